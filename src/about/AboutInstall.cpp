@@ -1,0 +1,12 @@
+#include "AboutInstall.h"
+
+#include "MainForm.h"
+
+namespace velmora {
+
+void installAbout(MainForm& main)
+{
+    (void)main;
+}
+
+} // namespace velmora

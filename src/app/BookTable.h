@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Criterion.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+struct BookRow {
+    qint64 id = 0;
+    qint64 page = 0;
+    QString body;
+    std::optional<QString> note; // nullopt is Null
+    std::optional<QString> roman;
+};
+
+// A LIKE pattern compiled for matching against case-folded UTF-8: '*' stands for any run of
+// characters, every other character (%, _, ?, #, [ included) for itself.
+class LikePattern {
+public:
+    explicit LikePattern(const QString& pattern);
+    bool matches(std::string_view folded) const;
+    // The longest fixed piece, which every matching text contains.
+    std::string_view probe() const { return m_probe; }
+
+private:
+    std::vector<std::string> m_segments;
+    bool m_anchorStart = true;
+    bool m_anchorEnd = true;
+    bool m_hasWildcard = false;
+    std::string m_probe;
+};
+
+std::string foldForMatch(const QString& text);
+
+// The rows of tblMain of one book file, held in memory in ascending ID with their bodies also
+// case-folded into one buffer, so that a find is one memory scan rather than a query per call.
+// Data controls on the same file share one table.
+class BookTable {
+public:
+    // The reason the file cannot serve as a book, or an empty text when it can.
+    static QString validate(const QString& path);
+    static std::shared_ptr<BookTable> open(const QString& path, QString* error);
+
+    ~BookTable();
+    BookTable(const BookTable&) = delete;
+    BookTable& operator=(const BookTable&) = delete;
+
+    const QString& path() const { return m_path; }
+    int size() const { return int(m_rows.size()); }
+    const BookRow& row(int index) const { return m_rows[size_t(index)]; }
+    int indexOfId(qint64 id) const;
+    std::string_view foldedBody(int index) const;
+
+    // Writes one row's note to the file; on failure the row keeps its old note.
+    bool writeNote(int index, const std::optional<QString>& note, QString* error);
+
+    // All rows (by index) that a query yields, ascending.
+    std::vector<int> select(const RecordSource& source) const;
+
+    // Finds in table order for a compiled criterion; see RowMatcher.
+    int rowOfOffset(size_t offset) const;
+    int nextContaining(std::string_view probe, int from) const;
+    int previousContaining(std::string_view probe, int before) const;
+
+private:
+    BookTable() = default;
+    QString m_path;
+    QString m_connection;
+    std::vector<BookRow> m_rows;
+    std::string m_folded;        // folded bodies, each followed by '\0'
+    std::vector<size_t> m_start; // size()+1 offsets into m_folded
+};
+
+// A criterion compiled against one table.
+class RowMatcher {
+public:
+    RowMatcher(const BookTable& table, const Criterion& criterion);
+    bool matches(int index) const;
+    // The first row at or after from that may match (table size if none).
+    int nextCandidate(int from) const;
+    // The last row before `before` that may match (-1 if none).
+    int previousCandidate(int before) const;
+
+private:
+    const BookTable& m_table;
+    Criterion m_criterion;
+    std::optional<LikePattern> m_pattern;
+};
+
+} // namespace velmora

@@ -1,0 +1,334 @@
+#include "DataControl.h"
+
+#include "Services.h"
+
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+QString noteForBox(const std::optional<QString>& note)
+{
+    if (!note)
+        return {};
+    QString text = *note;
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+} // namespace
+
+DataControl::DataControl(QObject* parent) : QObject(parent) {}
+
+DataControl::~DataControl() = default;
+
+void DataControl::setDatabaseName(const QString& path)
+{
+    m_databaseName = path;
+}
+
+void DataControl::setRecordSource(const velmora::RecordSource& source)
+{
+    m_source = source;
+}
+
+bool DataControl::Refresh()
+{
+    if (!leaveRow())
+        return false;
+    QString error;
+    auto table = BookTable::open(m_databaseName, &error);
+    if (!table) {
+        m_lastError = error;
+        return false;
+    }
+    m_table = std::move(table);
+    m_rows = m_table->select(m_source);
+    m_noMatch = false;
+    moveTo(0);
+    return true;
+}
+
+void DataControl::MoveFirst()
+{
+    if (!leaveRow())
+        return;
+    moveTo(0);
+}
+
+void DataControl::MoveLast()
+{
+    if (!leaveRow())
+        return;
+    moveTo(int(m_rows.size()) - 1);
+}
+
+void DataControl::MoveNext()
+{
+    if (Eof() && !m_rows.empty()) {
+        m_lastError = QStringLiteral("No current record.");
+        return;
+    }
+    if (!leaveRow())
+        return;
+    moveTo(m_pos + 1);
+}
+
+void DataControl::MovePrevious()
+{
+    if (Bof() && !m_rows.empty()) {
+        m_lastError = QStringLiteral("No current record.");
+        return;
+    }
+    if (!leaveRow())
+        return;
+    moveTo(m_pos - 1);
+}
+
+void DataControl::FindFirst(const Criterion& c)
+{
+    find(Direction::First, c);
+}
+void DataControl::FindLast(const Criterion& c)
+{
+    find(Direction::Last, c);
+}
+void DataControl::FindNext(const Criterion& c)
+{
+    find(Direction::Next, c);
+}
+void DataControl::FindPrevious(const Criterion& c)
+{
+    find(Direction::Previous, c);
+}
+void DataControl::FindFirst(const QString& c)
+{
+    findText(Direction::First, c);
+}
+void DataControl::FindLast(const QString& c)
+{
+    findText(Direction::Last, c);
+}
+void DataControl::FindNext(const QString& c)
+{
+    findText(Direction::Next, c);
+}
+void DataControl::FindPrevious(const QString& c)
+{
+    findText(Direction::Previous, c);
+}
+
+void DataControl::findText(Direction direction, const QString& text)
+{
+    QString error;
+    if (auto criterion = Criterion::parse(text, &error)) {
+        find(direction, *criterion);
+        return;
+    }
+    m_lastError = error;
+    m_noMatch = true;
+    notify(true);
+    m_noMatch = true;
+}
+
+void DataControl::find(Direction direction, const Criterion& criterion)
+{
+    const int n = int(m_rows.size());
+    int found = -1;
+    if (m_table && n > 0) {
+        RowMatcher matcher(*m_table, criterion);
+        auto forward = [&](int pos) {
+            while (pos >= 0 && pos < n) {
+                const int row = m_rows[size_t(pos)];
+                const int candidate = matcher.nextCandidate(row);
+                if (candidate >= m_table->size())
+                    return -1;
+                if (candidate != row) {
+                    pos = int(std::lower_bound(m_rows.begin(), m_rows.end(), candidate) -
+                              m_rows.begin());
+                    continue;
+                }
+                if (matcher.matches(row))
+                    return pos;
+                ++pos;
+            }
+            return -1;
+        };
+        auto backward = [&](int pos) {
+            while (pos >= 0 && pos < n) {
+                const int row = m_rows[size_t(pos)];
+                const int candidate = matcher.previousCandidate(row + 1);
+                if (candidate < 0)
+                    return -1;
+                if (candidate != row) {
+                    pos = int(std::upper_bound(m_rows.begin(), m_rows.end(), candidate) -
+                              m_rows.begin()) -
+                          1;
+                    continue;
+                }
+                if (matcher.matches(row))
+                    return pos;
+                --pos;
+            }
+            return -1;
+        };
+        switch (direction) {
+        case Direction::First:
+            found = forward(0);
+            break;
+        case Direction::Last:
+            found = backward(n - 1);
+            break;
+        case Direction::Next:
+            found = forward(Bof() ? 0 : m_pos + 1);
+            break;
+        case Direction::Previous:
+            found = backward(Eof() ? n - 1 : m_pos - 1);
+            break;
+        }
+    }
+    if (found < 0) {
+        m_noMatch = true;
+        notify(true);
+        m_noMatch = true; // a handler's own moves do not change the outcome
+        return;
+    }
+    if (found != m_pos && !leaveRow()) {
+        m_noMatch = false;
+        return;
+    }
+    m_noMatch = false;
+    if (found != m_pos) {
+        m_pos = found;
+        showBoundNote();
+    }
+    notify(false);
+    m_noMatch = false;
+}
+
+RowBookmark DataControl::Bookmark() const
+{
+    if (!hasCurrentRow())
+        return {};
+    return {m_table->row(m_rows[size_t(m_pos)]).id, true};
+}
+
+bool DataControl::setBookmark(const RowBookmark& bookmark)
+{
+    if (!m_table || !bookmark.valid)
+        return false;
+    const int index = m_table->indexOfId(bookmark.id);
+    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), index);
+    if (index < 0 || it == m_rows.end() || *it != index) {
+        m_lastError = QStringLiteral("Not a valid bookmark.");
+        return false;
+    }
+    const int pos = int(it - m_rows.begin());
+    if (pos != m_pos) {
+        if (!leaveRow())
+            return false;
+        m_pos = pos;
+        showBoundNote();
+    }
+    notify(false);
+    return true;
+}
+
+const BookRow* DataControl::currentRow() const
+{
+    return hasCurrentRow() ? &m_table->row(m_rows[size_t(m_pos)]) : nullptr;
+}
+
+QVariant DataControl::Fields(const QString& name) const
+{
+    const BookRow* row = currentRow();
+    const auto column = columnFromName(name);
+    if (!row || !column)
+        return {};
+    auto text = [](const std::optional<QString>& value) {
+        return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::QString));
+    };
+    switch (*column) {
+    case Column::ID:
+        return QVariant(row->id);
+    case Column::Page:
+        return QVariant(row->page);
+    case Column::Body:
+        return QVariant(row->body);
+    case Column::Note:
+        return text(row->note);
+    case Column::Roman:
+        return text(row->roman);
+    }
+    return {};
+}
+
+void DataControl::bindNoteBox(QPlainTextEdit* box)
+{
+    m_noteBox = box;
+    showBoundNote();
+}
+
+bool DataControl::commitNote(QString* error)
+{
+    if (!m_noteBox || !m_noteBox->document()->isModified() || !hasCurrentRow())
+        return true;
+    QString text = m_noteBox->toPlainText();
+    text.replace(QLatin1Char('\n'), kCrLf);
+    const std::optional<QString> note = text.isEmpty() ? std::nullopt : std::optional(text);
+    if (!m_table->writeNote(m_rows[size_t(m_pos)], note, error))
+        return false;
+    m_noteBox->document()->setModified(false);
+    return true;
+}
+
+bool DataControl::commitNote()
+{
+    QString error;
+    if (commitNote(&error))
+        return true;
+    // One report per user action: a page move may try several rows in a row.
+    static bool reported = false;
+    if (!reported) {
+        reported = true;
+        QTimer::singleShot(0, [] { reported = false; });
+        messages().exclamation(
+            QStringLiteral("Your note could not be saved in the book file %1:").arg(m_databaseName) +
+            kCrLf + error + kCrLf + kCrLf +
+            QStringLiteral("Your text is still in the note box; the page stays where it is. "
+                           "Copy the note somewhere safe, or make the book file writable and "
+                           "try again."));
+    }
+    return false;
+}
+
+bool DataControl::leaveRow()
+{
+    return commitNote();
+}
+
+void DataControl::moveTo(int pos)
+{
+    const int n = int(m_rows.size());
+    m_pos = std::clamp(pos, -1, n);
+    if (n == 0)
+        m_pos = 0;
+    showBoundNote();
+    notify(false);
+}
+
+void DataControl::showBoundNote()
+{
+    if (!m_noteBox)
+        return;
+    const BookRow* row = currentRow();
+    m_noteBox->setPlainText(row ? noteForBox(row->note) : QString());
+    m_noteBox->document()->setModified(false);
+}
+
+void DataControl::notify(bool noMatch)
+{
+    Q_EMIT repositioned(noMatch);
+}
+
+} // namespace velmora

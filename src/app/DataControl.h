@@ -1,0 +1,110 @@
+#pragma once
+
+#include "BookTable.h"
+#include "Criterion.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace velmora {
+
+// Opaque token of a row, valid within the record set it was taken from.
+struct RowBookmark {
+    qint64 id = 0;
+    bool valid = false;
+    bool operator==(const RowBookmark&) const = default;
+};
+
+// A record cursor over the rows that a record source yields from the book file: what the
+// reading windows move, and whose every move raises repositioned() before it returns.
+class DataControl : public QObject {
+    Q_OBJECT
+public:
+    explicit DataControl(QObject* parent = nullptr);
+    ~DataControl() override;
+
+    QString DatabaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& path);
+
+    // Reads back "tblMain" or the text form of the query last set.
+    QString RecordSource() const { return m_source.toString(); }
+    const velmora::RecordSource& recordSource() const { return m_source; }
+    void setRecordSource(const velmora::RecordSource& source);
+
+    // Opens the set anew; false (with lastError()) when the file cannot be read.
+    bool Refresh();
+    bool isOpen() const { return m_table != nullptr; }
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+
+    void FindFirst(const Criterion& criterion);
+    void FindLast(const Criterion& criterion);
+    void FindNext(const Criterion& criterion);
+    void FindPrevious(const Criterion& criterion);
+    // Text forms ("page = 12"); a text that is not a criterion is a failed find.
+    void FindFirst(const QString& criterion);
+    void FindLast(const QString& criterion);
+    void FindNext(const QString& criterion);
+    void FindPrevious(const QString& criterion);
+
+    bool NoMatch() const { return m_noMatch; }
+    // EOF and BOF are macros of <cstdio>, hence the spelling.
+    bool Eof() const { return m_pos >= int(m_rows.size()); }
+    bool Bof() const { return m_pos < 0 || m_rows.empty(); }
+    bool hasCurrentRow() const { return !Eof() && !Bof(); }
+
+    RowBookmark Bookmark() const;
+    // Makes the bookmarked row current; false when it is not in the set.
+    bool setBookmark(const RowBookmark& bookmark);
+
+    // A column of the current row, by name without regard to case; Null is an invalid
+    // QVariant with a type, no current row a default-constructed one.
+    QVariant Fields(const QString& name) const;
+    const BookRow* currentRow() const;
+    int RecordCount() const { return int(m_rows.size()); }
+    // Position in the record set (0-based), for benchmarks and tests.
+    int position() const { return m_pos; }
+
+    QString lastError() const { return m_lastError; }
+
+    // The bound box: shows column note of the current row; a changed text is written to the
+    // row before the cursor leaves it. A failed write keeps the text in the box, cancels the
+    // move and is reported through the message service.
+    void bindNoteBox(QPlainTextEdit* box);
+    // Writes a changed bound note now; false when it could not be written (already reported).
+    bool commitNote();
+    // As commitNote, but returns the reason instead of reporting it.
+    bool commitNote(QString* error);
+
+Q_SIGNALS:
+    // noMatch is true only when a Find that matched nothing raised it.
+    void repositioned(bool noMatch);
+
+private:
+    enum class Direction { First, Last, Next, Previous };
+    void find(Direction direction, const Criterion& criterion);
+    void findText(Direction direction, const QString& criterion);
+    bool leaveRow();
+    void moveTo(int pos);
+    void showBoundNote();
+    void notify(bool noMatch);
+
+    QString m_databaseName;
+    velmora::RecordSource m_source;
+    std::shared_ptr<BookTable> m_table;
+    std::vector<int> m_rows; // table indices, ascending
+    int m_pos = 0;
+    bool m_noMatch = false;
+    QString m_lastError;
+    QPointer<QPlainTextEdit> m_noteBox;
+};
+
+} // namespace velmora

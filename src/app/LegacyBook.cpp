@@ -1,0 +1,10 @@
+#include "BookPreparation.h"
+
+namespace velmora {
+
+PreparedBook convertLegacyBook(const QString& path)
+{
+    return {path, {}, {}};
+}
+
+} // namespace velmora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Services.h"
+
+#include <QString>
+#include <memory>
+
+namespace velmora {
+
+class QtMessages : public Messages {
+public:
+    void message(const QString& text, Icon icon) override;
+    bool question(const QString& text) override;
+    void beep() override;
+};
+
+class QtClipboard : public Clipboard {
+public:
+    void setText(const QString& text) override;
+    QString text() const override;
+};
+
+class SystemClock : public Clock {
+public:
+    QDate today() const override { return QDate::currentDate(); }
+};
+
+std::unique_ptr<Dialogs> makeQtDialogs();
+std::unique_ptr<Printer> makeQtPrinter();
+
+} // namespace velmora

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace velmora {
+
+inline const QString kTitle = QStringLiteral("Velmora");
+inline const QString kCrLf = QStringLiteral("\r\n");
+
+// Message boxes; every box carries the title "Velmora" and an OK button unless it asks.
+class Messages {
+public:
+    enum class Icon { None, Information, Exclamation, Critical, Question };
+    virtual ~Messages() = default;
+    virtual void message(const QString& text, Icon icon) = 0;
+    // Question icon, Yes and No; true for Yes.
+    virtual bool question(const QString& text) = 0;
+    virtual void beep() = 0;
+
+    void information(const QString& text) { message(text, Icon::Information); }
+    void exclamation(const QString& text) { message(text, Icon::Exclamation); }
+    void critical(const QString& text) { message(text, Icon::Critical); }
+    void plain(const QString& text) { message(text, Icon::None); }
+};
+
+struct FontChoice {
+    QString name;
+    double size = 12;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const FontChoice&) const = default;
+};
+
+// The common dialogs. Each returns nothing on Cancel or failure.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // The print dialog; the number of copies chosen.
+    virtual std::optional<int> showPrinter(QWidget* parent) = 0;
+    // The save dialog with the filter "Text File (*.txt)|*.txt" and the user's documents folder;
+    // offers the name chosen the last time; neither asks before replacing nor creates the file.
+    virtual std::optional<QString> showSave(QWidget* parent, const QString& title) = 0;
+    // Colours are 0x00BBGGRR.
+    virtual std::optional<quint32> showColor(QWidget* parent, quint32 current) = 0;
+    virtual std::optional<FontChoice> showFont(QWidget* parent, const FontChoice& current) = 0;
+};
+
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // Prints an image of the window's client area as one page; false when printing failed.
+    virtual bool printWidget(QWidget* window, int copies) = 0;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void setText(const QString& text) = 0; // clears, then sets plain text
+    virtual QString text() const = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDate today() const = 0;
+};
+
+// The platform services in use: the Qt ones in the program, fakes in the tests.
+struct Services {
+    Messages* messages = nullptr;
+    Dialogs* dialogs = nullptr;
+    Printer* printer = nullptr;
+    Clipboard* clipboard = nullptr;
+    Clock* clock = nullptr;
+};
+
+Services& services();
+void setServices(const Services& services);
+Messages& messages();
+
+// Shows the hourglass over the whole program for its lifetime.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace velmora

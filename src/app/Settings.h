@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+namespace velmora {
+
+// The per-user store of text values, application "velmor", section "Settings". The only code
+// that touches QSettings; key names compare without regard to case in both directions.
+class SettingsStore {
+public:
+    SettingsStore(); // ~/.config/velmor/velmor.ini
+    explicit SettingsStore(const QString& iniPath);
+    ~SettingsStore();
+
+    QString value(const QString& key, const QString& defaultValue) const;
+    bool contains(const QString& key) const;
+    // Replaces a stored key of any case.
+    void setValue(const QString& key, const QString& text);
+    // Writes to disk; false when the store could not be written.
+    bool sync();
+    QString fileName() const;
+
+private:
+    QString storedKey(const QString& key) const;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+// The store the program uses (tests point it elsewhere with XDG_CONFIG_HOME or test mode).
+SettingsStore& settingsStore();
+
+// Fills gDisplay, gCommunityName and the bookmark tables; a value that does not convert gets
+// its key's default.
+void LoadSettings(SettingsStore& store);
+void LoadSettings();
+// Writes all 50 keys; false when the store could not be written.
+bool SaveSettings(SettingsStore& store);
+bool SaveSettings();
+
+} // namespace velmora

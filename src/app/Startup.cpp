@@ -1,0 +1,95 @@
+#include "Startup.h"
+
+#include "Services.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWidget>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velmora {
+
+bool FileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM;
+    const bool isFolder = QFileInfo(path).isDir();
+    ::close(fd);
+    return !isFolder;
+}
+
+void CenterForm(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
+}
+
+QString userDataRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString programDataRoot()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share"));
+}
+
+QList<DatabaseCandidate> databaseCandidates(const QString& c, const QString& d,
+                                            const QString& currentDir)
+{
+    const QString tail = QStringLiteral("velmor/velmor.mdb");
+    auto at = [&](const QString& root, const QString& folder) {
+        const QString path = root + QLatin1Char('/') + folder + tail;
+        return DatabaseCandidate{path, path};
+    };
+    const QString bare = QStringLiteral("velmor.mdb");
+    const QString here = currentDir.trimmed() + QLatin1Char('/') + bare;
+    return {at(c, {}),
+            at(d, {}),
+            {bare, bare},
+            {here, here},
+            at(c, QStringLiteral("corlan/")),
+            at(d, QStringLiteral("corlan/")),
+            at(c, QStringLiteral("sorvane/")),
+            at(d, QStringLiteral("sorvane/")),
+            at(c, QStringLiteral("lumira/")),
+            at(d, QStringLiteral("lumira/"))};
+}
+
+QList<DatabaseCandidate> databaseCandidates()
+{
+    return databaseCandidates(userDataRoot(), programDataRoot(), QDir::currentPath());
+}
+
+std::optional<QString> findDatabase(const QList<DatabaseCandidate>& candidates)
+{
+    for (const DatabaseCandidate& candidate : candidates) {
+        if (FileExists(candidate.tested))
+            return FileExists(candidate.databaseName) ? std::optional(candidate.databaseName)
+                                                      : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString databaseNotFoundMessage()
+{
+    return QStringLiteral("Unable to find: velmor.mdb") + kCrLf + kCrLf +
+           QStringLiteral("Please make sure it is in the same directory as this program.");
+}
+
+} // namespace velmora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace velmora {
+
+// True when the file opens for reading, or exists but reading it is refused; false for a
+// folder, a missing file or a bad name.
+bool FileExists(const QString& path);
+
+// Centres a top-level window on the screen.
+void CenterForm(QWidget* window);
+
+// The folder that stands for the drive root "c:\" (the user's data folder) and for "d:\" (the
+// installed program's data folder, "share" beside its "bin").
+QString userDataRoot();
+QString programDataRoot();
+
+struct DatabaseCandidate {
+    QString tested;       // the path given to FileExists
+    QString databaseName; // what DatabaseName becomes when it is found
+};
+
+// The ten places a book is looked for, in order.
+QList<DatabaseCandidate> databaseCandidates(const QString& cRoot, const QString& dRoot,
+                                            const QString& currentDir);
+QList<DatabaseCandidate> databaseCandidates();
+
+// The database name of the first candidate present, after the final check; nothing when no
+// candidate is present.
+std::optional<QString> findDatabase(const QList<DatabaseCandidate>& candidates);
+
+QString databaseNotFoundMessage();
+
+} // namespace velmora

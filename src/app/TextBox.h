@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace velmora {
+
+// Selection of a multi-line box in the box's own character positions (a line break is one).
+int SelStart(const QPlainTextEdit* box);
+int SelLength(const QPlainTextEdit* box);
+void selectText(QPlainTextEdit* box, int start, int length);
+QString selectedText(const QPlainTextEdit* box);
+// The box's text with CR LF line breaks, as the program writes text out.
+QString textWithCrLf(const QPlainTextEdit* box);
+
+// Colours are stored as 0x00BBGGRR.
+QColor colorFromBgr(quint32 value);
+quint32 bgrFromColor(const QColor& color);
+void setBoxColors(QWidget* box, quint32 foreColor, quint32 backColor);
+
+} // namespace velmora

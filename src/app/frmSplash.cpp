@@ -1,0 +1,46 @@
+#include "frmSplash.h"
+
+#include "Startup.h"
+#include "Twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace velmora {
+
+frmSplash::frmSplash(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    resize(twips(4635), twips(1815));
+
+    Command1 = new QPushButton(this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    placeTwips(Command1, 0, 0, 4635, 1800);
+    Command1->setFocusPolicy(Qt::NoFocus);
+
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    placeTwips(Picture1, 105, 105, 4425, 1590);
+    Picture1->setAutoFillBackground(true);
+    QPalette white = Picture1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Picture1->setPalette(white);
+
+    lblTitle = new QLabel(Picture1);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    placeTwips(lblTitle, 105, 525, 4215, 960);
+    lblTitle->setAlignment(Qt::AlignCenter);
+    lblTitle->setStyleSheet(QStringLiteral("color: rgb(255, 128, 128); background: transparent;"));
+    lblTitle->setFont(QFont(QStringLiteral("MS Sans Serif"), 18));
+
+    Form_Load();
+}
+
+void frmSplash::Form_Load()
+{
+    CenterForm(this);
+    lblTitle->setText(QStringLiteral("Velmora"));
+}
+
+} // namespace velmora

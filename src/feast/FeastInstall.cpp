@@ -1,0 +1,12 @@
+#include "FeastInstall.h"
+
+#include "MainForm.h"
+
+namespace velmora {
+
+void installFeast(MainForm& main)
+{
+    (void)main;
+}
+
+} // namespace velmora

@@ -1,0 +1,331 @@
+#include "frmMain.h"
+
+#include "BookPreparation.h"
+#include "DataControlBar.h"
+#include "Globals.h"
+#include "Services.h"
+#include "Settings.h"
+#include "TextBox.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace velmora {
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCandidates())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kTitle);
+    m_datMain = new DataControl(this);
+    m_datMain->setObjectName(QStringLiteral("datMain"));
+    buildControls();
+    buildMenus();
+    connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::setDatabaseCandidates(const QList<DatabaseCandidate>& candidates)
+{
+    m_candidates = candidates;
+}
+
+namespace {
+QGroupBox* frame(QWidget* parent, const char* name, const QString& title)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QString accessible(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+} // namespace
+
+void frmMain::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    setMinimumSize(twips(1000), twips(1000));
+
+    famLumira = frame(client, "famLumira", {});
+    placeTwips(famLumira, 210, 315, 3165, 1680);
+    famLumira->setFlat(false);
+
+    m_txtMain = new QPlainTextEdit(famLumira);
+    m_txtMain->setObjectName(QStringLiteral("txtMain"));
+    m_txtMain->setAccessibleName(tr("Page"));
+    m_txtMain->setReadOnly(true);
+    m_txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtMain->setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
+    placeTwips(m_txtMain, 210, 240, 2850, 645);
+
+    cmdBar = button(famLumira, "cmdBar", tr("Enter note here"));
+    cmdBar->setAccessibleName(tr("Note pane splitter"));
+    cmdBar->setFocusPolicy(Qt::NoFocus);
+    cmdBar->setCursor(Qt::SizeVerCursor);
+    placeTwips(cmdBar, 210, 1050, 2850, 195);
+    cmdBar->installEventFilter(this);
+
+    m_txtNote = new QPlainTextEdit(famLumira);
+    m_txtNote->setObjectName(QStringLiteral("txtNote"));
+    m_txtNote->setAccessibleName(tr("Your note"));
+    m_txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtNote->setPlainText(QStringLiteral("Enter Your Note Here\n"));
+    placeTwips(m_txtNote, 210, 945, 2850, 645);
+    m_txtNote->installEventFilter(this);
+    m_txtNote->viewport()->installEventFilter(this);
+    m_txtNote->viewport()->setMouseTracking(true);
+
+    famTextToLookFor = frame(client, "famTextToLookFor", tr("Text to look for"));
+    placeTwips(famTextToLookFor, 0, 2205, 3510, 1095);
+    m_txtFind = new QLineEdit(famTextToLookFor);
+    m_txtFind->setObjectName(QStringLiteral("txtFind"));
+    m_txtFind->setAccessibleName(tr("Text to look for"));
+    placeTwips(m_txtFind, 120, 240, 2175, 285);
+    const char* optNames[] = {"optFind0", "optFind1"};
+    const QString optCaptions[] = {tr("Whole Word"), tr("Any Part")};
+    for (int i = 0; i < 2; ++i) {
+        m_optFind[size_t(i)] = new QRadioButton(optCaptions[i], famTextToLookFor);
+        m_optFind[size_t(i)]->setObjectName(QLatin1String(optNames[i]));
+        placeTwips(m_optFind[size_t(i)], 2280, i == 0 ? 160 : 360, 1200, 195);
+    }
+    m_optFind[1]->setChecked(true);
+    const char* findNames[] = {"cmdFind0", "cmdFind1", "cmdFind2", "cmdFind3"};
+    const QString findCaptions[] = {tr("&Next"), tr("&Previous"), tr("&First"), tr("&Last")};
+    const int findLeft[] = {960, 120, 1800, 2640};
+    for (int i = 0; i < 4; ++i) {
+        cmdFind[size_t(i)] = button(famTextToLookFor, findNames[i], findCaptions[i]);
+        cmdFind[size_t(i)]->setAccessibleName(accessible(findCaptions[i]));
+        placeTwips(cmdFind[size_t(i)], findLeft[i], 600, 800, 375);
+        connect(cmdFind[size_t(i)], &QPushButton::clicked, this, [this, i] { run(Command::Find, i); });
+    }
+
+    famMove = frame(client, "famMove", tr("Moving between pages"));
+    placeTwips(famMove, 3570, 2205, 3045, 1095);
+    datMainBar = new DataControlBar(*m_datMain, famMove);
+    datMainBar->setObjectName(QStringLiteral("datMain"));
+    datMainBar->setCaption(tr("Click to move around"));
+    placeTwips(datMainBar, 120, 250, 2790, 300);
+    hsbMain = new QScrollBar(Qt::Horizontal, famMove);
+    hsbMain->setObjectName(QStringLiteral("hsbMain"));
+    hsbMain->setAccessibleName(tr("Printed page"));
+    hsbMain->setSingleStep(1);
+    hsbMain->setPageStep(5);
+    placeTwips(hsbMain, 120, 735, 2790, 255);
+    // Without tracking, a drag only moves the floating button; the release changes the value.
+    hsbMain->setTracking(false);
+    connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMain_Scroll);
+    connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMain_Change);
+
+    famQuery = frame(client, "famQuery", tr("Query"));
+    placeTwips(famQuery, 6720, 2205, 1110, 1095);
+    const QString queryCaptions[] = {tr("&Query"), tr("&UnQuery")};
+    const char* queryNames[] = {"cmdQuery0", "cmdQuery1"};
+    for (int i = 0; i < 2; ++i) {
+        cmdQuery[size_t(i)] = button(famQuery, queryNames[i], queryCaptions[i]);
+        cmdQuery[size_t(i)]->setAccessibleName(accessible(queryCaptions[i]));
+        placeTwips(cmdQuery[size_t(i)], i == 0 ? 130 : 135, i == 0 ? 255 : 660, 855, 330);
+        connect(cmdQuery[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { run(Command::Query, i); });
+    }
+
+    famGoTo = frame(client, "famGoTo", tr("To Section..."));
+    placeTwips(famGoTo, 7920, 2205, 1215, 1095);
+    cmbGoto = new QComboBox(famGoTo);
+    cmbGoto->setObjectName(QStringLiteral("cmbGoto"));
+    cmbGoto->setAccessibleName(tr("To Section"));
+    cmbGoto->setEditable(false);
+    placeTwips(cmbGoto, 105, 255, 990, 315);
+    connect(cmbGoto, &QComboBox::activated, this, &frmMain::cmbGoto_Click);
+    cmdGoTo = button(famGoTo, "cmdGoTo", tr("&Headers"));
+    cmdGoTo->setAccessibleName(tr("Headers"));
+    placeTwips(cmdGoTo, 90, 645, 975, 330);
+    connect(cmdGoTo, &QPushButton::clicked, this, [this] { run(Command::ShowHeaders); });
+
+    cmdLocate = button(client, "cmdLocate", tr("LOCATE"));
+    cmdLocate->setFocusPolicy(Qt::NoFocus);
+    placeTwips(cmdLocate, 5460, 1680, 1380, 330);
+    cmdLocate->setVisible(false);
+
+    for (QWidget* box : {static_cast<QWidget*>(m_txtMain), static_cast<QWidget*>(m_txtNote),
+                         static_cast<QWidget*>(m_txtFind)})
+        box->installEventFilter(this);
+}
+
+bool frmMain::LocateDatabase()
+{
+    const std::optional<QString> found = findDatabase(m_candidates);
+    if (!found) {
+        messages().critical(databaseNotFoundMessage());
+        return false;
+    }
+    QString path = *found;
+    for (auto prepare : {convertLegacyBook, ensureWritableBook}) {
+        const PreparedBook prepared = prepare(path);
+        if (!prepared.error.isEmpty()) {
+            messages().critical(prepared.error);
+            return false;
+        }
+        if (!prepared.notice.isEmpty())
+            messages().information(prepared.notice);
+        path = prepared.path;
+    }
+    if (const QString problem = BookTable::validate(path); !problem.isEmpty()) {
+        messages().critical(problem);
+        return false;
+    }
+    m_datMain->setDatabaseName(path);
+    return true;
+}
+
+bool frmMain::Form_Load()
+{
+    if (!LocateDatabase())
+        return false;
+
+    gIgnoreEvents = true;
+    cmbGoto->clear();
+    cmbGoto->addItem(gGotoChoices[1]);
+    cmbGoto->addItem(gGotoChoices[2]);
+    cmbGoto->setCurrentIndex(0);
+    gIgnoreEvents = false;
+
+    // The pane always opens at this height; the one the reader drags is saved at exit.
+    gDisplay.NoteHeight = 700;
+    mnuView[2]->setChecked(gDisplay.ViewNote);
+    run(Command::RefreshBookmarkMenu);
+    hsbMain->setRange(3, 94);
+    hsbMain->setValue(3);
+    checkSectionsPerPage(gDisplay.ParagraphsPerPage);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.topLeft());
+        resize(int(area.width() * 0.98), int(area.height() * 0.95));
+    }
+    for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
+        QFont font(gDisplay.FontName, gDisplay.FontSize);
+        font.setBold(gDisplay.FontBold);
+        font.setItalic(gDisplay.FontItalic);
+        box->setFont(font);
+        setBoxColors(box, gDisplay.ForeColor, gDisplay.BackColor);
+    }
+    m_datMain->bindNoteBox(m_txtNote);
+    return true;
+}
+
+bool frmMain::openBook()
+{
+    m_datMain->setRecordSource(RecordSource::table());
+    if (!m_datMain->Refresh()) {
+        messages().critical(m_datMain->lastError());
+        return false;
+    }
+    return true;
+}
+
+QString frmMain::pageText() const
+{
+    return textWithCrLf(m_txtMain);
+}
+
+QString frmMain::noteText() const
+{
+    return textWithCrLf(m_txtNote);
+}
+
+void frmMain::setCommand(Command command, std::function<void(int)> handler)
+{
+    m_commands[command] = std::move(handler);
+}
+
+void frmMain::run(Command command, int index)
+{
+    if (auto it = m_commands.find(command); it != m_commands.end() && *it)
+        (*it)(index);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    QString error;
+    if (!m_datMain->commitNote(&error)) {
+        const bool leave = messages().question(
+            QStringLiteral("Your note could not be saved in the book file %1:")
+                .arg(m_datMain->DatabaseName()) +
+            kCrLf + error + kCrLf + kCrLf +
+            QStringLiteral("Close anyway and lose the change to this note?"));
+        if (!leave) {
+            event->ignore();
+            return;
+        }
+    }
+    m_closing = true;
+    if (!SaveSettings())
+        messages().exclamation(QStringLiteral("Your settings could not be saved to %1.")
+                                   .arg(settingsStore().fileName()) +
+                               kCrLf + kCrLf +
+                               QStringLiteral("Display options and bookmarks changed in this "
+                                              "session will be lost."));
+    event->accept();
+    // Every other window closes with the main window.
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmdBar) {
+        if (event->type() == QEvent::MouseMove)
+            cmdBar_MouseMove(static_cast<QMouseEvent*>(event));
+        else if (event->type() == QEvent::MouseButtonRelease)
+            cmdBar_MouseUp(static_cast<QMouseEvent*>(event));
+        return false;
+    }
+    if ((watched == m_txtNote || watched == m_txtNote->viewport()) &&
+        (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseMove))
+        txtNote_KeepNotEmpty();
+    // The menu shortcuts (Ctrl+C, Ctrl+X, Ctrl+A, ...) win over a text box's own keys.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction* action : findChildren<QAction*>()) {
+            if (!action->shortcut().isEmpty() && action->shortcut() == pressed &&
+                action->isEnabled()) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace velmora

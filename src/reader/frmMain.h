@@ -1,0 +1,123 @@
+#pragma once
+
+#include "DataControl.h"
+#include "MainForm.h"
+#include "Startup.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <array>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace velmora {
+
+class DataControlBar;
+
+// The reader's main window: the page, the note pane, the four bottom frames and the menus.
+// Every move of datMain ends in datMain_Reposition, which composes the page.
+class frmMain : public QMainWindow, public MainForm {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Tests give their own places to look for the book.
+    void setDatabaseCandidates(const QList<DatabaseCandidate>& candidates);
+    // The load: finds and checks the book and prepares the controls. False when the program
+    // must end (the reader has been told why); nothing is saved then.
+    bool Form_Load();
+    // Opens tblMain after the load, which shows the first page.
+    bool openBook();
+
+    // MainForm
+    QWidget* window() override { return this; }
+    DataControl& datMain() override { return *m_datMain; }
+    QPlainTextEdit* txtMain() override { return m_txtMain; }
+    QPlainTextEdit* txtNote() override { return m_txtNote; }
+    QLineEdit* txtFind() override { return m_txtFind; }
+    QRadioButton* optFind(int index) override { return m_optFind[size_t(index)]; }
+    void DisplayPage() override;
+    void ApplyDisplaySettings() override;
+    void ToggleNotePane() override;
+    void checkSectionsPerPage(int n) override;
+    QAction* mnuBookMark(int index) override { return m_mnuBookMark[size_t(index)]; }
+    QString pageText() const override;
+    QString noteText() const override;
+    QString caption() const override { return windowTitle(); }
+    void setCommand(Command command, std::function<void(int index)> handler) override;
+
+    void SetPageCaption(qint64 firstPage, const QString& lastPage);
+    void LayoutMainWindow();
+    void datMain_Reposition(bool noMatch);
+
+    // Controls, by their names.
+    QGroupBox* famLumira;
+    QPlainTextEdit* m_txtMain;
+    QPushButton* cmdBar;
+    QPlainTextEdit* m_txtNote;
+    QGroupBox* famTextToLookFor;
+    QLineEdit* m_txtFind;
+    std::array<QRadioButton*, 2> m_optFind;
+    std::array<QPushButton*, 4> cmdFind;
+    QGroupBox* famMove;
+    DataControlBar* datMainBar;
+    QScrollBar* hsbMain;
+    QGroupBox* famQuery;
+    std::array<QPushButton*, 2> cmdQuery;
+    QGroupBox* famGoTo;
+    QComboBox* cmbGoto;
+    QPushButton* cmdGoTo;
+    QPushButton* cmdLocate;
+
+    std::array<QMenu*, 6> mnuMain;
+    std::array<QAction*, 5> mnuFile{};
+    std::array<QAction*, 1> mnuEdit{};
+    std::array<QAction*, 6> mnuView{};
+    std::array<QAction*, 11> mnuPara{}; // 1 to 10
+    std::array<QAction*, 5> mnuFont{};
+    std::array<QAction*, 7> mnuTools{}; // 1 to 6
+    std::array<QAction*, 12> m_mnuBookMark{};
+    std::array<QAction*, 3> mnuHelp{};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    bool LocateDatabase();
+    void run(Command command, int index = 0);
+
+    // Handlers of the window's own controls.
+    void Form_Resize();
+    void hsbMain_Scroll(int value);
+    void hsbMain_Change(int value);
+    void cmbGoto_Click(int index);
+    void cmdBar_MouseMove(QMouseEvent* event);
+    void cmdBar_MouseUp(QMouseEvent* event);
+    void txtNote_KeepNotEmpty();
+    void mnuFile_Click(int index);
+    void mnuView_Click(int index);
+    void mnuPara_Click(int index);
+    void mnuFont_Click(int index);
+    void mnuTools_Click(int index);
+
+    DataControl* m_datMain;
+    QList<DatabaseCandidate> m_candidates;
+    QMap<Command, std::function<void(int)>> m_commands;
+    bool m_closing = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,145 @@
+// Window layout, the note pane and its splitter, the font sizes.
+#include "Globals.h"
+#include "Twips.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+struct TwipsBox {
+    int left, top, width, height;
+};
+TwipsBox box(const QWidget* w)
+{
+    const QRect r = w->geometry();
+    return {toTwips(r.x()), toTwips(r.y()), toTwips(r.width()), toTwips(r.height())};
+}
+// A size the toolkit cannot take (negative in a tiny window) is skipped.
+void setBox(QWidget* w, const TwipsBox& b)
+{
+    const TwipsBox old = box(w);
+    w->setGeometry(twips(b.left), twips(b.top), twips(b.width < 0 ? old.width : b.width),
+                   twips(b.height < 0 ? old.height : b.height));
+}
+} // namespace
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        Form_Resize();
+}
+
+void frmMain::Form_Resize()
+{
+    // The 1000-twip minimum is the window's minimum size.
+    LayoutMainWindow();
+}
+
+void frmMain::LayoutMainWindow()
+{
+    if (isMinimized())
+        return;
+    const int H = toTwips(centralWidget()->height());
+    const int W = toTwips(centralWidget()->width());
+
+    const int bottomTop = H - box(famTextToLookFor).height - 50;
+    for (QGroupBox* f : {famTextToLookFor, famMove, famQuery, famGoTo}) {
+        TwipsBox b = box(f);
+        b.top = bottomTop;
+        setBox(f, b);
+    }
+    setBox(famLumira, {0, 0, W, H - box(famTextToLookFor).height - 100});
+    const TwipsBox frame = box(famLumira);
+    const int mainTop = 150;
+    const int mainWidth = frame.width - 100;
+    const int barHeight = box(cmdBar).height;
+    if (gDisplay.ViewNote) {
+        const int noteHeight = gDisplay.NoteHeight;
+        const int mainHeight = int(frame.height - 1.5 * mainTop - noteHeight - barHeight);
+        setBox(m_txtMain, {50, mainTop, mainWidth, mainHeight});
+        const int mainBottom = mainTop + (mainHeight < 0 ? box(m_txtMain).height : mainHeight);
+        setBox(m_txtNote, {50, mainBottom + barHeight, mainWidth, noteHeight});
+        setBox(cmdBar, {50, mainBottom, mainWidth, barHeight});
+        m_txtNote->show();
+        cmdBar->show();
+    } else {
+        setBox(m_txtMain, {50, mainTop, mainWidth, int(frame.height - 1.5 * mainTop)});
+        TwipsBox note = box(m_txtNote);
+        note.height = gDisplay.NoteHeight;
+        note.left = -20000;
+        setBox(m_txtNote, note);
+        TwipsBox bar = box(cmdBar);
+        bar.left = -20000;
+        setBox(cmdBar, bar);
+    }
+}
+
+void frmMain::cmdBar_MouseMove(QMouseEvent* event)
+{
+    cmdBar->setCursor(Qt::SizeVerCursor);
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    m_txtMain->lower();
+    m_txtNote->lower();
+    cmdBar->raise();
+    TwipsBox bar = box(cmdBar);
+    bar.top += toTwips(int(event->position().y()));
+    setBox(cmdBar, bar);
+    gDisplay.NoteHeight = box(famLumira).height - box(m_txtMain).top - bar.top;
+}
+
+void frmMain::cmdBar_MouseUp(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (gDisplay.NoteHeight < 500)
+            gDisplay.NoteHeight = 500;
+        const int most = box(famLumira).height - 500;
+        if (gDisplay.NoteHeight > most)
+            gDisplay.NoteHeight = most;
+        cmdBar->setCursor(Qt::SizeVerCursor);
+        Form_Resize();
+    }
+    m_txtNote->setFocus();
+}
+
+void frmMain::txtNote_KeepNotEmpty()
+{
+    // The bound box writes this blank to the row when the cursor leaves it.
+    if (m_txtNote->toPlainText().isEmpty()) {
+        m_txtNote->setPlainText(QStringLiteral(" "));
+        m_txtNote->document()->setModified(true);
+    }
+}
+
+void frmMain::ToggleNotePane()
+{
+    gDisplay.ViewNote = !gDisplay.ViewNote;
+    mnuView[2]->setChecked(gDisplay.ViewNote);
+    Form_Resize();
+}
+
+void frmMain::mnuFont_Click(int index)
+{
+    static const int sizes[] = {10, 14, 17, 24, 30};
+    for (QAction* action : mnuFont)
+        action->setChecked(false);
+    gDisplay.FontSize = sizes[index];
+    mnuFont[size_t(index)]->setChecked(true);
+    ApplyDisplaySettings();
+}
+
+} // namespace velmora

@@ -1,0 +1,178 @@
+// The menu tree and where each entry goes.
+#include "Globals.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace velmora {
+
+void frmMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    const char* tops[] = {"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"};
+    for (int i = 0; i < 6; ++i) {
+        mnuMain[size_t(i)] = bar->addMenu(tr(tops[i]));
+        mnuMain[size_t(i)]->setObjectName(QStringLiteral("mnuMain%1").arg(i));
+    }
+    auto entry = [this](QMenu* menu, const QString& name, const QString& caption,
+                        const QKeySequence& shortcut = {}) {
+        QAction* action = caption == QLatin1String("-") ? menu->addSeparator()
+                                                        : menu->addAction(caption);
+        action->setObjectName(name);
+        if (!shortcut.isEmpty())
+            action->setShortcut(shortcut);
+        // The menu shortcuts work wherever the focus is in this window.
+        action->setShortcutContext(Qt::WindowShortcut);
+        return action;
+    };
+
+    QMenu* file = mnuMain[0];
+    const QString fileCaptions[] = {tr("&Print"), QStringLiteral("-"), tr("&Export to Text File"),
+                                    QStringLiteral("-"), tr("E&xit")};
+    const QKeySequence fileKeys[] = {Qt::CTRL | Qt::Key_P, {}, Qt::CTRL | Qt::Key_T, {},
+                                     Qt::CTRL | Qt::Key_X};
+    for (int i = 0; i < 5; ++i) {
+        mnuFile[size_t(i)] =
+            entry(file, QStringLiteral("mnuFile%1").arg(i), fileCaptions[i], fileKeys[i]);
+        connect(mnuFile[size_t(i)], &QAction::triggered, this, [this, i] { mnuFile_Click(i); });
+    }
+
+    mnuEdit[0] = entry(mnuMain[1], QStringLiteral("mnuEdit0"), tr("&Copy"), Qt::CTRL | Qt::Key_C);
+    connect(mnuEdit[0], &QAction::triggered, this, [this] { run(Command::EditCopy, 0); });
+
+    QMenu* view = mnuMain[2];
+    mnuView[0] = entry(view, QStringLiteral("mnuView0"), tr("&This text in new window..."),
+                       Qt::CTRL | Qt::Key_N);
+    mnuView[1] =
+        entry(view, QStringLiteral("mnuView1"), tr("&Headers Index..."), Qt::CTRL | Qt::Key_H);
+    mnuView[2] = entry(view, QStringLiteral("mnuView2"), tr("&Note Window"));
+    mnuView[2]->setCheckable(true);
+    mnuView[2]->setChecked(true);
+    mnuView[3] = entry(view, QStringLiteral("mnuView3"), QStringLiteral("-"));
+    for (int i : {0, 1, 2})
+        connect(mnuView[size_t(i)], &QAction::triggered, this, [this, i] { mnuView_Click(i); });
+
+    QMenu* para = view->addMenu(tr("&Sections per page"));
+    mnuView[4] = para->menuAction();
+    mnuView[4]->setObjectName(QStringLiteral("mnuView4"));
+    for (int i = 1; i <= 10; ++i) {
+        const QKeySequence key(Qt::SHIFT | Qt::Key(i <= 9 ? Qt::Key_F1 + (i - 1) : Qt::Key_F11));
+        mnuPara[size_t(i)] = entry(para, QStringLiteral("mnuPara%1").arg(i), QString::number(i), key);
+        mnuPara[size_t(i)]->setCheckable(true);
+        connect(mnuPara[size_t(i)], &QAction::triggered, this, [this, i] { mnuPara_Click(i); });
+    }
+    QMenu* font = view->addMenu(tr("&Font Size"));
+    mnuView[5] = font->menuAction();
+    mnuView[5]->setObjectName(QStringLiteral("mnuView5"));
+    const QString fontCaptions[] = {tr("&Small"), tr("&Medium"), tr("&Large"), tr("&Extra Large"),
+                                    tr("&Really too large")};
+    for (int i = 0; i < 5; ++i) {
+        mnuFont[size_t(i)] = entry(font, QStringLiteral("mnuFont%1").arg(i), fontCaptions[i]);
+        mnuFont[size_t(i)]->setCheckable(true);
+        connect(mnuFont[size_t(i)], &QAction::triggered, this, [this, i] { mnuFont_Click(i); });
+    }
+
+    QMenu* tools = mnuMain[3];
+    const QString toolCaptions[] = {{},
+                                    tr("&Options..."),
+                                    QStringLiteral("-"),
+                                    tr("&Find Your Note..."),
+                                    tr("&Goto Page..."),
+                                    QStringLiteral("-"),
+                                    tr("&Feast Preparation Wizard...")};
+    const QKeySequence toolKeys[] = {{}, Qt::CTRL | Qt::Key_O, {}, Qt::CTRL | Qt::Key_Y,
+                                     Qt::Key_F5, {}, {}};
+    for (int i = 1; i <= 6; ++i) {
+        mnuTools[size_t(i)] =
+            entry(tools, QStringLiteral("mnuTools%1").arg(i), toolCaptions[i], toolKeys[i]);
+        connect(mnuTools[size_t(i)], &QAction::triggered, this, [this, i] { mnuTools_Click(i); });
+    }
+
+    QMenu* bookmarks = mnuMain[4];
+    m_mnuBookMark[0] = entry(bookmarks, QStringLiteral("mnuBookMark0"), tr("&Add Bookmark"),
+                             Qt::CTRL | Qt::Key_A);
+    m_mnuBookMark[1] =
+        entry(bookmarks, QStringLiteral("mnuBookMark1"), tr("&Edit/Remove BookMarks"));
+    m_mnuBookMark[2] = entry(bookmarks, QStringLiteral("mnuBookMark2"), QStringLiteral("-"));
+    for (int i = 3; i <= 11; ++i) {
+        m_mnuBookMark[size_t(i)] = entry(bookmarks, QStringLiteral("mnuBookMark%1").arg(i), {});
+        m_mnuBookMark[size_t(i)]->setVisible(false);
+    }
+    for (int i = 0; i <= 11; ++i) {
+        if (i != 2)
+            connect(m_mnuBookMark[size_t(i)], &QAction::triggered, this,
+                    [this, i] { run(Command::BookMark, i); });
+    }
+
+    QMenu* help = mnuMain[5];
+    mnuHelp[0] = entry(help, QStringLiteral("mnuHelp0"), tr("&Other Books..."));
+    mnuHelp[1] = entry(help, QStringLiteral("mnuHelp1"), QStringLiteral("-"));
+    mnuHelp[2] = entry(help, QStringLiteral("mnuHelp2"), tr("&About..."));
+    connect(mnuHelp[0], &QAction::triggered, this, [this] { run(Command::HelpOtherTitles); });
+    connect(mnuHelp[2], &QAction::triggered, this, [this] { run(Command::HelpAbout); });
+
+    for (QAction* action : findChildren<QAction*>()) {
+        if (!action->text().isEmpty())
+            action->setStatusTip(QString(action->text()).remove(QLatin1Char('&')));
+    }
+}
+
+void frmMain::mnuFile_Click(int index)
+{
+    switch (index) {
+    case 0:
+        run(Command::FilePrint);
+        break;
+    case 2:
+        run(Command::FileExport);
+        break;
+    case 4:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuView_Click(int index)
+{
+    switch (index) {
+    case 0:
+        run(Command::ViewTempWindow);
+        break;
+    case 1:
+        run(Command::ShowHeaders);
+        break;
+    case 2:
+        ToggleNotePane();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuTools_Click(int index)
+{
+    switch (index) {
+    case 1:
+        run(Command::ShowOptions);
+        break;
+    case 3:
+        if (!mnuView[2]->isChecked())
+            ToggleNotePane();
+        run(Command::ShowNoteSearch);
+        break;
+    case 4:
+        run(Command::ShowGoto);
+        break;
+    case 6:
+        run(Command::ShowFeast);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,113 @@
+// Page display: the Reposition hub, page composition and the caption.
+#include "DataControlBar.h"
+#include "Globals.h"
+#include "Services.h"
+#include "TextBox.h"
+#include "frmMain.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace velmora {
+
+namespace {
+constexpr int kPageLimit = 31500;
+}
+
+void frmMain::datMain_Reposition(bool noMatch)
+{
+    gPageFound = true;
+    if (noMatch) {
+        if (gScrollMoving) {
+            gPageFound = false;
+            return;
+        }
+        messages().information(QStringLiteral("No more text found with your attributes."));
+    }
+    if (m_datMain->Eof() && m_datMain->Bof()) {
+        // An empty query: back to the whole book. (An empty book has nowhere to go back to.)
+        if (!m_datMain->recordSource().isTable()) {
+            messages().information(QStringLiteral(
+                "There were no paragraphs with the text you chose. Try other text, or less text."));
+            m_datMain->setRecordSource(RecordSource::table());
+            m_datMain->Refresh();
+        }
+        return;
+    }
+    if (!gDisplayBusy)
+        DisplayPage();
+}
+
+void frmMain::DisplayPage()
+{
+    if (gDisplayBusy || !m_datMain->hasCurrentRow())
+        return;
+    BusyCursor busy;
+    m_txtMain->clear();
+    gDisplayBusy = true;
+
+    DataControl& dat = *m_datMain;
+    const RowBookmark first = dat.Bookmark();
+    const qint64 firstPage = dat.currentRow()->page;
+    QString text;
+    for (int i = 1; i <= gDisplay.ParagraphsPerPage; ++i) {
+        text += dat.currentRow()->body + kCrLf + kCrLf;
+        const int before = dat.position();
+        dat.MoveNext();
+        if (dat.position() == before) // the move was refused (a note that could not be saved)
+            break;
+        if (dat.Eof()) {
+            dat.MovePrevious();
+            break;
+        }
+    }
+    if (text.size() > kPageLimit)
+        text = text.left(kPageLimit) + kCrLf + kCrLf + QString(17, QLatin1Char('-')) + kCrLf +
+               QStringLiteral("WARNING: You requested more than 32,000 characters, which is more "
+                              "than can be displayed. This output has been truncated to 31500 "
+                              "characters.");
+    m_txtMain->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
+    const qint64 lastPage = dat.currentRow()->page;
+    dat.setBookmark(first);
+    SetPageCaption(firstPage, QString::number(lastPage));
+    gDisplayBusy = false;
+
+    const QString find = m_txtFind->text();
+    if (find.size() > 1) {
+        const int p = m_txtMain->toPlainText().indexOf(find, 0, Qt::CaseInsensitive);
+        if (p > 0) {
+            m_txtMain->setFocus();
+            selectText(m_txtMain, p, int(find.size()));
+        }
+    }
+}
+
+void frmMain::SetPageCaption(qint64 firstPage, const QString& lastPage)
+{
+    QString section;
+    if (const BookRow* row = m_datMain->currentRow(); row && row->roman && !row->roman->isEmpty())
+        section = QStringLiteral(" - Section: ") + *row->roman;
+    const bool onePage = lastPage.toLongLong() == firstPage || gQueryActive;
+    QString caption = kTitle + section;
+    if (onePage)
+        caption += QStringLiteral("  p.") + QString::number(firstPage);
+    else
+        caption += QStringLiteral("  pp.") + QString::number(firstPage) + QLatin1Char('-') + lastPage;
+    setWindowTitle(caption);
+}
+
+void frmMain::ApplyDisplaySettings()
+{
+    for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
+        QFont font = box->font();
+        font.setBold(gDisplay.FontBold);
+        font.setPointSize(gDisplay.FontSize);
+        font.setFamily(gDisplay.FontName);
+        font.setItalic(gDisplay.FontItalic);
+        box->setFont(font);
+        setBoxColors(box, gDisplay.ForeColor, gDisplay.BackColor);
+    }
+    DisplayPage();
+}
+
+} // namespace velmora

@@ -1,0 +1,12 @@
+#include "SearchInstall.h"
+
+#include "MainForm.h"
+
+namespace velmora {
+
+void installSearch(MainForm& main)
+{
+    (void)main;
+}
+
+} // namespace velmora

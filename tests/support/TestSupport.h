@@ -1,0 +1,97 @@
+#pragma once
+
+#include "BookTable.h"
+#include "Services.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace velmora::test {
+
+// Records every message; answers questions from a script (Yes when the script is empty).
+class FakeMessages : public Messages {
+public:
+    struct Shown {
+        QString text;
+        Icon icon;
+        bool question;
+    };
+    void message(const QString& text, Icon icon) override;
+    bool question(const QString& text) override;
+    void beep() override { ++beeps; }
+
+    QStringList texts() const;
+    void clear();
+
+    QList<Shown> shown;
+    QList<bool> answers;
+    int beeps = 0;
+    // Runs when a message is shown, for tests that act at that moment.
+    std::function<void(const Shown&)> onShown;
+};
+
+class FakeDialogs : public Dialogs {
+public:
+    std::optional<int> showPrinter(QWidget*) override;
+    std::optional<QString> showSave(QWidget*, const QString& title) override;
+    std::optional<quint32> showColor(QWidget*, quint32 current) override;
+    std::optional<FontChoice> showFont(QWidget*, const FontChoice& current) override;
+
+    std::optional<int> copies;          // nothing: Cancel
+    std::optional<QString> saveName;    // nothing: Cancel
+    std::optional<quint32> color;       // nothing: Cancel
+    std::optional<FontChoice> font;     // nothing: Cancel
+    QStringList calls;                  // "printer", "save:<title>", "color:<current>", "font"
+};
+
+class FakePrinter : public Printer {
+public:
+    bool printWidget(QWidget* window, int copies) override;
+    struct Page {
+        QString text; // the text of the window's first text box
+        int copies;
+    };
+    QList<Page> pages;
+    bool fail = false;
+};
+
+class FakeClipboard : public Clipboard {
+public:
+    void setText(const QString& t) override { value = t; ++sets; }
+    QString text() const override { return value; }
+    QString value;
+    int sets = 0;
+};
+
+class FakeClock : public Clock {
+public:
+    QDate today() const override { return date; }
+    QDate date = QDate(2026, 3, 21);
+};
+
+// One set of fakes, installed as the program's services for its lifetime.
+struct FakeServices {
+    FakeServices();
+    ~FakeServices();
+    FakeMessages messages;
+    FakeDialogs dialogs;
+    FakePrinter printer;
+    FakeClipboard clipboard;
+    FakeClock clock;
+};
+
+// A row for a test book.
+BookRow row(qint64 id, qint64 page, const QString& body, std::optional<QString> roman = {},
+            std::optional<QString> note = {});
+// Writes a book file with these rows; fails the test on error.
+void makeBook(const QString& path, const std::vector<BookRow>& rows);
+// n rows with IDs 1..n, pages from 3, bodies "Paragraph <id>."
+std::vector<BookRow> numberedRows(int n, int rowsPerPage = 1);
+
+} // namespace velmora::test
