@@ -1,0 +1,317 @@
+#include "frmFeast.h"
+
+#include "DataControl.h"
+#include "FeastCalendar.h"
+#include "FeastWritings.h"
+#include "Globals.h"
+#include "MainForm.h"
+#include "Services.h"
+#include "Settings.h"
+#include "Startup.h"
+#include "TextBox.h"
+#include "Twips.h"
+#include "frmFeastSelect.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+namespace velmora
+{
+
+namespace
+{
+
+constexpr int kFrameLeft = 1000;
+constexpr int kFrameTop = 105;
+
+QLabel* makeStepLabel(QWidget* parent, const QString& name, const QString& text, int top)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAccessibleName(text);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::blue);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(13.5);
+    label->setFont(font);
+    placeTwips(label, 105, top, 855, 435);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left,
+                        int top)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    // Enter and Esc press nothing in this window.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    placeTwips(button, left, top, 1065, 435);
+    return button;
+}
+
+} // namespace
+
+frmFeast::frmFeast(MainForm& main)
+    : QWidget(main.window(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                 Qt::MSWindowsFixedSizeDialogHint),
+      datFeast(new DataControl(this)), m_main(main)
+{
+    setObjectName(QStringLiteral("frmFeast"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
+    setFixedSize(twips(4365), twips(2310));
+    datFeast->setObjectName(QStringLiteral("datFeast"));
+
+    lblStep = makeStepLabel(this, QStringLiteral("lblStep"), QStringLiteral("Step"), 210);
+    lblStepNumber =
+        makeStepLabel(this, QStringLiteral("lblStepNumber"), QStringLiteral("1 of 5"), 630);
+
+    const std::array<QString, 5> captions = {
+        QStringLiteral("Community Name"), QStringLiteral("Feast Name"),
+        QStringLiteral("How Many Writings to Use"), QStringLiteral("Topic for this Feast"),
+        QStringLiteral("Output")};
+    for (int i = 0; i < 5; ++i) {
+        auto* frame = new QGroupBox(captions[size_t(i)], this);
+        frame->setObjectName(QStringLiteral("famFeast%1").arg(i));
+        frame->setAccessibleName(captions[size_t(i)]);
+        placeTwips(frame, kFrameLeft, kFrameTop, 3270, 2115);
+        famFeast[size_t(i)] = frame;
+    }
+
+    // Prompt index, its frame, place and text.
+    struct Prompt {
+        int index, frame, left, top, width, height;
+        QString text;
+    };
+    const std::array<Prompt, 5> prompts = {{
+        {0, 0, 105, 315, 3060, 645,
+         QStringLiteral("Please enter the name of the Assembly administering this Feast. eg "
+                        "'Local Spiritual Assembly of the Bahá'ís of London'")},
+        {1, 1, 105, 315, 3060, 330, QStringLiteral("Please choose the name of the Feast.")},
+        {2, 3, 105, 315, 3060, 540,
+         QStringLiteral("Enter ONE word describing a theme for the Writings to be selected. eg "
+                        "'unity'")},
+        {3, 2, 210, 315, 2955, 645,
+         QStringLiteral("How many Writings would you like to use? You will be able to change "
+                        "this later if you wish.")},
+        {4, 4, 105, 315, 3060, 645,
+         QStringLiteral("How would you like to output the Writings you chose? SAVE TO DISK is "
+                        "strongly recommended as it gives you more control.")},
+    }};
+    for (const Prompt& p : prompts) {
+        auto* label = new QLabel(p.text, famFeast[size_t(p.frame)]);
+        label->setObjectName(QStringLiteral("Label1_%1").arg(p.index));
+        label->setAccessibleName(p.text);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        placeTwips(label, p.left, p.top, p.width, p.height);
+        Label1[size_t(p.index)] = label;
+    }
+
+    txtCommunityName = new QPlainTextEdit(famFeast[0]);
+    txtCommunityName->setObjectName(QStringLiteral("txtCommunityName"));
+    txtCommunityName->setAccessibleName(QStringLiteral("Community Name"));
+    txtCommunityName->setTabChangesFocus(true);
+    placeTwips(txtCommunityName, 105, 945, 2955, 540);
+
+    cmbFeastname = new QComboBox(famFeast[1]);
+    cmbFeastname->setObjectName(QStringLiteral("cmbFeastname"));
+    cmbFeastname->setAccessibleName(QStringLiteral("Feast Name"));
+    cmbFeastname->setEditable(false);
+    placeTwips(cmbFeastname, 630, 945, 2430, 315);
+
+    cmbNumber = new QComboBox(famFeast[2]);
+    cmbNumber->setObjectName(QStringLiteral("cmbNumber"));
+    cmbNumber->setAccessibleName(QStringLiteral("How Many Writings"));
+    cmbNumber->setEditable(false);
+    for (int n = 1; n <= 19; ++n)
+        cmbNumber->addItem(QString::number(n));
+    placeTwips(cmbNumber, 840, 945, 1380, 315);
+
+    txtConcept = new QLineEdit(famFeast[3]);
+    txtConcept->setObjectName(QStringLiteral("txtConcept"));
+    txtConcept->setAccessibleName(QStringLiteral("Topic for this Feast"));
+    placeTwips(txtConcept, 210, 945, 2850, 330);
+
+    for (int i = 0; i < 4; ++i) {
+        cmdNext[size_t(i)] = makeButton(famFeast[size_t(i)], QStringLiteral("cmdNext%1").arg(i),
+                                        QStringLiteral(">> &Next"), 1995, 1575);
+        connect(cmdNext[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdNext_Click(i); });
+        cmdPrevious[size_t(i)] =
+            makeButton(famFeast[size_t(i + 1)], QStringLiteral("cmdPrevious%1").arg(i),
+                       QStringLiteral("<< Previous"), 840, 1575);
+        connect(cmdPrevious[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { cmdPrevious_Click(i); });
+    }
+    cmdOutput[0] =
+        makeButton(famFeast[4], QStringLiteral("cmdOutput0"), QStringLiteral("&Print"), 840, 1050);
+    cmdOutput[1] = makeButton(famFeast[4], QStringLiteral("cmdOutput1"),
+                              QStringLiteral("&Save to Disk"), 1995, 1050);
+    for (int i = 0; i < 2; ++i)
+        connect(cmdOutput[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { cmdOutput_Click(i); });
+    cmdcancel =
+        makeButton(famFeast[4], QStringLiteral("cmdcancel"), QStringLiteral("&Cancel"), 1995, 1575);
+    connect(cmdcancel, &QPushButton::clicked, this, &frmFeast::cmdcancel_Click);
+}
+
+frmFeast::~frmFeast() = default;
+
+void frmFeast::Form_Load()
+{
+    CenterForm(this);
+    datFeast->setDatabaseName(m_main.datMain().DatabaseName());
+    datFeast->setRecordSource(RecordSource::table());
+    datFeast->Refresh();
+    CurrentStep = 1;
+
+    txtCommunityName->setPlainText(QString(gCommunityName).replace(kCrLf, QStringLiteral("\n")));
+    txtCommunityName->moveCursor(QTextCursor::End);
+
+    cmbFeastname->clear();
+    for (int i = 1; i <= kFeastCount; ++i)
+        cmbFeastname->addItem(feastItemText(i));
+    cmbNumber->setCurrentIndex(cmbNumber->findText(QStringLiteral("5")));
+    const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
+    cmbFeastname->setCurrentIndex(defaultFeastIndex(today) - 1);
+
+    showNormal();
+    ShowStep();
+    txtCommunityName->setFocus();
+}
+
+void frmFeast::ShowStep()
+{
+    lblStepNumber->setText(QString::number(CurrentStep) + QStringLiteral(" of 5"));
+    lblStepNumber->setAccessibleName(lblStepNumber->text());
+    for (QGroupBox* frame : famFeast) {
+        // Out of sight, and hidden so that Tab never wanders into another step.
+        placeTwips(frame, -20000, kFrameTop, 3270, 2115);
+        frame->hide();
+    }
+    QGroupBox* shown = famFeast[size_t(CurrentStep - 1)];
+    placeTwips(shown, kFrameLeft, kFrameTop, 3270, 2115);
+    shown->show();
+}
+
+QString frmFeast::communityText() const
+{
+    return textWithCrLf(txtCommunityName);
+}
+
+void frmFeast::cmdNext_Click(int index)
+{
+    switch (index) {
+    case 0:
+        gCommunityName = communityText();
+        settingsStore().setValue(QStringLiteral("Communityname"), gCommunityName);
+        settingsStore().sync();
+        CurrentStep = 2;
+        ShowStep();
+        break;
+    case 1:
+        CurrentStep = 3;
+        ShowStep();
+        break;
+    case 2:
+        CurrentStep = 4;
+        ShowStep();
+        txtConcept->setFocus();
+        break;
+    case 3: {
+        if (trimBlanks(txtConcept->text()).isEmpty()) {
+            messages().information(
+                QStringLiteral("Please enter a concept or theme for this Feast."));
+            txtConcept->setFocus();
+            return;
+        }
+        if (!SearchWritings())
+            return;
+        frmFeastSelect select(*datFeast, communityText(), cmbFeastname->currentText(), this);
+        select.Form_Load();
+        select.exec();
+        if (!gFeastWritings.isEmpty()) {
+            CurrentStep = 5;
+            ShowStep();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmFeast::cmdPrevious_Click(int index)
+{
+    CurrentStep = index + 1;
+    ShowStep();
+}
+
+bool frmFeast::SearchWritings()
+{
+    const QString theme = trimBlanks(txtConcept->text());
+    bool opened = false;
+    {
+        BusyCursor busy;
+        datFeast->setRecordSource(RecordSource::bodyQuery(
+            {{QueryTerm::Join::None, QStringLiteral("*") + theme + QStringLiteral("*")}},
+            QLatin1Char('\'')));
+        opened = datFeast->Refresh();
+    }
+    if (!opened) {
+        // The book file vanished or cannot be read any more: say so rather than list nothing.
+        messages().exclamation(QStringLiteral("The book could not be searched: ") +
+                               datFeast->lastError());
+        txtConcept->setFocus();
+        return false;
+    }
+    if (datFeast->Eof() && datFeast->Bof()) {
+        messages().information(
+            QStringLiteral("Sorry, there were no sections containing your text."));
+        datFeast->setRecordSource(RecordSource::table());
+        datFeast->Refresh();
+        txtConcept->setFocus();
+        return false;
+    }
+    datFeast->MoveLast();
+    const int count = datFeast->RecordCount();
+    const int wanted = cmbNumber->currentText().toInt();
+    if (count < wanted) {
+        const QString question = QStringLiteral("Only ") + QString::number(count) +
+                                 QStringLiteral(" Writtings were found, while you requested ") +
+                                 QStringLiteral(" ") + QString::number(wanted) + kCrLf + kCrLf +
+                                 QStringLiteral("Continue on?");
+        if (!messages().question(question))
+            return false;
+    }
+    return true;
+}
+
+void frmFeast::cmdOutput_Click(int index)
+{
+    if (index == 0) {
+        PrintFeastWritings(this, gFeastWritings);
+        return;
+    }
+    SaveFeastWritings(this, gFeastWritings);
+    close();
+}
+
+void frmFeast::cmdcancel_Click()
+{
+    close();
+}
+
+} // namespace velmora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <array>
+
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+
+namespace velmora
+{
+
+class DataControl;
+
+// The modal list of the paragraphs that matched the wizard's theme; OK turns the selected ones
+// into writings in gFeastWritings, in list order.
+class frmFeastSelect : public QDialog
+{
+    Q_OBJECT
+public:
+    // community and feastItem are the wizard's texts as they stand while this window is open.
+    frmFeastSelect(DataControl& datFeast, QString community, QString feastItem,
+                   QWidget* parent = nullptr);
+
+    void Form_Load();
+    void FillSelectionList();
+    void cmdFeastSelect_Click(int index);
+
+    QGroupBox* famFeast;
+    QListWidget* lstFeast;
+    std::array<QPushButton*, 2> cmdFeastSelect;
+    // The row ID of each list line.
+    QList<qint64> LineIDs;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    DataControl& m_datFeast;
+    QString m_community;
+    QString m_feastItem;
+};
+
+} // namespace velmora
