@@ -1,0 +1,377 @@
+#include "DataControl.h"
+#include "FeastInstall.h"
+#include "FeastWritings.h"
+#include "Globals.h"
+#include "Settings.h"
+#include "TestSupport.h"
+#include "Twips.h"
+#include "frmFeast.h"
+#include "frmFeastSelect.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+
+// A main window on a small book, with the wizard's command installed.
+struct Session {
+    QTemporaryDir dir;
+    std::unique_ptr<FakeServices> fakes;
+    std::unique_ptr<frmMain> main;
+    QString book;
+
+    explicit Session(const std::vector<BookRow>& rows)
+    {
+        resetGlobals();
+        BuildFixedTables();
+        fakes = std::make_unique<FakeServices>();
+        book = dir.filePath(QStringLiteral("velmor.mdb"));
+        makeBook(book, rows);
+        main = std::make_unique<frmMain>();
+        main->setDatabaseCandidates({{book, book}});
+        ok = main->Form_Load();
+        main->show();
+        ok = ok && main->openBook();
+        installFeast(*main);
+    }
+    ~Session() { main.reset(); }
+
+    frmFeast* open()
+    {
+        main->mnuTools[6]->trigger();
+        return main->findChild<frmFeast*>();
+    }
+
+    // Opens the wizard and walks it to step 4 with the theme typed in.
+    frmFeast* toStep4(const QString& theme, const QString& number = QStringLiteral("5"))
+    {
+        frmFeast* w = open();
+        if (!w)
+            return nullptr;
+        QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
+        QTest::mouseClick(w->cmdNext[1], Qt::LeftButton);
+        w->cmbNumber->setCurrentIndex(w->cmbNumber->findText(number));
+        QTest::mouseClick(w->cmdNext[2], Qt::LeftButton);
+        w->txtConcept->setText(theme);
+        return w;
+    }
+
+    bool ok = false;
+};
+
+// Runs act on the selection window once it is shown, then closes it by its close box if act
+// left it open, so that the modal loop always ends.
+void whenSelecting(QObject* context, std::function<void(frmFeastSelect*)> act)
+{
+    QTimer::singleShot(0, context, [act] {
+        QPointer<frmFeastSelect> select =
+            qobject_cast<frmFeastSelect*>(QApplication::activeModalWidget());
+        if (!select)
+            return;
+        struct Closer {
+            QPointer<frmFeastSelect>& s;
+            ~Closer()
+            {
+                if (s && s->isVisible())
+                    s->close();
+            }
+        } closer{select};
+        act(select);
+    });
+}
+
+void clickLine(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                      list->visualItemRect(item).center());
+}
+
+std::vector<BookRow> lightRows(int n)
+{
+    std::vector<BookRow> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.push_back(row(i, 2 + i, QStringLiteral("Light number %1.").arg(i)));
+    return rows;
+}
+
+const QString kMarker = kFeastMarker;
+
+} // namespace
+
+class tst_frmFeast : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_config;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    }
+
+    void window_stepsAndDefaultFeast()
+    {
+        Session s(lightRows(3));
+        QVERIFY(s.ok);
+        s.fakes->clock.date = QDate(2026, 4, 29);
+        frmFeast* w = s.open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("19-Day Feast Preparation Wizard"));
+        QCOMPARE(w->size(), QSize(twips(4365), twips(2310)));
+        QCOMPARE(w->lblStepNumber->text(), QStringLiteral("1 of 5"));
+        QCOMPARE(w->cmbFeastname->count(), 19);
+        QCOMPARE(w->cmbFeastname->currentText(), QStringLiteral("Grandeur (May 17)"));
+        QCOMPARE(w->cmbNumber->currentText(), QStringLiteral("5"));
+        QCOMPARE(w->famFeast[0]->pos(), QPoint(twips(1000), twips(105)));
+        QVERIFY(w->famFeast[0]->isVisible());
+        QVERIFY(!w->famFeast[1]->isVisible());
+
+        QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
+        QCOMPARE(w->lblStepNumber->text(), QStringLiteral("2 of 5"));
+        QVERIFY(w->famFeast[1]->isVisible());
+        QCOMPARE(w->famFeast[0]->x(), twips(-20000));
+        QTest::mouseClick(w->cmdPrevious[0], Qt::LeftButton);
+        QCOMPARE(w->CurrentStep, 1);
+
+        // A second press of the menu entry brings the same wizard forward.
+        s.main->mnuTools[6]->trigger();
+        QCOMPARE(s.main->findChildren<frmFeast*>().size(), 1);
+    }
+
+    void communityName_storedOnEveryNext()
+    {
+        Session s(lightRows(3));
+        QVERIFY(s.ok);
+        gCommunityName = QStringLiteral("Riverside");
+        frmFeast* w = s.open();
+        QCOMPARE(w->txtCommunityName->toPlainText(), QStringLiteral("Riverside"));
+        QCOMPARE(w->txtCommunityName->textCursor().position(), 9);
+
+        // Unchanged text is still written.
+        settingsStore().setValue(QStringLiteral("CommunityName"), QStringLiteral("other"));
+        QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
+        QCOMPARE(settingsStore().value(QStringLiteral("communityname"), {}),
+                 QStringLiteral("Riverside"));
+
+        QTest::mouseClick(w->cmdPrevious[0], Qt::LeftButton);
+        w->txtCommunityName->setFocus();
+        QTest::keyClick(w->txtCommunityName, Qt::Key_Return);
+        QTest::keyClicks(w->txtCommunityName, QStringLiteral("Assembly"));
+        QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
+        QCOMPARE(gCommunityName, QStringLiteral("Riverside\r\nAssembly"));
+        QCOMPARE(settingsStore().value(QStringLiteral("CommunityName"), {}), gCommunityName);
+
+        QTest::mouseClick(w->cmdPrevious[0], Qt::LeftButton);
+        w->txtCommunityName->clear();
+        QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
+        QVERIFY(settingsStore().contains(QStringLiteral("CommunityName")));
+        QCOMPARE(settingsStore().value(QStringLiteral("CommunityName"), QStringLiteral("x")),
+                 QString());
+    }
+
+    void theme_blankOrMissing()
+    {
+        Session s(
+            {row(1, 3, QStringLiteral("Light here.")), row(2, 4, QStringLiteral("It's so."))});
+        QVERIFY(s.ok);
+        frmFeast* w = s.toStep4(QStringLiteral("   "));
+        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QCOMPARE(s.fakes->messages.texts(),
+                 QStringList{QStringLiteral("Please enter a concept or theme for this Feast.")});
+        QCOMPARE(w->CurrentStep, 4);
+
+        s.fakes->messages.clear();
+        w->txtConcept->setText(QStringLiteral("darkness"));
+        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QCOMPARE(
+            s.fakes->messages.texts(),
+            QStringList{QStringLiteral("Sorry, there were no sections containing your text.")});
+        QCOMPARE(w->datFeast->RecordSource(), QStringLiteral("tblMain"));
+        QCOMPARE(w->datFeast->RecordCount(), 2);
+        QCOMPARE(w->CurrentStep, 4);
+
+        // A quote in the theme is a character to find; blanks around the word are dropped.
+        s.fakes->messages.clear();
+        s.fakes->messages.answers = {false};
+        w->txtConcept->setText(QStringLiteral("  it's "));
+        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QCOMPARE(w->datFeast->RecordSource(),
+                 QStringLiteral("SELECT * FROM tblMain WHERE body LIKE '*it''s*'"));
+        QCOMPARE(w->datFeast->RecordCount(), 1);
+    }
+
+    void shortfall_data()
+    {
+        QTest::addColumn<int>("found");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("3 found, 5 wanted")
+            << 3 << "5"
+            << "Only 3 Writtings were found, while you requested  5\r\n\r\nContinue on?";
+        QTest::newRow("1 found, 19 wanted")
+            << 1 << "19"
+            << "Only 1 Writtings were found, while you requested  19\r\n\r\nContinue on?";
+        QTest::newRow("exactly as many as wanted: no question") << 5 << "5" << QString();
+    }
+
+    void shortfall()
+    {
+        QFETCH(int, found);
+        QFETCH(QString, wanted);
+        QFETCH(QString, question);
+        Session s(lightRows(found));
+        QVERIFY(s.ok);
+        frmFeast* w = s.toStep4(QStringLiteral("light"), wanted);
+        s.fakes->messages.answers = {false, false};
+        bool selectionOpened = false;
+        whenSelecting(w, [&](frmFeastSelect*) { selectionOpened = true; });
+        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        if (question.isEmpty()) {
+            QVERIFY(s.fakes->messages.shown.isEmpty());
+            QVERIFY(selectionOpened);
+            return;
+        }
+        QCOMPARE(s.fakes->messages.texts(), QStringList{question});
+        QCOMPARE(s.fakes->messages.shown.first().icon, Messages::Icon::Question);
+        QVERIFY(!selectionOpened);
+        QCOMPARE(w->CurrentStep, 4);
+        // Next again searches and asks again.
+        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QCOMPARE(s.fakes->messages.texts(), (QStringList{question, question}));
+    }
+
+    void selection_listOrderAndWritings()
+    {
+        std::vector<BookRow> rows = lightRows(10);
+        rows[1].roman = QStringLiteral(" II ");
+        Session s(rows);
+        QVERIFY(s.ok);
+        gCommunityName = QStringLiteral("Riverside\r\nAssembly");
+        frmFeast* w = s.toStep4(QStringLiteral("LIGHT"));
+        w->cmbFeastname->setCurrentIndex(1);
+        QStringList lines;
+        whenSelecting(w, [&](frmFeastSelect* select) {
+            QCOMPARE(select->windowTitle(),
+                     QStringLiteral("Select those Writtings for your Feast"));
+            for (int i = 0; i < select->lstFeast->count(); ++i)
+                lines << select->lstFeast->item(i)->text();
+            QVERIFY(select->lstFeast->selectedItems().isEmpty());
+            // Lines 5, 2 and 9 clicked in that order; a shift-click adds no range.
+            clickLine(select->lstFeast, 4);
+            clickLine(select->lstFeast, 1);
+            clickLine(select->lstFeast, 8, Qt::ShiftModifier);
+            // Space toggles one line: on, then off again.
+            select->lstFeast->setCurrentRow(6, QItemSelectionModel::NoUpdate);
+            QTest::keyClick(select->lstFeast, Qt::Key_Space);
+            QCOMPARE(select->lstFeast->selectedItems().size(), 4);
+            QTest::keyClick(select->lstFeast, Qt::Key_Space);
+            QCOMPARE(select->lstFeast->selectedItems().size(), 3);
+            QCOMPARE(select->LineIDs.size(), 10);
+            QTest::mouseClick(select->cmdFeastSelect[1], Qt::LeftButton);
+        });
+        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QCOMPARE(lines.size(), 10);
+        QCOMPARE(lines.first(), QStringLiteral("Page: 3    Light number 1...."));
+        const QString heading =
+            QStringLiteral("Riverside\r\nAssembly  -  The Feast of Glory (April 9)\r\n\r\n");
+        QCOMPARE(gFeastWritings,
+                 (QStringList{heading + QStringLiteral("II  Light number 2.\r\n\r\nVelmora p.4"),
+                              heading + QStringLiteral("  Light number 5.\r\n\r\nVelmora p.7"),
+                              heading + QStringLiteral("  Light number 9.\r\n\r\nVelmora p.11")}));
+        QCOMPARE(w->CurrentStep, 5);
+        QCOMPARE(w->lblStepNumber->text(), QStringLiteral("5 of 5"));
+    }
+
+    void selection_buttons()
+    {
+        Session s(lightRows(5));
+        QVERIFY(s.ok);
+        frmFeast* w = s.toStep4(QStringLiteral("light"));
+        gFeastWritings = {QStringLiteral("earlier")};
+
+        // OK with nothing selected: the message, the window stays, the list is emptied.
+        whenSelecting(w, [&](frmFeastSelect* select) {
+            QTest::mouseClick(select->cmdFeastSelect[1], Qt::LeftButton);
+            QVERIFY(select->isVisible());
+        });
+        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QCOMPARE(s.fakes->messages.texts(),
+                 QStringList{QStringLiteral("Please select at least one item please.")});
+        QVERIFY(gFeastWritings.isEmpty());
+        QCOMPARE(w->CurrentStep, 4);
+
+        // The close box leaves an earlier choice as it was.
+        gFeastWritings = {QStringLiteral("earlier")};
+        whenSelecting(w, [&](frmFeastSelect* select) {
+            clickLine(select->lstFeast, 0);
+            select->close();
+        });
+        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QCOMPARE(gFeastWritings, QStringList{QStringLiteral("earlier")});
+
+        // Cancel (here by Esc) empties it and the wizard stays on step 4.
+        w->cmdPrevious[3]->click();
+        whenSelecting(w, [&](frmFeastSelect* select) {
+            clickLine(select->lstFeast, 0);
+            QTest::keyClick(select->lstFeast, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QVERIFY(gFeastWritings.isEmpty());
+        QCOMPARE(w->CurrentStep, 4);
+    }
+
+    void selection_limit_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("499 keep the caption")
+            << 499 << 499 << "Select those Writtings for your Feast";
+        QTest::newRow("exactly 500 already say so")
+            << 500 << 500 << "Only 500 headers can be shown";
+        QTest::newRow("501 show 500") << 501 << 500 << "Only 500 headers can be shown";
+    }
+
+    void selection_limit()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, lines);
+        QFETCH(QString, caption);
+        Session s(numberedRows(rows));
+        QVERIFY(s.ok);
+        frmFeast* w = s.toStep4(QStringLiteral("paragraph"));
+        int shown = -1;
+        QString title;
+        whenSelecting(w, [&](frmFeastSelect* select) {
+            shown = select->lstFeast->count();
+            title = select->windowTitle();
+        });
+        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QCOMPARE(shown, lines);
+        QCOMPARE(title, caption);
+    }
+};
+
+QTEST_MAIN(tst_frmFeast)
+#include "tst_frmFeast.moc"
