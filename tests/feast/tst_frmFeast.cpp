@@ -114,6 +114,22 @@ std::vector<BookRow> lightRows(int n)
     return rows;
 }
 
+// Walks the wizard to step 5 with the given list lines chosen.
+frmFeast* toStep5(Session& s, const QString& theme, const QList<int>& chosen)
+{
+    frmFeast* w = s.toStep4(theme);
+    if (!w)
+        return nullptr;
+    w->cmbFeastname->setCurrentIndex(1);
+    whenSelecting(w, [chosen](frmFeastSelect* select) {
+        for (int line : chosen)
+            clickLine(select->lstFeast, line);
+        select->cmdFeastSelect[1]->click();
+    });
+    QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+    return w->CurrentStep == 5 ? w : nullptr;
+}
+
 const QString kMarker = kFeastMarker;
 
 } // namespace
@@ -370,6 +386,172 @@ private Q_SLOTS:
         QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
         QCOMPARE(shown, lines);
         QCOMPARE(title, caption);
+    }
+
+    void print_oneCallPerWriting()
+    {
+        Session s(lightRows(5));
+        QVERIFY(s.ok);
+        gCommunityName = QStringLiteral("Riverside Assembly");
+        frmFeast* w = toStep5(s, QStringLiteral("light"), {0, 2, 4});
+        QVERIFY(w);
+        s.fakes->dialogs.copies = std::nullopt;
+        QTest::mouseClick(w->cmdOutput[0], Qt::LeftButton);
+        QVERIFY(s.fakes->printer.pages.isEmpty());
+
+        s.fakes->dialogs.copies = 2;
+        QTest::mouseClick(w->cmdOutput[0], Qt::LeftButton);
+        QCOMPARE(s.fakes->printer.pages.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(s.fakes->printer.pages[i].copies, 2);
+            QCOMPARE(s.fakes->printer.pages[i].text,
+                     QString(gFeastWritings[i]).replace(kCrLf, QStringLiteral("\n")));
+        }
+        QVERIFY(s.fakes->printer.pages[2].text.endsWith(QStringLiteral("Velmora p.7")));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->CurrentStep, 5);
+    }
+
+    void save_exactBytes()
+    {
+        Session s({row(1, 3, QStringLiteral("He said \"come\" softly."), QStringLiteral("I")),
+                   row(2, 4, QStringLiteral("No light."), QStringLiteral("II")),
+                   row(3, 5, QStringLiteral("Caf\u00e9 light."), std::nullopt),
+                   row(4, 6, QStringLiteral("Last light \"here\"."), QStringLiteral("III"))});
+        QVERIFY(s.ok);
+        gCommunityName = QStringLiteral("Riverside Assembly");
+        frmFeast* w = toStep5(s, QStringLiteral("\""), {0, 1});
+        QVERIFY(w);
+        // Back to step 4 and a fresh search for three writings.
+        QTest::mouseClick(w->cmdPrevious[3], Qt::LeftButton);
+        w->txtConcept->setText(QStringLiteral("light"));
+        whenSelecting(w, [](frmFeastSelect* select) {
+            for (int line : {2, 0, 1})
+                clickLine(select->lstFeast, line);
+            select->cmdFeastSelect[1]->click();
+        });
+        s.fakes->messages.answers = {true};
+        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QCOMPARE(gFeastWritings.size(), 3);
+
+        const QString path = s.dir.filePath(QStringLiteral("feast.txt"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'x'));
+        old.close();
+        s.fakes->messages.clear();
+        s.fakes->messages.answers = {true};
+        s.fakes->dialogs.saveName = path;
+        QPointer<frmFeast> watched = w;
+        QTest::mouseClick(w->cmdOutput[1], Qt::LeftButton);
+        QCOMPARE(s.fakes->dialogs.calls.last(), QStringLiteral("save:Save Feast Writings"));
+
+        const QByteArray heading = "Riverside Assembly  -  The Feast of Glory (April 9)\r\n\r\n";
+        const QByteArray marker = "\"\r\n\"\r\n" + kMarker.toLatin1() + "\r\n\"\r\n";
+        const QByteArray expected =
+            "\"" + heading + "II  No light.\r\n\r\nVelmora p.4" + marker + //
+            "\"" + heading +
+            "  Caf\xe9"
+            " light.\r\n\r\nVelmora p.5" +
+            marker + //
+            "\"" + heading + "III  Last light \"here\".\r\n\r\nVelmora p.6" + marker;
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), expected);
+        QCOMPARE(s.fakes->messages.texts(),
+                 (QStringList{QStringLiteral("File Exists. Overwrite it?"),
+                              QStringLiteral("Done. Now exit this program and go to your copy of "
+                                             "Microsoft Word, or Lotus Word Pro, or WordPerfect "
+                                             "etc. and load the file: \r\n\r\n") +
+                                  path + QStringLiteral(" to edit it.")}));
+        QTRY_VERIFY(!watched);
+    }
+
+    void save_declinedOrFailed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("dialog cancelled: silent") << QString() << false << false;
+        QTest::newRow("overwrite declined: old file untouched, silent")
+            << "old.txt" << true << false;
+        QTest::newRow("folder is a regular file: reported with the name")
+            << "blocker/feast.txt" << false << true;
+    }
+
+    void save_declinedOrFailed()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QFETCH(bool, reported);
+        Session s(lightRows(2));
+        QVERIFY(s.ok);
+        frmFeast* w = toStep5(s, QStringLiteral("light"), {0});
+        QVERIFY(w);
+        QFile blocker(s.dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString path = s.dir.filePath(name);
+        if (exists) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("keep me");
+        }
+        if (!name.isEmpty())
+            s.fakes->dialogs.saveName = path;
+        s.fakes->messages.clear();
+        s.fakes->messages.answers = {false};
+        QPointer<frmFeast> watched = w;
+        QTest::mouseClick(w->cmdOutput[1], Qt::LeftButton);
+        QTRY_VERIFY(!watched); // the wizard closes whatever the outcome
+
+        QList<FakeMessages::Shown> notices;
+        for (const auto& shown : s.fakes->messages.shown)
+            if (!shown.question)
+                notices << shown;
+        QCOMPARE(notices.size(), reported ? 1 : 0);
+        if (reported) {
+            QVERIFY2(notices.first().text.contains(path), qPrintable(notices.first().text));
+            QVERIFY(!notices.first().text.startsWith(QStringLiteral("Done.")));
+        }
+        if (exists) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("keep me"));
+        }
+    }
+
+    void mainWindow_untouchedByWholeRun()
+    {
+        std::vector<BookRow> rows;
+        for (int i = 1; i <= 12; ++i)
+            rows.push_back(row(i, 2 + i,
+                               i % 2 ? QStringLiteral("Light and dark %1.").arg(i)
+                                     : QStringLiteral("Only light %1.").arg(i)));
+        Session s(rows);
+        QVERIFY(s.ok);
+        DataControl& dat = s.main->datMain();
+        dat.setRecordSource(RecordSource::bodyQuery({{QueryTerm::Join::None, "*dark*"}}));
+        QVERIFY(dat.Refresh());
+        dat.FindFirst(Criterion::pageEquals(7));
+        QVERIFY(!dat.NoMatch());
+        const QString caption = s.main->caption();
+        const QString source = dat.RecordSource();
+        const QVariant id = dat.Fields(QStringLiteral("ID"));
+        const QString page = s.main->pageText();
+
+        frmFeast* w = toStep5(s, QStringLiteral("light"), {1, 3});
+        QVERIFY(w);
+        QCOMPARE(w->datFeast->RecordCount(), 12);
+        s.fakes->dialogs.copies = 1;
+        QTest::mouseClick(w->cmdOutput[0], Qt::LeftButton);
+        s.fakes->dialogs.saveName = s.dir.filePath(QStringLiteral("out.txt"));
+        QTest::mouseClick(w->cmdOutput[1], Qt::LeftButton);
+
+        QCOMPARE(dat.RecordSource(), source);
+        QCOMPARE(dat.Fields(QStringLiteral("ID")), id);
+        QCOMPARE(s.main->caption(), caption);
+        QCOMPARE(s.main->pageText(), page);
     }
 };
 
