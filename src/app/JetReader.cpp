@@ -194,8 +194,11 @@ JetBook readJetBook(const QString& path)
         return fail(QStringLiteral("no converter from its text encoding is available"));
 
     GPtrArray* catalog = mdb_read_catalog(mdb, MDB_TABLE);
+    if (!catalog)
+        return fail(QStringLiteral("its list of tables cannot be read; the file is incomplete "
+                                   "or damaged"));
     MdbCatalogEntry* entry = nullptr;
-    for (guint i = 0; catalog && i < catalog->len; ++i) {
+    for (guint i = 0; i < catalog->len; ++i) {
         auto* candidate = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
         if (candidate->object_type == MDB_TABLE &&
             QString::fromUtf8(candidate->object_name)
