@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora
@@ -20,6 +21,15 @@ namespace
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first {
+    }, second{};
+    return ::lstat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::lstat(QFile::encodeName(b).constData(), &second) == 0 && S_ISREG(second.st_mode) &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // Gives the Jet file a second name beside it, never replacing a file already there. A hard
@@ -35,6 +45,9 @@ QString keepAside(const QString& path, QString* error)
                 ? QStringLiteral("%1.jet.%2").arg(info.completeBaseName(), info.suffix())
                 : QStringLiteral("%1.jet-%3.%2").arg(info.completeBaseName(), info.suffix()).arg(n);
         const QString aside = dir.filePath(name);
+        // A name left by a conversion that stopped before the new book was in place.
+        if (sameFile(path, aside))
+            return aside;
         if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
             continue;
         if (::link(from.constData(), QFile::encodeName(aside).constData()) == 0)

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -136,6 +137,7 @@ private slots:
     void startUpConvertsInPlace_data();
     void startUpConvertsInPlace();
     void earlierOldFileIsKept();
+    void interruptedConversionIsResumed();
     void badFilesAreLeftAlone_data();
     void badFilesAreLeftAlone();
     void catalogCheck_data();
@@ -239,6 +241,24 @@ void TestJetBook::earlierOldFileIsKept()
              qPrintable(prepared.notice));
     QCOMPARE(readAll(earlier), QByteArray("an earlier old book"));
     QCOMPARE(checksum(aside), before);
+}
+
+void TestJetBook::interruptedConversionIsResumed()
+{
+    // Stopped after the old file got its second name, before the new book was moved in.
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("velmor.mdb"));
+    const QString aside = dir.filePath(QStringLiteral("velmor.jet.mdb"));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("velmor-V2003.mdb")), book));
+    QVERIFY(::link(QFile::encodeName(book).constData(), QFile::encodeName(aside).constData()) == 0);
+    const QByteArray before = checksum(book);
+
+    const PreparedBook prepared = convertLegacyBook(book);
+    QVERIFY2(prepared.error.isEmpty(), qPrintable(prepared.error));
+    QVERIFY2(prepared.notice.contains(QDir::toNativeSeparators(aside)),
+             qPrintable(prepared.notice));
+    QCOMPARE(checksum(aside), before);
+    QCOMPARE(entries(dir.path()), QStringList({"velmor.jet.mdb", "velmor.mdb"}));
 }
 
 void TestJetBook::badFilesAreLeftAlone_data()
