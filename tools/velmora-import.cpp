@@ -1,15 +1,18 @@
-// velmora-import: makes a book file (velmor.mdb) from a plain-text book.
+// velmora-import: makes a book file (velmor.mdb) from a plain-text book or an old Access book.
 #include "BookWriter.h"
+#include "JetReader.h"
 #include "TextBook.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace velmora;
 
-namespace {
+namespace
+{
 int fail(const QString& message)
 {
     std::fprintf(stderr, "velmora-import: %s\n", qPrintable(message));
@@ -24,6 +27,38 @@ bool readPage(const QCommandLineParser& parser, const QString& option, int* page
         return false;
     *page = value;
     return true;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    // Compared by device and inode, so that a hard link or another spelling is caught too.
+    struct stat first {
+    }, second{};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+int fromJet(const QString& source, const QString& target, bool force)
+{
+    if (sameFile(source, target))
+        return fail(QStringLiteral("the output %1 is the Access book itself; choose another "
+                                   "file with --output")
+                        .arg(target));
+    if (QFile::exists(target) && !force)
+        return fail(QStringLiteral("%1 already exists; it may hold your notes. Use --force to "
+                                   "replace it.")
+                        .arg(target));
+    if (!hasJetHeader(source))
+        return fail(QStringLiteral("%1 is not an Access (Jet) database").arg(source));
+    const JetBook book = readJetBook(source);
+    if (!book.error.isEmpty())
+        return fail(QStringLiteral("cannot convert %1: %2").arg(source, book.error));
+    QString error;
+    if (!writeBookFile(target, book.rows, force, &error))
+        return fail(error);
+    std::printf("%s: %zu rows from %s\n", qPrintable(target), book.rows.size(), qPrintable(source));
+    return 0;
 }
 } // namespace
 
@@ -49,10 +84,19 @@ int main(int argc, char* argv[])
                                   QStringLiteral("n"), QStringLiteral("94"));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("Replace the book file if it exists."));
-    parser.addOptions({output, first, last, force});
+    const QCommandLineOption jet(
+        QStringLiteral("from-jet"),
+        QStringLiteral("Convert an old Access (Jet) book file, with its notes, instead of a text."),
+        QStringLiteral("file"));
+    parser.addOptions({output, first, last, force, jet});
     parser.process(app);
 
     const QStringList inputs = parser.positionalArguments();
+    if (parser.isSet(jet)) {
+        if (!inputs.isEmpty())
+            return fail(QStringLiteral("give either a text file or --from-jet, not both"));
+        return fromJet(parser.value(jet), parser.value(output), parser.isSet(force));
+    }
     if (inputs.size() != 1)
         return fail(QStringLiteral("give one text file (see --help)"));
     int firstPage = 0, lastPage = 0;

@@ -1,0 +1,331 @@
+#include "JetReader.h"
+
+// libmdb's header uses glib types without including it first under C++.
+#include <glib.h>
+
+#include <mdbtools.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <iconv.h>
+
+namespace velmora
+{
+
+namespace
+{
+
+constexpr char kMainTable[] = "tblMain";
+constexpr std::array<const char*, 5> kColumns = {"ID", "page", "body", "note", "roman"};
+enum { ColId, ColPage, ColBody, ColNote, ColRoman };
+constexpr int kOffsetMask = 0x1fff;
+
+JetType typeOf(int mdbType)
+{
+    switch (mdbType) {
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+        return JetType::Integer;
+    case MDB_TEXT:
+    case MDB_MEMO:
+        return JetType::Text;
+    default:
+        return JetType::Other;
+    }
+}
+
+struct Handle {
+    MdbHandle* mdb = nullptr;
+    MdbTableDef* table = nullptr;
+    ~Handle()
+    {
+        if (table)
+            mdb_free_tabledef(table);
+        if (mdb)
+            mdb_close(mdb);
+    }
+};
+
+// libmdb decodes Jet 4 text as UCS-2, which turns characters outside the Basic Multilingual
+// Plane into '?', and takes its charsets from MDBICONV and MDB_JET3_CHARSET. Its converters
+// are replaced by ours, the same whatever the environment says.
+bool useOwnDecoding(MdbHandle* mdb)
+{
+    mdb_iconv_close(mdb);
+    mdb->iconv_in = mdb->iconv_out = iconv_t(-1);
+    if (IS_JET3(mdb)) {
+        const QByteArray page = mdb->f->code_page
+                                    ? "CP" + QByteArray::number(int(mdb->f->code_page))
+                                    : QByteArray("CP1252");
+        mdb->iconv_in = iconv_open("UTF-8", page.constData());
+        mdb->iconv_out = iconv_open(page.constData(), "UTF-8");
+        if (mdb->iconv_in == iconv_t(-1) || mdb->iconv_out == iconv_t(-1)) {
+            mdb_iconv_close(mdb);
+            mdb->iconv_in = iconv_open("UTF-8", "CP1252");
+            mdb->iconv_out = iconv_open("CP1252", "UTF-8");
+        }
+    } else {
+        mdb->iconv_in = iconv_open("UTF-8", "UTF-16LE");
+        mdb->iconv_out = iconv_open("UTF-16LE", "UTF-8");
+    }
+    return mdb->iconv_in != iconv_t(-1) && mdb->iconv_out != iconv_t(-1);
+}
+
+// The fields of the row that mdb_fetch_row has just read, with their null flags, indexed by
+// column. A bound value is "" for Null and for the empty text alike.
+bool currentFields(MdbTableDef* table, std::vector<MdbField>* byColumn)
+{
+    MdbHandle* mdb = table->entry->mdb;
+    int start = 0;
+    size_t length = 0;
+    if (table->cur_row == 0 || mdb_find_row(mdb, int(table->cur_row) - 1, &start, &length) != 0)
+        return false;
+    std::vector<MdbField> fields(table->num_cols);
+    if (mdb_crack_row(table, start & kOffsetMask, length, fields.data()) < 0)
+        return false;
+    byColumn->assign(table->num_cols, MdbField{});
+    for (const MdbField& field : fields) {
+        if (field.colnum < 0 || field.colnum >= int(table->num_cols))
+            return false;
+        (*byColumn)[size_t(field.colnum)] = field;
+    }
+    return true;
+}
+
+// The stored length of a memo, after following its pages; -1 when a page is missing or the
+// pieces do not add up to the length the memo records. libmdb yields a shorter text or none
+// at all in those cases, without a word.
+qint64 memoStoredLength(MdbHandle* mdb, const MdbField& field, qint64 pageCount)
+{
+    if (field.siz == 0)
+        return 0;
+    if (field.siz < MDB_MEMO_OVERHEAD)
+        return -1;
+    const quint32 header = quint32(mdb_get_int32(mdb->pg_buf, field.start));
+    const qint64 expected = header & 0x3fffffff;
+    if (header & 0x80000000)
+        return field.siz - MDB_MEMO_OVERHEAD == expected ? expected : -1;
+    qint64 pgRow = quint32(mdb_get_int32(mdb->pg_buf, field.start + 4));
+    const bool singlePage = header & 0x40000000;
+    qint64 total = 0;
+    for (qint64 pieces = 0; pieces <= pageCount; ++pieces) {
+        if ((pgRow >> 8) == 0 || (pgRow >> 8) >= pageCount)
+            return -1;
+        void* buffer = nullptr;
+        int offset = 0;
+        size_t length = 0;
+        if (mdb_find_pg_row(mdb, int(pgRow), &buffer, &offset, &length) != 0)
+            return -1;
+        if (singlePage)
+            return qint64(length) == expected ? expected : -1;
+        if (length < 4)
+            return -1;
+        total += qint64(length) - 4;
+        pgRow = quint32(mdb_get_int32(buffer, offset));
+        if (pgRow == 0)
+            return total == expected ? expected : -1;
+    }
+    return -1;
+}
+
+QString fieldName(int column)
+{
+    return QString::fromLatin1(kColumns[size_t(column)]);
+}
+
+} // namespace
+
+bool hasJetHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    return head.size() == 20 && head.mid(4, 15) == "Standard Jet DB";
+}
+
+QString checkJetCatalog(const JetCatalog& catalog)
+{
+    if (!catalog.hasMainTable)
+        return QStringLiteral("it has no table %1").arg(QLatin1String(kMainTable));
+    for (size_t i = 0; i < kColumns.size(); ++i) {
+        const QString name = QString::fromLatin1(kColumns[i]);
+        const auto found = std::find_if(
+            catalog.columns.begin(), catalog.columns.end(), [&](const JetColumn& column) {
+                return column.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+        if (found == catalog.columns.end())
+            return QStringLiteral("its table %1 has no column %2")
+                .arg(QLatin1String(kMainTable), name);
+        const JetType wanted = i <= ColPage ? JetType::Integer : JetType::Text;
+        if (found->type != wanted)
+            return QStringLiteral("the column %1 of its table %2 does not hold %3")
+                .arg(name, QLatin1String(kMainTable),
+                     wanted == JetType::Integer ? QStringLiteral("whole numbers")
+                                                : QStringLiteral("text"));
+    }
+    return {};
+}
+
+JetBook readJetBook(const QString& path)
+{
+    JetBook book;
+    auto fail = [&](const QString& why) {
+        book.rows.clear();
+        book.error = why;
+        return book;
+    };
+    if (!hasJetHeader(path))
+        return fail(QStringLiteral("it is not an Access (Jet) database"));
+    const qint64 fileSize = QFileInfo(path).size();
+    Handle h;
+    h.mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    if (!h.mdb)
+        return fail(QStringLiteral("it cannot be opened as an Access (Jet) database"));
+    MdbHandle* mdb = h.mdb;
+    const qint64 pageSize = mdb->fmt->pg_size;
+    if (pageSize <= 0 || fileSize % pageSize != 0 || fileSize < 2 * pageSize)
+        return fail(QStringLiteral("the file is incomplete (it does not end on a page)"));
+    const qint64 pageCount = fileSize / pageSize;
+    if (!useOwnDecoding(mdb))
+        return fail(QStringLiteral("no converter from its text encoding is available"));
+
+    GPtrArray* catalog = mdb_read_catalog(mdb, MDB_TABLE);
+    if (!catalog)
+        return fail(QStringLiteral("its list of tables cannot be read; the file is incomplete "
+                                   "or damaged"));
+    MdbCatalogEntry* entry = nullptr;
+    for (guint i = 0; i < catalog->len; ++i) {
+        auto* candidate = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
+        if (candidate->object_type == MDB_TABLE &&
+            QString::fromUtf8(candidate->object_name)
+                    .compare(QLatin1String(kMainTable), Qt::CaseInsensitive) == 0)
+            entry = candidate;
+    }
+    JetCatalog shape;
+    if (entry) {
+        h.table = mdb_read_table(entry);
+        if (!h.table)
+            return fail(QStringLiteral("its table %1 cannot be read").arg(kMainTable));
+        mdb_read_columns(h.table);
+        shape.hasMainTable = true;
+    }
+    MdbTableDef* table = h.table;
+    std::array<int, kColumns.size()> columnOf{};
+    std::array<int, kColumns.size()> typeOfColumn{};
+    for (guint i = 0; table && i < table->num_cols; ++i) {
+        const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+        const QString name = QString::fromUtf8(column->name);
+        shape.columns.push_back({name, typeOf(column->col_type)});
+        for (size_t c = 0; c < kColumns.size(); ++c)
+            if (name.compare(QLatin1String(kColumns[c]), Qt::CaseInsensitive) == 0) {
+                columnOf[c] = int(i);
+                typeOfColumn[c] = column->col_type;
+            }
+    }
+    if (const QString problem = checkJetCatalog(shape); !problem.isEmpty())
+        return fail(problem);
+
+    // A data page the table's map names but the file lacks would end the scan early.
+    for (int page = 0;
+         (page = mdb_map_find_next(mdb, table->usage_map, table->map_sz, guint32(page))) > 0;) {
+        if (page >= pageCount)
+            return fail(QStringLiteral("the file is incomplete (page %1 of %2 is missing)")
+                            .arg(page)
+                            .arg(kMainTable));
+    }
+
+    // First pass, nothing bound: check every memo is whole and find the longest text, so that
+    // the bind size can hold every value.
+    std::vector<MdbField> fields;
+    qint64 liveRows = 0;
+    qint64 bindSize = 4096;
+    mdb_rewind_table(table);
+    while (mdb_fetch_row(table)) {
+        ++liveRows;
+        if (!currentFields(table, &fields))
+            return fail(
+                QStringLiteral("row %1 of %2 cannot be read").arg(liveRows).arg(kMainTable));
+        for (int c = ColBody; c <= ColRoman; ++c) {
+            const MdbField& field = fields[size_t(columnOf[size_t(c)])];
+            if (field.is_null)
+                continue;
+            qint64 stored = field.siz;
+            if (typeOfColumn[size_t(c)] == MDB_MEMO)
+                stored = memoStoredLength(mdb, field, pageCount);
+            if (stored < 0)
+                return fail(QStringLiteral("the %1 of row %2 is incomplete in the file")
+                                .arg(fieldName(c))
+                                .arg(liveRows));
+            // A stored byte or pair of bytes never takes more than three bytes of UTF-8.
+            bindSize = std::max(bindSize, 3 * stored + 16);
+        }
+    }
+    if (liveRows != qint64(table->num_rows))
+        return fail(QStringLiteral("the file is incomplete: %1 holds %2 rows, but only %3 can "
+                                   "be read")
+                        .arg(kMainTable)
+                        .arg(table->num_rows)
+                        .arg(liveRows));
+
+    // Set only now: the catalog reads into buffers of the default size, and a larger bind
+    // size while they are bound writes past them.
+    mdb_set_bind_size(mdb, size_t(bindSize));
+    std::array<std::vector<char>, kColumns.size()> buffers;
+    std::array<int, kColumns.size()> lengths{};
+    for (size_t c = 0; c < kColumns.size(); ++c) {
+        buffers[c].assign(size_t(bindSize), '\0');
+        mdb_bind_column(table, columnOf[c] + 1, buffers[c].data(), &lengths[c]);
+    }
+    auto text = [&](int c) -> std::optional<QString> {
+        if (fields[size_t(columnOf[size_t(c)])].is_null)
+            return std::nullopt;
+        return QString::fromUtf8(buffers[size_t(c)].data(), lengths[size_t(c)]);
+    };
+    mdb_rewind_table(table);
+    qint64 ordinal = 0;
+    while (mdb_fetch_row(table)) {
+        ++ordinal;
+        if (!currentFields(table, &fields))
+            return fail(QStringLiteral("row %1 of %2 cannot be read").arg(ordinal).arg(kMainTable));
+        for (size_t c = 0; c < kColumns.size(); ++c)
+            if (lengths[c] < 0 || lengths[c] >= bindSize - 1)
+                return fail(QStringLiteral("the %1 of row %2 is too long to be read whole")
+                                .arg(fieldName(int(c)))
+                                .arg(ordinal));
+        BookRow row;
+        bool idOk = false, pageOk = false;
+        const std::optional<QString> id = text(ColId);
+        const std::optional<QString> page = text(ColPage);
+        if (id)
+            row.id = id->toLongLong(&idOk);
+        if (page)
+            row.page = page->toLongLong(&pageOk);
+        if (!idOk || !pageOk)
+            return fail(QStringLiteral("row %1 of %2 has no %3")
+                            .arg(ordinal)
+                            .arg(kMainTable)
+                            .arg(idOk ? QStringLiteral("page") : QStringLiteral("ID")));
+        // The book's body column cannot hold Null; an absent body is an empty one.
+        row.body = text(ColBody).value_or(QString(QLatin1String("")));
+        row.note = text(ColNote);
+        row.roman = text(ColRoman);
+        book.rows.push_back(std::move(row));
+    }
+    if (ordinal != liveRows)
+        return fail(QStringLiteral("the rows of %1 changed while they were read").arg(kMainTable));
+
+    std::sort(book.rows.begin(), book.rows.end(),
+              [](const BookRow& a, const BookRow& b) { return a.id < b.id; });
+    for (size_t i = 1; i < book.rows.size(); ++i)
+        if (book.rows[i].id == book.rows[i - 1].id)
+            return fail(QStringLiteral("two rows of %1 have the ID %2")
+                            .arg(kMainTable)
+                            .arg(book.rows[i].id));
+    return book;
+}
+
+} // namespace velmora
