@@ -28,7 +28,10 @@ cleanup() {
         kill "${pids[i]}" 2>/dev/null || true
         wait "${pids[i]}" 2>/dev/null || true
     done
-    for path in "${locked[@]}"; do chattr -i "$path" 2>/dev/null || chmod u+w "$path" || true; done
+    for path in "${locked[@]}"; do
+        chattr -i "$path" 2>/dev/null || true
+        chmod u+w "$path" 2>/dev/null || true
+    done
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -44,22 +47,22 @@ read -r -a command <<<"$(sed -n 's/^Exec=//p' "$entry" | sed 's/ *%[a-zA-Z]//g')
 
 # Make the installed tree really unwritable, for root too: preferably a read-only bind mount
 # seen only by the program; otherwise write permission (an ordinary user) or the immutable flag.
+# shellcheck disable=SC2016 # expanded by the inner shell
+read_only='mount --bind "$0" "$0" && mount -o remount,bind,ro "$0"'
 runner=()
-if unshare -rm sh -c 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && ! touch "$0/w" 2>/dev/null' \
-    "$prefix" 2>/dev/null; then
-    runner=(unshare -rm sh -c 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && shift && exec "$@"'
-        "$prefix" _)
-elif [ "$(id -u)" -ne 0 ]; then
-    chmod a-w "$installed" "$(dirname "$installed")"
-    locked=("$(dirname "$installed")" "$installed")
-elif chattr +i "$installed" 2>/dev/null && chattr +i "$(dirname "$installed")" 2>/dev/null; then
-    locked=("$(dirname "$installed")" "$installed")
+# shellcheck disable=SC2016
+if unshare -rm sh -c "$read_only"' && ! touch "$0/w" 2>/dev/null' "$prefix" 2>/dev/null; then
+    runner=(unshare -rm sh -c "$read_only"' && shift && exec "$@"' "$prefix" _)
+elif locked=("$(dirname "$installed")" "$installed") && [ "$(id -u)" -ne 0 ]; then
+    chmod a-w "${locked[@]}"
+elif chattr +i "${locked[@]}" 2>/dev/null; then
+    :
 else
     skip "cannot make the installed book unwritable for root here"
 fi
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
+pids+=("$!")
 for _ in $(seq 100); do
     [ -s "$tmp/display" ] && break
     sleep 0.1
@@ -68,7 +71,7 @@ display=$(tr -d '\n' <"$tmp/display")
 [ -n "$display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 export DISPLAY=":$display"
 openbox >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
+pids+=("$!")
 for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
@@ -89,7 +92,7 @@ start() {
         XDG_RUNTIME_DIR="$tmp/runtime" PATH="$prefix/bin:$PATH" \
         "${runner[@]}" "${command[@]}" >>"$tmp/app.log" 2>&1 &
     app=$!
-    pids+=($app)
+    pids+=("$app")
     boxes=0
     main=
     for _ in $(seq 300); do
