@@ -1,10 +1,130 @@
-#include "BookPreparation.h"
+#include "WritableBook.h"
 
-namespace velmora {
+#include "Services.h"
+#include "Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <unistd.h>
+
+namespace velmora
+{
+
+namespace
+{
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo first(a), second(b);
+    if (!first.exists() || !second.exists())
+        return QDir::cleanPath(first.absoluteFilePath()) ==
+               QDir::cleanPath(second.absoluteFilePath());
+    return first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+// Anything at the path, a dangling link included, is the user's and is left alone.
+bool somethingAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Copies source to a temporary file beside target, then renames it to target without
+// replacing anything there; false with the reason otherwise. Nothing half-copied is left.
+bool copyInto(const QString& source, const QString& target, QString* error)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return false;
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    QTemporaryFile out(folder + QStringLiteral("/.velmor.mdb.XXXXXX"));
+    if (!out.open()) {
+        *error = out.errorString();
+        return false;
+    }
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            *error = out.errorString();
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        *error = in.errorString();
+        return false;
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
+        *error = out.errorString();
+        return false;
+    }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                       QFileDevice::ReadOther);
+    // QTemporaryFile::rename never replaces an existing file.
+    if (!out.rename(target)) {
+        *error = somethingAt(target) ? QStringLiteral("%1 already exists").arg(target)
+                                     : out.errorString();
+        return false;
+    }
+    out.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+bool isBookWritable(const QString& path)
+{
+    const QFileInfo info(path);
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    return ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK | X_OK) == 0;
+}
+
+QString userBookPath(const QString& userRoot)
+{
+    return userRoot + QStringLiteral("/velmor/velmor.mdb");
+}
+
+PreparedBook ensureWritableBook(const QString& path, const QString& userRoot,
+                                const WritableTest& isWritable)
+{
+    if (isWritable(path))
+        return {path, {}, {}};
+    const QString target = userBookPath(userRoot);
+    // The user's own copy is theirs to protect; there is nothing to copy it to.
+    if (sameFile(path, target))
+        return {path, {}, {}};
+    // A copy made before holds the reader's notes: open it, never replace it.
+    if (FileExists(target))
+        return {target, {}, {}};
+
+    QString reason;
+    if (!copyInto(path, target, &reason)) {
+        return {
+            path,
+            QStringLiteral("The book %1 cannot be written, and it could not be copied to %2 "
+                           "(%3).")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target), reason) +
+                kCrLf + kCrLf + QStringLiteral("Notes you write will not be kept."),
+            {}};
+    }
+    return {target,
+            QStringLiteral("The book %1 cannot be written, so it has been copied to %2.")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target)) +
+                kCrLf + kCrLf + QStringLiteral("Your notes are kept in that copy."),
+            {}};
+}
 
 PreparedBook ensureWritableBook(const QString& path)
 {
-    return {path, {}, {}};
+    return ensureWritableBook(path, userDataRoot(), isBookWritable);
 }
 
 } // namespace velmora

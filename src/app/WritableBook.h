@@ -1,0 +1,27 @@
+#pragma once
+
+#include "BookPreparation.h"
+
+#include <QString>
+#include <functional>
+
+namespace velmora
+{
+
+// The program's own test of whether notes can be saved in a book: the file and its folder
+// must both be writable, since SQLite writes its journal beside the book.
+bool isBookWritable(const QString& path);
+
+// Where the user's own copy of a book goes: candidate 1 of the database search.
+QString userBookPath(const QString& userRoot);
+
+using WritableTest = std::function<bool(const QString& path)>;
+
+// ensureWritableBook with the user's data folder and the writability test given. A book that
+// cannot be written is copied to userBookPath(userRoot) under a temporary name and renamed into
+// place; a copy already there is opened and never replaced. When the copy fails the book is
+// opened as it is, and the notice says that notes will not be kept.
+PreparedBook ensureWritableBook(const QString& path, const QString& userRoot,
+                                const WritableTest& isWritable);
+
+} // namespace velmora

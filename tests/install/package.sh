@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree and checks what it installs and depends on.
+# Usage: package.sh <build dir> <1 when the sample book is built, else 0>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+with_book=$2
+for tool in cpack dpkg-deb dpkg-shlibdeps; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$out/cpack.log")"
+debs=("$out"/*.deb)
+if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then fail "expected one .deb in $out"; fi
+deb=${debs[0]}
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+expected=(
+    ./usr/bin/velmora
+    ./usr/bin/velmora-import
+    ./usr/share/applications/velmora.desktop
+    ./usr/share/metainfo/org.velmora.velmora.metainfo.xml
+    ./usr/share/icons/hicolor/scalable/apps/velmora.svg
+    ./usr/share/icons/hicolor/48x48/apps/velmora.png
+    ./usr/share/icons/hicolor/256x256/apps/velmora.png
+)
+[ "$with_book" = 1 ] && expected+=(./usr/share/velmor/velmor.mdb)
+for path in "${expected[@]}"; do
+    grep -qxF "$path" <<<"$contents" || fail "$path is not in the package"
+done
+# Nothing else: no tests, libraries or build leftovers.
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}')
+extra=$(grep -vxF -f <(printf '%s\n' "${expected[@]}") <<<"$files" || true)
+[ -z "$extra" ] || fail "unexpected files in the package: $extra"
+
+# Each dependency is a package name, perhaps with a version: "libqt6core6 (>= 6.4.0)".
+depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 \
+    libqt6sql6-sqlite fonts-liberation; do
+    grep -qxF "$package" <<<"$depends" || fail "$package is not among the dependencies: $(dpkg-deb -f "$deb" Depends)"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = velmora ] || fail "the package is not named velmora"
+echo "PASS: $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
