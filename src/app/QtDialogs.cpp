@@ -1,33 +1,97 @@
+#include "QtPrinter.h"
 #include "QtServices.h"
+#include "TextBox.h"
 
-namespace velmora {
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QStandardPaths>
 
-namespace {
-// Stands in until the real dialogs and printer land: every dialog reports Cancel.
-class NoDialogs : public Dialogs {
+namespace velmora
+{
+
+namespace
+{
+
+// The folder that stands for "c:\": the documents folder, or home where there is none.
+QString initialSaveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
+}
+
+class QtDialogs : public Dialogs
+{
 public:
-    std::optional<int> showPrinter(QWidget*) override { return std::nullopt; }
-    std::optional<QString> showSave(QWidget*, const QString&) override { return std::nullopt; }
-    std::optional<quint32> showColor(QWidget*, quint32) override { return std::nullopt; }
-    std::optional<FontChoice> showFont(QWidget*, const FontChoice&) override
+    QtDialogs() : m_printer(sharedPrinter()) {}
+
+    std::optional<int> showPrinter(QWidget* parent) override
     {
-        return std::nullopt;
+        // The dialog works on the shared printer, so its choices stay for the next time.
+        QPrintDialog dialog(m_printer.get(), parent);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return std::max(1, m_printer->copyCount());
     }
+
+    std::optional<QString> showSave(QWidget* parent, const QString& title) override
+    {
+        QFileDialog dialog(parent, title, initialSaveFolder());
+        dialog.setObjectName(QStringLiteral("cdlPrintSave"));
+        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(QStringLiteral("Text File (*.txt)"));
+        if (!m_fileName.isEmpty())
+            dialog.selectFile(m_fileName);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty() || chosen.first().isEmpty())
+            return std::nullopt;
+        m_fileName = chosen.first();
+        return m_fileName;
+    }
+
+    std::optional<quint32> showColor(QWidget* parent, quint32 current) override
+    {
+        const QColor chosen = QColorDialog::getColor(colorFromBgr(current), parent, QString(),
+                                                     QColorDialog::DontUseNativeDialog);
+        if (!chosen.isValid())
+            return std::nullopt;
+        return bgrFromColor(chosen);
+    }
+
+    std::optional<FontChoice> showFont(QWidget* parent, const FontChoice& current) override
+    {
+        QFont initial(current.name);
+        initial.setPointSizeF(current.size > 0 ? current.size : 12);
+        initial.setBold(current.bold);
+        initial.setItalic(current.italic);
+        bool ok = false;
+        const QFont chosen =
+            QFontDialog::getFont(&ok, initial, parent, QString(), QFontDialog::DontUseNativeDialog);
+        if (!ok)
+            return std::nullopt;
+        return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};
+    }
+
+private:
+    std::shared_ptr<QPrinter> m_printer;
+    QString m_fileName; // never cleared: offered again next time
 };
-class NoPrinter : public Printer {
-public:
-    bool printWidget(QWidget*, int) override { return false; }
-};
+
 } // namespace
 
 std::unique_ptr<Dialogs> makeQtDialogs()
 {
-    return std::make_unique<NoDialogs>();
-}
-
-std::unique_ptr<Printer> makeQtPrinter()
-{
-    return std::make_unique<NoPrinter>();
+    return std::make_unique<QtDialogs>();
 }
 
 } // namespace velmora

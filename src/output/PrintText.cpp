@@ -6,13 +6,15 @@
 #include <QApplication>
 #include <QTextEdit>
 
-namespace velmora {
+namespace velmora
+{
 
 bool PrintText(const QString& text, int copies)
 {
     frmPrint surface;
     surface.show();
-    surface.txtPrint->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    surface.txtPrint->setPlainText(
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QApplication::processEvents();
     const bool printed = services().printer && services().printer->printWidget(&surface, copies);
     surface.close();

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace velmora {
+namespace velmora
+{
 
 // Prints text as one page: it is laid on the print surface frmPrint and an image of that
 // window goes to the printer, `copies` times (the number chosen in the print dialog just

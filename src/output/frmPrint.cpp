@@ -4,7 +4,8 @@
 
 #include <QTextEdit>
 
-namespace velmora {
+namespace velmora
+{
 
 frmPrint::frmPrint(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
@@ -12,6 +13,7 @@ frmPrint::frmPrint(QWidget* parent)
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Print"));
     setGeometry(twipsRect(225, 525, 11400, 8775));
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -4,10 +4,12 @@
 
 class QTextEdit;
 
-namespace velmora {
+namespace velmora
+{
 
 // The borderless white surface a page is laid on for printing; never seen for long.
-class frmPrint : public QWidget {
+class frmPrint : public QWidget
+{
     Q_OBJECT
 public:
     explicit frmPrint(QWidget* parent = nullptr);

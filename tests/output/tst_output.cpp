@@ -1,0 +1,358 @@
+#include "DataControl.h"
+#include "OutputFixture.h"
+#include "TextBox.h"
+#include "frmTempWindow.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+frmTempWindow* tempWindow(frmMain& w)
+{
+    const auto windows = w.findChildren<frmTempWindow*>();
+    return windows.size() == 1 ? windows.first() : nullptr;
+}
+} // namespace
+
+class tst_output : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase() { useTemporaryHome(m_home); }
+
+    void exportBytes_data();
+    void exportBytes();
+    void exportOverwrite_data();
+    void exportOverwrite();
+    void exportCancelAndNameUnchanged();
+    void exportFailureIsReported();
+    void exportFailureKeepsOldFile();
+
+    void printPage();
+    void printCancelOrFailureIsSilent_data();
+    void printCancelOrFailureIsSilent();
+
+    void editCopy_data();
+    void editCopy();
+
+    void tempWindowSnapshot();
+    void tempWindowButtons();
+};
+
+void tst_output::exportBytes_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray head = "\"Velmora - Section: XII  p.12\r\n\r\n";
+    QTest::newRow("empty note: no note line") << "Alice was tired."
+                                              << "" << head + "Alice was tired.\r\n\r\n\r\n\"\r\n";
+    QTest::newRow("one-character note: no note line")
+        << "Alice was tired."
+        << "x" << head + "Alice was tired.\r\n\r\n\r\n\"\r\n";
+    QTest::newRow("two-character note is written")
+        << "Alice was tired."
+        << "ok" << head + "Alice was tired.\r\n\r\n\r\nYour Note:\r\nok\"\r\n";
+    QTest::newRow("note of several lines keeps CR LF")
+        << "Alice was tired."
+        << "first\nsecond\nthird"
+        << head + "Alice was tired.\r\n\r\n\r\nYour Note:\r\nfirst\r\nsecond\r\nthird\"\r\n";
+    QTest::newRow("quote inside the page is written unchanged")
+        << "She said \"no\" twice."
+        << "" << head + "She said \"no\" twice.\r\n\r\n\r\n\"\r\n";
+    QTest::newRow("letters outside ASCII in Windows-1252")
+        << QString::fromUtf8("Caf\u00e9 \u2013 \u201cyes\u201d \u20ac5")
+        << QString::fromUtf8("\u00fc\u00df")
+        << head + "Caf\xe9 \x96 \x93yes\x94 \x80"
+                  "5\r\n\r\n\r\nYour Note:\r\n\xfc\xdf\"\r\n";
+    QTest::newRow("character Windows-1252 lacks becomes ?")
+        << QString::fromUtf8("\u03a9 snow \u2603") << "" << head + "? snow ?\r\n\r\n\r\n\"\r\n";
+}
+
+void tst_output::exportBytes()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, note);
+    QFETCH(QByteArray, expected);
+    FakeServices fakes;
+    MainWindow main;
+    QVERIFY(main.open({row(1, 12, body, QStringLiteral("XII"))}));
+    main.w->txtNote()->setPlainText(note);
+    const QString path = main.path(QStringLiteral("page.txt"));
+    fakes.dialogs.saveName = path;
+
+    main.w->mnuFile[2]->trigger();
+
+    QCOMPARE(fakes.dialogs.calls, QStringList{QStringLiteral("save:Save current page as text")});
+    QCOMPARE(readAll(path), expected);
+    QCOMPARE(fakes.messages.shown.size(), 0);
+}
+
+void tst_output::exportOverwrite_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes replaces the whole file") << true;
+    QTest::newRow("No writes nothing") << false;
+}
+
+void tst_output::exportOverwrite()
+{
+    QFETCH(bool, yes);
+    FakeServices fakes;
+    MainWindow main;
+    QVERIFY(main.open({row(1, 12, QStringLiteral("Short."), QStringLiteral("XII"))}));
+    const QString path = main.path(QStringLiteral("page.txt"));
+    const QByteArray old(5000, 'o');
+    writeFile(path, old);
+    fakes.dialogs.saveName = path;
+    fakes.messages.answers = {yes};
+
+    main.w->mnuFile[2]->trigger();
+
+    QCOMPARE(fakes.messages.shown.size(), 1);
+    QCOMPARE(fakes.messages.shown[0].text, QStringLiteral("File Exists. Overwrite it?"));
+    QVERIFY(fakes.messages.shown[0].question);
+    QCOMPARE(readAll(path),
+             yes ? QByteArray("\"Velmora - Section: XII  p.12\r\n\r\nShort.\r\n\r\n\r\n\"\r\n")
+                 : old);
+}
+
+void tst_output::exportCancelAndNameUnchanged()
+{
+    FakeServices fakes;
+    MainWindow main;
+    QVERIFY(main.open({row(1, 12, QStringLiteral("Short."))}));
+
+    main.w->mnuFile[2]->trigger(); // Cancel
+    QCOMPARE(fakes.dialogs.calls.size(), 1);
+    QVERIFY(fakes.messages.shown.isEmpty());
+
+    fakes.dialogs.saveName = main.path(QStringLiteral("page"));
+    main.w->mnuFile[2]->trigger();
+    QVERIFY(QFile::exists(main.path(QStringLiteral("page"))));
+    QVERIFY(!QFile::exists(main.path(QStringLiteral("page.txt"))));
+    QVERIFY(fakes.messages.shown.isEmpty());
+}
+
+void tst_output::exportFailureIsReported()
+{
+    FakeServices fakes;
+    MainWindow main;
+    QVERIFY(main.open({row(1, 12, QStringLiteral("Short."))}));
+    writeFile(main.path(QStringLiteral("plain")), "a file, not a folder");
+    const QString path = main.path(QStringLiteral("plain/page.txt"));
+    fakes.dialogs.saveName = path;
+
+    main.w->mnuFile[2]->trigger();
+
+    QCOMPARE(fakes.messages.shown.size(), 1);
+    const QString text = fakes.messages.shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("The page could not be saved to ") + path +
+                             QStringLiteral(":\r\n")),
+             qPrintable(text));
+    QVERIFY2(text.size() > path.size() + 34, "the reason is missing");
+    QCOMPARE(fakes.messages.shown[0].icon, Messages::Icon::Exclamation);
+}
+
+void tst_output::exportFailureKeepsOldFile()
+{
+    // An immutable file cannot be replaced, not even by root: the rename of the new copy fails.
+    FakeServices fakes;
+    MainWindow main;
+    QVERIFY(main.open({row(1, 12, QStringLiteral("Short."))}));
+    const QString path = main.path(QStringLiteral("page.txt"));
+    writeFile(path, "old content");
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+        QSKIP("chattr +i is not possible here (needs root and a file system that has it)");
+    fakes.dialogs.saveName = path;
+    fakes.messages.answers = {true};
+
+    main.w->mnuFile[2]->trigger();
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+
+    QCOMPARE(fakes.messages.shown.size(), 2);
+    QVERIFY(fakes.messages.shown[1].text.startsWith(QStringLiteral("The page could not be saved")));
+    QCOMPARE(readAll(path), QByteArray("old content"));
+    QCOMPARE(QDir(main.dir.path()).entryList({QStringLiteral("page.txt*")}, QDir::Files),
+             QStringList{QStringLiteral("page.txt")});
+}
+
+void tst_output::printPage()
+{
+    // Two paragraphs on pages 12 and 13 make one screen page; the closing line names 12 only.
+    FakeServices fakes;
+    MainWindow main;
+    QVERIFY(main.open({row(1, 12, QStringLiteral("First."), QStringLiteral("XII")),
+                       row(2, 13, QStringLiteral("Second.")), row(3, 14, QStringLiteral("Third."))},
+                      2));
+    main.w->txtNote()->setPlainText(QStringLiteral("my note"));
+    const QString page = main.w->txtMain()->toPlainText();
+    const int position = main.w->datMain().position();
+    fakes.dialogs.copies = 3;
+
+    main.w->mnuFile[0]->trigger();
+
+    QCOMPARE(fakes.printer.pages.size(), 1);
+    QCOMPARE(fakes.printer.pages[0].copies, 3);
+    QCOMPARE(fakes.printer.pages[0].text, page + QStringLiteral("\n\nVelmora p.12"));
+    QCOMPARE(main.w->txtMain()->toPlainText(), page);
+    QCOMPARE(main.w->txtNote()->toPlainText(), QStringLiteral("my note"));
+    QCOMPARE(main.w->datMain().position(), position);
+    QVERIFY(fakes.messages.shown.isEmpty());
+    QVERIFY(main.w->findChildren<QWidget*>(QStringLiteral("frmPrint")).isEmpty());
+}
+
+void tst_output::printCancelOrFailureIsSilent_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("Cancel in the print dialog") << true;
+    QTest::newRow("the printer fails") << false;
+}
+
+void tst_output::printCancelOrFailureIsSilent()
+{
+    QFETCH(bool, cancel);
+    FakeServices fakes;
+    MainWindow main;
+    QVERIFY(main.open({row(1, 12, QStringLiteral("First."))}));
+    if (!cancel)
+        fakes.dialogs.copies = 1;
+    fakes.printer.fail = true;
+
+    main.w->mnuFile[0]->trigger();
+
+    QCOMPARE(fakes.dialogs.calls, QStringList{QStringLiteral("printer")});
+    QVERIFY(fakes.printer.pages.isEmpty());
+    QVERIFY(fakes.messages.shown.isEmpty());
+}
+
+void tst_output::editCopy_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("one character: message, clipboard kept") << 1;
+    QTest::newRow("two characters are copied") << 2;
+    QTest::newRow("across a line break") << 9;
+}
+
+void tst_output::editCopy()
+{
+    QFETCH(int, length);
+    FakeServices fakes;
+    fakes.clipboard.value = QStringLiteral("before");
+    MainWindow main;
+    QVERIFY(main.open({row(1, 12, QStringLiteral("Alice")), row(2, 12, QStringLiteral("Bob"))}, 2));
+    const int start = int(main.w->txtMain()->toPlainText().indexOf(QStringLiteral("ice")));
+    selectText(main.w->txtMain(), start, length);
+
+    main.w->mnuEdit[0]->trigger();
+
+    if (length < 2) {
+        QCOMPARE(fakes.messages.texts(),
+                 QStringList{QStringLiteral("Please highlight some text first")});
+        QCOMPARE(fakes.messages.shown[0].icon, Messages::Icon::Information);
+        QCOMPARE(fakes.clipboard.value, QStringLiteral("before"));
+    } else {
+        QVERIFY(fakes.messages.shown.isEmpty());
+        QCOMPARE(fakes.clipboard.value, selectedText(main.w->txtMain()));
+        QCOMPARE(fakes.clipboard.value.left(2), QStringLiteral("ic"));
+    }
+}
+
+void tst_output::tempWindowSnapshot()
+{
+    FakeServices fakes;
+    MainWindow main;
+    QVERIFY(main.open(numberedRows(4)));
+    gDisplay.FontName = QStringLiteral("Liberation Mono");
+    gDisplay.FontSize = 17;
+    gDisplay.FontBold = true;
+    gDisplay.FontItalic = true;
+    main.w->mnuView[0]->trigger();
+    frmTempWindow* first = tempWindow(*main.w);
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->windowTitle(), QStringLiteral("Temporary Window"));
+    const QString page = main.w->txtMain()->toPlainText();
+    QCOMPARE(first->txtTempWindow->toPlainText(), page);
+    const QFont font = first->txtTempWindow->font();
+    QCOMPARE(font.family(), QStringLiteral("Liberation Mono"));
+    QCOMPARE(font.pointSize(), 17);
+    QVERIFY(font.bold() && font.italic());
+    QVERIFY(first->txtTempWindow->palette().color(QPalette::Base) !=
+            colorFromBgr(gDisplay.BackColor));
+
+    main.w->datMain().MoveNext();
+    QVERIFY(main.w->txtMain()->toPlainText() != page);
+    QCOMPARE(first->txtTempWindow->toPlainText(), page);
+
+    // Editing the copy leaves the book alone.
+    first->txtTempWindow->setPlainText(QStringLiteral("edited"));
+    QVERIFY(main.w->txtMain()->toPlainText() != QStringLiteral("edited"));
+
+    QPointer<frmTempWindow> old = first;
+    main.w->mnuView[0]->trigger();
+    QVERIFY(old.isNull());
+    frmTempWindow* second = tempWindow(*main.w);
+    QVERIFY(second);
+    QCOMPARE(second->txtTempWindow->toPlainText(), main.w->txtMain()->toPlainText());
+}
+
+void tst_output::tempWindowButtons()
+{
+    FakeServices fakes;
+    MainWindow main;
+    QVERIFY(main.open({row(1, 12, QStringLiteral("Alice")), row(2, 12, QStringLiteral("Bob"))}, 2));
+    main.w->mnuView[0]->trigger();
+    QPointer<frmTempWindow> temp = tempWindow(*main.w);
+    QVERIFY(temp);
+    QCOMPARE(temp->cmdTemp[1]->text(), QStringLiteral("&Copy"));
+    QVERIFY(temp->cmdTemp[1]->isDefault());
+    QCOMPARE(temp->cmdTemp[2]->text(), QStringLiteral("Select &All"));
+    QCOMPARE(temp->cmdTemp[0]->text(), QStringLiteral("Cl&ose"));
+
+    selectText(temp->txtTempWindow, 1, 1);
+    QTest::mouseClick(temp->cmdTemp[1], Qt::LeftButton);
+    QCOMPARE(fakes.messages.texts(),
+             QStringList{QStringLiteral("Please highlight some test first")});
+    QCOMPARE(fakes.clipboard.sets, 0);
+
+    QTest::mouseClick(temp->cmdTemp[2], Qt::LeftButton);
+    QCOMPARE(SelStart(temp->txtTempWindow), 0);
+    QCOMPARE(SelLength(temp->txtTempWindow), int(temp->txtTempWindow->toPlainText().size()));
+    // Enter in the text box is the Copy button's.
+    QTest::keyClick(temp->txtTempWindow, Qt::Key_Return);
+    QCOMPARE(fakes.clipboard.value, main.w->pageText());
+    QCOMPARE(temp->txtTempWindow->toPlainText(), main.w->txtMain()->toPlainText());
+
+    temp->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(temp));
+    QTest::keyClick(temp, Qt::Key_Escape);
+    QTRY_VERIFY(temp.isNull());
+}
+
+QTEST_MAIN(tst_output)
+#include "tst_output.moc"

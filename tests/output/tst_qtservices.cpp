@@ -1,0 +1,239 @@
+#include "OutputFixture.h"
+#include "PrintText.h"
+#include "QtPrinter.h"
+#include "QtServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf)
+{
+    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    const auto match = pages.match(run(QStringLiteral("pdfinfo"), {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QString pdfText(const QString& pdf)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+// Where the cups-pdf queue writes this user's files, from its configuration.
+QString cupsPdfFolder()
+{
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (!conf.open(QIODevice::ReadOnly))
+        return QString();
+    QString out;
+    for (const QByteArray& line : conf.readAll().split('\n')) {
+        if (line.startsWith("Out "))
+            out = QString::fromLocal8Bit(line.mid(4).trimmed());
+    }
+    const QString user = qEnvironmentVariable("USER", QStringLiteral("root"));
+    out.replace(QStringLiteral("${USER}"), user);
+    out.replace(QStringLiteral("${HOME}"), user == QLatin1String("root")
+                                               ? QStringLiteral("/root")
+                                               : QStringLiteral("/home/") + user);
+    return out;
+}
+
+// Acts on the save dialog once it shows; rejects it when the check fails, so nothing hangs.
+void onSaveDialog(std::function<bool(QFileDialog*)> act)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            if (!act(dialog))
+                dialog->reject();
+            return;
+        }
+    });
+    timer->start();
+}
+} // namespace
+
+class tst_qtservices : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase() { useTemporaryHome(m_home); }
+    void printToPdfFile();
+    void printFailureIsFalse();
+    void printThroughCupsQueue();
+    void saveDialog();
+    void clipboardRoundTrip();
+};
+
+void tst_qtservices::printToPdfFile()
+{
+    QtPrinter printer;
+    Services qt;
+    qt.printer = &printer;
+    setServices(qt);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(pdf);
+
+    QVERIFY(
+        PrintText(QStringLiteral("Alice was beginning to get very tired\r\n\r\nVelmora p.12"), 3));
+    QCOMPARE(printer.printer().copyCount(), 3);
+    QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
+    QCOMPARE(pdfPages(pdf), 1);
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Alice was beginning to get very tired")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Velmora p.12")), qPrintable(text));
+
+    // What the text box cannot show is not printed: the closing line falls off a long page.
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    QVERIFY(
+        PrintText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nVelmora p.40"), 1));
+    const QString longText = pdfText(pdf);
+    QVERIFY(longText.contains(QStringLiteral("Line 1")));
+    QVERIFY(!longText.contains(QStringLiteral("Velmora p.40")));
+    setServices({});
+}
+
+void tst_qtservices::printFailureIsFalse()
+{
+    QtPrinter printer;
+    Services qt;
+    qt.printer = &printer;
+    setServices(qt);
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(dir.filePath(QStringLiteral("plain/page.pdf")));
+    QVERIFY(!PrintText(QStringLiteral("Nowhere to go"), 1));
+    setServices({});
+}
+
+void tst_qtservices::printThroughCupsQueue()
+{
+    if (!run(QStringLiteral("lpstat"), {QStringLiteral("-r")})
+             .contains(QStringLiteral("scheduler is running")))
+        QSKIP("cupsd is not running (scripts/start-cups starts it, as root)");
+    if (run(QStringLiteral("lpstat"), {QStringLiteral("-v"), QStringLiteral("PDF")}).isEmpty())
+        QSKIP("there is no CUPS queue named PDF (scripts/start-cups makes it)");
+    const QString folder = cupsPdfFolder();
+    if (folder.isEmpty())
+        QSKIP("cups-pdf's output folder is unknown (/etc/cups/cups-pdf.conf)");
+
+    QtPrinter printer;
+    Services qt;
+    qt.printer = &printer;
+    setServices(qt);
+    const QString job = QStringLiteral("velmora-test-%1").arg(QCoreApplication::applicationPid());
+    printer.printer().setOutputFormat(QPrinter::NativeFormat);
+    printer.printer().setPrinterName(QStringLiteral("PDF"));
+    printer.printer().setDocName(job);
+    QVERIFY(printer.printer().isValid());
+    QVERIFY(PrintText(QStringLiteral("Down the Rabbit-Hole\r\n\r\nVelmora p.3"), 2));
+    setServices({});
+
+    QString pdf;
+    QElapsedTimer waited;
+    waited.start();
+    while (pdf.isEmpty() && waited.elapsed() < 60000) {
+        const QStringList found =
+            QDir(folder).entryList({job + QStringLiteral("*.pdf")}, QDir::Files);
+        if (!found.isEmpty()) {
+            pdf = QDir(folder).filePath(found.first());
+            QTest::qWait(500); // let cups-pdf finish the file
+        } else {
+            QTest::qWait(200);
+        }
+    }
+    QVERIFY2(!pdf.isEmpty(), qPrintable(QStringLiteral("no PDF appeared in ") + folder));
+    const int pages = pdfPages(pdf);
+    const QString text = pdfText(pdf);
+    QFile::remove(pdf);
+    QVERIFY2(pages == 2, qPrintable(QStringLiteral("pages: %1").arg(pages)));
+    if (!text.contains(QStringLiteral("Rabbit-Hole")))
+        qInfo("the queue's PDF has no readable text (Ghostscript may have outlined it)");
+}
+
+void tst_qtservices::saveDialog()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(documents.startsWith(m_home.path()));
+    QVERIFY(QDir().mkpath(documents));
+    const std::unique_ptr<Dialogs> dialogs = makeQtDialogs();
+
+    bool checked = false;
+    onSaveDialog([&](QFileDialog* dialog) {
+        checked = dialog->windowTitle() == QLatin1String("Save current page as text") &&
+                  dialog->nameFilters() == QStringList{QStringLiteral("Text File (*.txt)")} &&
+                  dialog->testOption(QFileDialog::DontUseNativeDialog) &&
+                  dialog->testOption(QFileDialog::DontConfirmOverwrite) &&
+                  QDir(dialog->directory()) == QDir(documents);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!checked || !name)
+            return false;
+        name->setText(QStringLiteral("my page"));
+        QMetaObject::invokeMethod(dialog, "accept");
+        return true;
+    });
+    const std::optional<QString> chosen =
+        dialogs->showSave(nullptr, QStringLiteral("Save current page as text"));
+    QVERIFY(checked);
+    QCOMPARE(chosen.value_or(QString()), QDir(documents).filePath(QStringLiteral("my page")));
+    QVERIFY(!QFile::exists(*chosen));
+
+    // The name chosen last is offered again; Cancel is nothing.
+    QString offered;
+    onSaveDialog([&](QFileDialog* dialog) {
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            offered = name->text();
+        dialog->reject();
+        return true;
+    });
+    QVERIFY(!dialogs->showSave(nullptr, QStringLiteral("Save Feast Writings")));
+    QCOMPARE(offered, QStringLiteral("my page"));
+}
+
+void tst_qtservices::clipboardRoundTrip()
+{
+    QtClipboard clipboard;
+    clipboard.setText(QStringLiteral("first"));
+    clipboard.setText(QStringLiteral("Caf\u00e9\r\nline two"));
+    QCOMPARE(clipboard.text(), QStringLiteral("Caf\u00e9\r\nline two"));
+}
+
+QTEST_MAIN(tst_qtservices)
+#include "tst_qtservices.moc"
