@@ -13,7 +13,8 @@
 #include <QTest>
 #include <memory>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // A real main window over a small book, with the search area installed.
 struct Reader {

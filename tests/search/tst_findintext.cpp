@@ -7,8 +7,10 @@
 using namespace velmora;
 using namespace velmora::test;
 
-namespace {
-const QString kNoMore = QStringLiteral("There were no more paragraphs found containing your search text.");
+namespace
+{
+const QString kNoMore =
+    QStringLiteral("There were no more paragraphs found containing your search text.");
 const QString kHubNoMore = QStringLiteral("No more text found with your attributes.");
 
 std::vector<BookRow> book()
@@ -26,7 +28,8 @@ std::vector<BookRow> book()
 }
 } // namespace
 
-class tst_FindInText : public QObject {
+class tst_FindInText : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void anyPartWalksPageThenBook();
@@ -129,7 +132,8 @@ void tst_FindInText::queryLimitsFirst()
     r.w->cmdFind[2]->click();
     QCOMPARE(r.currentId(), 1);
     gQueryActive = true;
-    r.dat().setRecordSource(RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*light*")}}));
+    r.dat().setRecordSource(
+        RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*light*")}}));
     QVERIFY(r.dat().Refresh());
     r.w->cmdFind[2]->click();
     QCOMPARE(r.currentId(), 4);
@@ -156,7 +160,8 @@ void tst_FindInText::blanksOnly()
     r.w->optFind(0)->setChecked(true);
     r.w->txtFind()->setText(QStringLiteral("    "));
     r.w->cmdFind[2]->click();
-    QCOMPARE(r.fakes.messages.texts(), QStringList{QStringLiteral("Please enter some text to first look for.")});
+    QCOMPARE(r.fakes.messages.texts(),
+             QStringList{QStringLiteral("Please enter some text to first look for.")});
     QCOMPARE(r.w->txtFind()->text(), QStringLiteral("  "));
     QCOMPARE(r.currentId(), 1);
 }

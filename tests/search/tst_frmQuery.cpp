@@ -12,13 +12,14 @@
 using namespace velmora;
 using namespace velmora::test;
 
-namespace {
+namespace
+{
 std::vector<BookRow> book()
 {
-    return {row(1, 3, QStringLiteral("alpha beta")),        row(2, 3, QStringLiteral("alpha")),
-            row(3, 4, QStringLiteral("gamma")),             row(4, 4, QStringLiteral("delta epsilon")),
-            row(5, 5, QStringLiteral("zeta epsilon")),      row(6, 5, QStringLiteral("eta")),
-            row(7, 6, QStringLiteral("beta gamma")),        row(8, 6, QStringLiteral("nothing here")),
+    return {row(1, 3, QStringLiteral("alpha beta")),    row(2, 3, QStringLiteral("alpha")),
+            row(3, 4, QStringLiteral("gamma")),         row(4, 4, QStringLiteral("delta epsilon")),
+            row(5, 5, QStringLiteral("zeta epsilon")),  row(6, 5, QStringLiteral("eta")),
+            row(7, 6, QStringLiteral("beta gamma")),    row(8, 6, QStringLiteral("nothing here")),
             row(9, 7, QStringLiteral("say \"hi\" now"))};
 }
 frmQuery* open(Reader& r)
@@ -28,7 +29,8 @@ frmQuery* open(Reader& r)
 }
 } // namespace
 
-class tst_frmQuery : public QObject {
+class tst_frmQuery : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void precedence_data();
@@ -93,7 +95,8 @@ void tst_frmQuery::emptyFirstBox()
     q->txtQuery[1]->setText(QStringLiteral("alpha"));
     q->cmdQuery[0]->click();
     QCOMPARE(r.fakes.messages.texts(),
-             QStringList{QStringLiteral("Please enter some text to look for in at least the first text box.")});
+             QStringList{QStringLiteral(
+                 "Please enter some text to look for in at least the first text box.")});
     QCOMPARE(openQuery(), q);
     QCOMPARE(QApplication::focusWidget(), q->txtQuery[0]);
     QVERIFY(!gQueryActive);
