@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
 #include <memory>
