@@ -1,12 +1,114 @@
 #include "SearchInstall.h"
 
+#include "DataControl.h"
+#include "FindInText.h"
+#include "Globals.h"
 #include "MainForm.h"
+#include "frmGoto.h"
+#include "frmHeaders.h"
+#include "frmNoteSearch.h"
+#include "frmQuery.h"
 
-namespace velmora {
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace velmora
+{
+
+namespace
+{
+QPointer<frmQuery> g_query;
+QPointer<frmHeaders> g_headers;
+QPointer<frmNoteSearch> g_noteSearch;
+QPointer<frmGoto> g_goto;
+
+// A window on its way out (closed, not yet deleted) no longer counts as open.
+template <typename T> T* live(const QPointer<T>& window)
+{
+    return window && window->isVisible() ? window.data() : nullptr;
+}
+
+template <typename T> T* bringUp(QPointer<T>& slot, MainForm& main)
+{
+    if (T* open = live(slot)) {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    slot = new T(main);
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+    return slot.data();
+}
+
+void UnQuery(MainForm& main)
+{
+    gQueryActive = false;
+    main.datMain().setRecordSource(RecordSource::table());
+    main.datMain().Refresh();
+}
+} // namespace
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+frmQuery* showQuery(MainForm& main)
+{
+    return bringUp(g_query, main);
+}
+frmHeaders* showHeaders(MainForm& main)
+{
+    return bringUp(g_headers, main);
+}
+frmNoteSearch* showNoteSearch(MainForm& main)
+{
+    return bringUp(g_noteSearch, main);
+}
+frmGoto* showGoto(MainForm& main)
+{
+    return bringUp(g_goto, main);
+}
+
+frmQuery* openQuery()
+{
+    return live(g_query);
+}
+frmHeaders* openHeaders()
+{
+    return live(g_headers);
+}
+frmNoteSearch* openNoteSearch()
+{
+    return live(g_noteSearch);
+}
+frmGoto* openGoto()
+{
+    return live(g_goto);
+}
 
 void installSearch(MainForm& main)
 {
-    (void)main;
+    auto* find = new FindInText(main, main.window());
+    main.setCommand(Command::Find, [find](int index) { find->cmdFind_Click(index); });
+    main.setCommand(Command::Query, [&main](int index) {
+        if (index == 0)
+            showQuery(main);
+        else
+            UnQuery(main);
+    });
+    main.setCommand(Command::ShowHeaders, [&main](int) { showHeaders(main); });
+    main.setCommand(Command::ShowNoteSearch, [&main](int) { showNoteSearch(main); });
+    main.setCommand(Command::ShowGoto, [&main](int) { showGoto(main); });
 }
 
 } // namespace velmora

@@ -1,0 +1,135 @@
+#include "frmGoto.h"
+
+#include "ActivationWatcher.h"
+#include "DataControl.h"
+#include "Globals.h"
+#include "MainForm.h"
+#include "Services.h"
+#include "Startup.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <optional>
+
+namespace velmora
+{
+
+double leadingNumber(const QString& text)
+{
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    const int start = i;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    const int digitsStart = i;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+        ++i;
+    int digits = i - digitsStart;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        const int dot = i++;
+        while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+            ++i;
+        digits += i - dot - 1;
+    }
+    if (digits == 0)
+        return 0;
+    return text.mid(start, i - start).toDouble();
+}
+
+frmGoto::frmGoto(MainForm& main)
+    : QDialog(main.window(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_main(main)
+{
+    setObjectName(QStringLiteral("frmGoto"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Go to page..."));
+    setAccessibleName(windowTitle());
+    setFixedSize(twips(2580), twips(1230));
+
+    cmbPage = new QComboBox(this);
+    cmbPage->setObjectName(QStringLiteral("cmbPage"));
+    cmbPage->setAccessibleName(QStringLiteral("Page number"));
+    cmbPage->setEditable(true);
+    cmbPage->setInsertPolicy(QComboBox::NoInsert);
+    placeTwips(cmbPage, 630, 210, 1275, 315);
+
+    const char* captions[] = {"&Go!", "&Cancel"};
+    const int lefts[] = {210, 1365};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
+        button->setObjectName(QStringLiteral("cmdGoto%1").arg(i));
+        button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
+        button->setAutoDefault(false);
+        placeTwips(button, lefts[i], 735, 1065, 435);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdGoto_Click(i); });
+        cmdGoto[size_t(i)] = button;
+    }
+    cmdGoto[0]->setDefault(true);
+    m_watcher = new ActivationWatcher(this, [this] { Form_Deactivate(); });
+    Form_Load();
+}
+
+void frmGoto::Form_Load()
+{
+    CenterForm(this);
+    for (int page = kFirstPage; page <= kLastPage; ++page)
+        cmbPage->addItem(QString::number(page));
+    cmbPage->setCurrentIndex(0);
+}
+
+void frmGoto::Form_Deactivate()
+{
+    messages().beep();
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmGoto::cmdGoto_Click(int index)
+{
+    if (index != 0) {
+        gScrollMoving = false;
+        close();
+        return;
+    }
+    const double v = leadingNumber(cmbPage->currentText());
+    if (v < kFirstPage || v > kLastPage) {
+        m_watcher->setSuspended(true);
+        messages().information(QStringLiteral("Please enter or choose a number between ") +
+                               QString::number(kFirstPage) + QStringLiteral(" and ") +
+                               QString::number(kLastPage));
+        m_watcher->setSuspended(false);
+        cmbPage->setFocus();
+        return;
+    }
+    // Composing the page may focus the main window's page box before this dialog closes.
+    m_watcher->setSuspended(true);
+    DataControl& dat = m_main.datMain();
+    gScrollMoving = true;
+    {
+        BusyCursor busy;
+        dat.FindFirst(Criterion::pageEquals(v));
+    }
+    for (int i = 1; i <= 10 && !gPageFound; ++i)
+        dat.FindFirst(Criterion::pageEquals(v + i));
+    gScrollMoving = false;
+    close();
+}
+
+void frmGoto::reject()
+{
+    cmdGoto_Click(1);
+}
+
+void frmGoto::closeEvent(QCloseEvent* event)
+{
+    gScrollMoving = false;
+    event->accept();
+}
+
+} // namespace velmora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QComboBox;
+class QPushButton;
+
+namespace velmora
+{
+
+class ActivationWatcher;
+class MainForm;
+
+// Moves the main window to a printed page, or to the first page within the next ten that has
+// a paragraph. Holds on to the activation while it is open.
+class frmGoto : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kFirstPage = 3;
+    static constexpr int kLastPage = 94;
+
+    explicit frmGoto(MainForm& main);
+
+    void cmdGoto_Click(int index);
+
+    QComboBox* cmbPage;
+    std::array<QPushButton*, 2> cmdGoto{};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void Form_Load();
+    void Form_Deactivate();
+
+    MainForm& m_main;
+    ActivationWatcher* m_watcher;
+};
+
+// The number at the start of text, blanks before it skipped; 0 when there is none.
+double leadingNumber(const QString& text);
+
+} // namespace velmora

@@ -1,0 +1,170 @@
+#include "frmHeaders.h"
+
+#include "ActivationWatcher.h"
+#include "DataControl.h"
+#include "Globals.h"
+#include "MainForm.h"
+#include "SearchInstall.h"
+#include "Services.h"
+#include "Startup.h"
+#include "Twips.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace velmora
+{
+
+frmHeaders::frmHeaders(MainForm& main)
+    : QDialog(main.window(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_main(main)
+{
+    setObjectName(QStringLiteral("frmHeaders"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("All Headers"));
+    setAccessibleName(QStringLiteral("Headers index"));
+    setFixedSize(twips(8025), twips(5010));
+
+    famHeaders = new QGroupBox(QStringLiteral("Double-Click the Paragraph to View"), this);
+    famHeaders->setObjectName(QStringLiteral("famHeaders"));
+    famHeaders->setAccessibleName(famHeaders->title());
+    placeTwips(famHeaders, 120, 120, 7770, 4335);
+
+    lstAll = new QListWidget(famHeaders);
+    lstAll->setObjectName(QStringLiteral("lstAll"));
+    lstAll->setAccessibleName(QStringLiteral("Headers"));
+    placeTwips(lstAll, 120, 240, 7560, 3960);
+    lstAll->installEventFilter(this);
+    connect(lstAll, &QListWidget::itemDoubleClicked, this, [this] { lstAll_DblClick(); });
+
+    cmdOk = new QPushButton(QStringLiteral("&Go to this text"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setAccessibleName(QStringLiteral("Go to this text"));
+    placeTwips(cmdOk, 5250, 4515, 1215, 375);
+    cmdOk->setDefault(true);
+    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+
+    cmdAll = new QPushButton(QStringLiteral("&Close"), this);
+    cmdAll->setObjectName(QStringLiteral("cmdAll"));
+    cmdAll->setAccessibleName(QStringLiteral("Close"));
+    cmdAll->setAutoDefault(false);
+    placeTwips(cmdAll, 6615, 4515, 1215, 375);
+    connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
+    // Esc and the close box.
+    connect(this, &QDialog::rejected, this, [this] { m_unloaded = true; });
+
+    m_watcher = new ActivationWatcher(this, [this] { Form_Deactivate(); });
+    Form_Load();
+}
+
+void frmHeaders::Form_Load()
+{
+    BusyCursor busy;
+    FillHeaderList();
+}
+
+void frmHeaders::FillHeaderList()
+{
+    DataControl& dat = m_main.datMain();
+    gDisplayBusy = true;
+    const RowBookmark mark = dat.Bookmark();
+    CenterForm(this);
+    gIgnoreEvents = true;
+    if (gQueryActive)
+        dat.MoveFirst();
+
+    int n = 0;
+    bool limited = false;
+    bool failed = false;
+    for (;;) {
+        const BookRow* row = dat.currentRow();
+        if (!row) {
+            failed = true;
+            break;
+        }
+        lstAll->addItem(QStringLiteral(" Page: ") + QString::number(row->page) +
+                        QStringLiteral("  ") + trimBlanks(row->body).left(70) +
+                        QStringLiteral("..."));
+        HeaderIDs.append(row->id);
+        dat.MoveNext();
+        ++n;
+        if (n == kMaxLines) {
+            setWindowTitle(QStringLiteral("Only 500 headers can be shown"));
+            limited = true;
+            break;
+        }
+        if (dat.Eof())
+            break;
+    }
+    gIgnoreEvents = false;
+
+    if (failed) {
+        // Back to the whole book; the page display must work again before the refresh.
+        gDisplayBusy = false;
+        dat.setRecordSource(RecordSource::table());
+        dat.Refresh();
+    } else {
+        dat.MoveFirst();
+        dat.setBookmark(mark);
+        if (!limited)
+            setWindowTitle((gQueryActive
+                                ? QStringLiteral("Headers from your 'Query' (")
+                                : QStringLiteral("All headers from current page onward (")) +
+                           QString::number(n) + QStringLiteral(" displayed)"));
+    }
+    gDisplayBusy = false;
+    if (lstAll->count() > 0)
+        lstAll->setCurrentRow(0);
+}
+
+void frmHeaders::Jump()
+{
+    const int index = lstAll->currentRow();
+    if (m_unloaded || index < 0 || index >= HeaderIDs.size() || lstAll->selectedItems().isEmpty())
+        return;
+    // Composing the page may focus the page box before this window closes.
+    m_watcher->setSuspended(true);
+    m_main.datMain().FindFirst(Criterion::idEquals(HeaderIDs[index]));
+    m_unloaded = true;
+    close();
+}
+
+void frmHeaders::cmdAll_Click()
+{
+    m_unloaded = true;
+    close();
+}
+
+void frmHeaders::lstAll_KeyUp(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        Jump();
+}
+
+void frmHeaders::Form_Deactivate()
+{
+    if (!m_wasActive || m_unloaded)
+        return;
+    show();
+    raise();
+    activateWindow();
+    messages().beep();
+}
+
+bool frmHeaders::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        m_wasActive = true;
+    return QDialog::event(event);
+}
+
+bool frmHeaders::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lstAll && event->type() == QEvent::KeyRelease)
+        lstAll_KeyUp(static_cast<QKeyEvent*>(event)->key());
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace velmora

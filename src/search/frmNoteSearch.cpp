@@ -1,0 +1,117 @@
+#include "frmNoteSearch.h"
+
+#include "DataControl.h"
+#include "MainForm.h"
+#include "Services.h"
+#include "TextBox.h"
+#include "Twips.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace velmora
+{
+
+frmNoteSearch::frmNoteSearch(MainForm& main)
+    : QDialog(main.window(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_main(main)
+{
+    setObjectName(QStringLiteral("frmNoteSearch"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Search Notes"));
+    setAccessibleName(windowTitle());
+    setFixedSize(twips(4530), twips(990));
+
+    lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
+    lblNoteSearch->setObjectName(QStringLiteral("lblNoteSearch"));
+    lblNoteSearch->setAccessibleName(lblNoteSearch->text());
+    placeTwips(lblNoteSearch, 105, 630, 840, 255);
+
+    txtNoteSearch = new QLineEdit(this);
+    txtNoteSearch->setObjectName(QStringLiteral("txtNoteSearch"));
+    txtNoteSearch->setAccessibleName(QStringLiteral("Find what"));
+    placeTwips(txtNoteSearch, 945, 600, 2325, 285);
+    lblNoteSearch->setBuddy(txtNoteSearch);
+
+    struct Place {
+        const char* caption;
+        int left, top, width;
+    };
+    const Place places[] = {{"Find &First", 1050, 105, 1080},
+                            {"&Close", 3360, 525, 1110},
+                            {"Find &Next", 2205, 105, 1080},
+                            {"Find &Previous", 3360, 105, 1110}};
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(places[i].caption), this);
+        button->setObjectName(QStringLiteral("cmdNoteSearch%1").arg(i));
+        button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
+        button->setAutoDefault(false);
+        placeTwips(button, places[i].left, places[i].top, places[i].width, 375);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdNoteSearch_Click(i); });
+        cmdNoteSearch[size_t(i)] = button;
+    }
+    cmdNoteSearch[0]->setDefault(true);
+    setTabOrder(txtNoteSearch, cmdNoteSearch[0]);
+    Form_Load();
+}
+
+void frmNoteSearch::Form_Load()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->geometry();
+        move(area.x() + area.width() - frameGeometry().width(), area.y());
+    }
+}
+
+void frmNoteSearch::reject()
+{
+    cmdNoteSearch_Click(1);
+}
+
+void frmNoteSearch::cmdNoteSearch_Click(int index)
+{
+    if (index == 1) {
+        close();
+        return;
+    }
+    const QString text = txtNoteSearch->text();
+    if (text.isEmpty()) {
+        messages().information(QStringLiteral("Please enter text to search for."));
+        txtNoteSearch->setFocus();
+        return;
+    }
+    DataControl& dat = m_main.datMain();
+    const RowBookmark mark = dat.Bookmark();
+    const Criterion criterion = Criterion::noteContains(text);
+    if (index == 0)
+        dat.FindFirst(criterion);
+    else if (index == 2)
+        dat.FindNext(criterion);
+    else
+        dat.FindPrevious(criterion);
+    if (dat.NoMatch()) {
+        messages().information(QStringLiteral("No more notes contain the text: \n\n") + text);
+        dat.setBookmark(mark);
+        return;
+    }
+    QPlainTextEdit* note = m_main.txtNote();
+    if (!note->isVisible() || !note->isEnabled()) {
+        messages().plain(QStringLiteral("Error in Note Search: \n\n") +
+                         QStringLiteral("The note box cannot take the focus while the note pane "
+                                        "is hidden."));
+        close();
+        return;
+    }
+    note->setFocus();
+    int p = int(note->toPlainText().indexOf(text, 0, Qt::CaseSensitive));
+    if (p < 0)
+        p = 0;
+    selectText(note, p, int(text.size()));
+}
+
+} // namespace velmora

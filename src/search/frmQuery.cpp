@@ -1,0 +1,231 @@
+#include "frmQuery.h"
+
+#include "ActivationWatcher.h"
+#include "DataControl.h"
+#include "Globals.h"
+#include "MainForm.h"
+#include "SearchInstall.h"
+#include "Services.h"
+#include "Startup.h"
+#include "Twips.h"
+#include "frmHeaders.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <optional>
+
+namespace velmora
+{
+
+frmQuery::frmQuery(MainForm& main)
+    : QDialog(main.window(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_main(main)
+{
+    setObjectName(QStringLiteral("frmQuery"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Query to view only certain paragraphs"));
+    setAccessibleName(windowTitle());
+    setFixedSize(twips(6180), twips(4155));
+
+    famQuery = new QGroupBox(QStringLiteral("Enter text(s) to search for"), this);
+    famQuery->setObjectName(QStringLiteral("famQuery"));
+    famQuery->setAccessibleName(famQuery->title());
+    placeTwips(famQuery, 0, 0, 6135, 4110);
+
+    const int tops[] = {675, 1050, 1470, 1890, 2310, 2730, 3150};
+    for (int k = 0; k < 7; ++k) {
+        auto* box = new QLineEdit(famQuery);
+        box->setObjectName(QStringLiteral("txtQuery%1").arg(k));
+        box->setAccessibleName(QStringLiteral("Search text %1").arg(k + 1));
+        placeTwips(box, 1155, tops[k], 4695, 285);
+        box->installEventFilter(this);
+        txtQuery[size_t(k)] = box;
+        if (k == 0)
+            continue;
+        auto* combo = new QComboBox(famQuery);
+        combo->setObjectName(QStringLiteral("cboAndOr%1").arg(k - 1));
+        combo->setAccessibleName(QStringLiteral("Connector of search text %1").arg(k + 1));
+        combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
+        placeTwips(combo, 210, tops[k], 855, 315);
+        cboAndOr[size_t(k - 1)] = combo;
+    }
+    // Tab order follows the rows: connector, then its box.
+    for (int k = 1; k < 7; ++k) {
+        setTabOrder(txtQuery[size_t(k - 1)], cboAndOr[size_t(k - 1)]);
+        setTabOrder(cboAndOr[size_t(k - 1)], txtQuery[size_t(k)]);
+    }
+
+    chkHeader =
+        new QCheckBox(QStringLiteral("View results in a header index (Like a list)"), famQuery);
+    chkHeader->setObjectName(QStringLiteral("chkHeader"));
+    chkHeader->setAccessibleName(chkHeader->text());
+    placeTwips(chkHeader, 1155, 315, 3375, 225);
+
+    const char* captions[] = {"&OK", "Clear &Form", "&Cancel"};
+    const int lefts[] = {2415, 3570, 4725};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), famQuery);
+        button->setObjectName(QStringLiteral("cmdQuery%1").arg(i));
+        button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
+        button->setAutoDefault(false);
+        placeTwips(button, lefts[i], 3570, 1095, 375);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdQuery_Click(i); });
+        cmdQuery[size_t(i)] = button;
+    }
+    cmdQuery[0]->setDefault(true);
+
+    m_watcher = new ActivationWatcher(this, [this] { Form_Deactivate(); });
+    Form_Load();
+}
+
+void frmQuery::Form_Load()
+{
+    CenterForm(this);
+    for (QComboBox* combo : cboAndOr)
+        combo->setCurrentIndex(0);
+    for (int k = 0; k < 7; ++k)
+        txtQuery[size_t(k)]->setText(gQueryTerms[size_t(k)]);
+}
+
+void frmQuery::Form_Unload()
+{
+    for (int k = 0; k < 7; ++k)
+        gQueryTerms[size_t(k)] = txtQuery[size_t(k)]->text();
+}
+
+void frmQuery::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmQuery::reject()
+{
+    cmdQuery_Click(2);
+}
+
+// Another window of ours took the activation: come back fresh, with the texts kept.
+void frmQuery::Form_Deactivate()
+{
+    MainForm& main = m_main;
+    close();
+    QTimer::singleShot(0, main.window(), [&main] { showQuery(main); });
+}
+
+bool frmQuery::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (int k = 0; k < 7; ++k) {
+            if (watched == txtQuery[size_t(k)])
+                txtQuery_GotFocus(k);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmQuery::txtQuery_GotFocus(int index)
+{
+    // After the mouse press that gave the focus has placed the caret.
+    QTimer::singleShot(0, txtQuery[size_t(index)], &QLineEdit::selectAll);
+}
+
+void frmQuery::cmdQuery_Click(int index)
+{
+    switch (index) {
+    case 0:
+        RunQuery();
+        break;
+    case 1:
+        for (QLineEdit* box : txtQuery)
+            box->clear();
+        for (QComboBox* combo : cboAndOr)
+            combo->setCurrentIndex(1);
+        break;
+    default:
+        close();
+        m_main.window()->show();
+        m_main.window()->activateWindow();
+        m_main.window()->setFocus();
+        break;
+    }
+}
+
+RecordSource frmQuery::BuildQuerySql() const
+{
+    auto pattern = [](const QString& text) { return QLatin1Char('*') + text + QLatin1Char('*'); };
+    QList<QueryTerm> terms{{QueryTerm::Join::None, pattern(txtQuery[0]->text())}};
+    for (int k = 1; k < 7; ++k) {
+        const QString text = txtQuery[size_t(k)]->text();
+        if (text.isEmpty())
+            continue;
+        const bool isAnd = cboAndOr[size_t(k - 1)]->currentIndex() == 0;
+        terms.append({isAnd ? QueryTerm::Join::And : QueryTerm::Join::Or, pattern(text)});
+    }
+    return RecordSource::bodyQuery(terms);
+}
+
+void frmQuery::RunQuery()
+{
+    if (txtQuery[0]->text().isEmpty()) {
+        messages().information(
+            QStringLiteral("Please enter some text to look for in at least the first text box."));
+        txtQuery[0]->setFocus();
+        return;
+    }
+    // What the run itself activates (the page box, the headers window, its messages) is not
+    // the reader leaving the dialog.
+    m_watcher->setSuspended(true);
+    gQueryActive = true;
+    std::optional<BusyCursor> busy(std::in_place);
+    DataControl& dat = m_main.datMain();
+    const QString table = RecordSource::table().toString();
+
+    dat.setRecordSource(BuildQuerySql());
+    if (!dat.Refresh()) {
+        busy.reset();
+        messages().plain(QStringLiteral("Error in Displaying Query: \n\n") + dat.lastError());
+        m_watcher->setSuspended(false);
+        return;
+    }
+    m_main.txtFind()->setText(txtQuery[0]->text());
+    const bool headers = chkHeader->isChecked();
+    frmHeaders* list = nullptr;
+    if (headers) {
+        list = showHeaders(m_main);
+    } else {
+        dat.MoveLast();
+        if (dat.RecordSource() != table)
+            ShowQueryCount();
+    }
+    if (dat.RecordSource() == table) {
+        m_main.txtFind()->setText(txtQuery[0]->text());
+        m_main.window()->show();
+        m_main.window()->repaint();
+        m_main.DisplayPage();
+    }
+    dat.MoveFirst();
+    close();
+    busy.reset();
+    // The headers window takes the activation last, once this dialog is gone.
+    if (list) {
+        list->raise();
+        list->activateWindow();
+    }
+}
+
+void frmQuery::ShowQueryCount()
+{
+    const int count = m_main.datMain().RecordCount();
+    messages().information(QStringLiteral("Query Results:") + kCrLf + kCrLf +
+                           QStringLiteral("There were ") + QString::number(count) +
+                           QStringLiteral(" paragraph/sections found.") + kCrLf + kCrLf +
+                           QStringLiteral("To see a nice list of their headers choose the VIEW "
+                                          "menu then the HEADERS INDEX option."));
+}
+
+} // namespace velmora

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Criterion.h"
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora
+{
+
+class ActivationWatcher;
+class MainForm;
+
+// Collects up to seven words joined by AND and OR and narrows the main cursor to the
+// paragraphs that match them. Reloads itself when another window of the program is activated.
+class frmQuery : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmQuery(MainForm& main);
+
+    void cmdQuery_Click(int index);
+    // The typed query of the boxes and connectors; box 1 must hold text.
+    RecordSource BuildQuerySql() const;
+    void RunQuery();
+    void ShowQueryCount();
+    void txtQuery_GotFocus(int index);
+
+    QGroupBox* famQuery;
+    std::array<QLineEdit*, 7> txtQuery{};
+    std::array<QComboBox*, 6> cboAndOr{};
+    QCheckBox* chkHeader;
+    std::array<QPushButton*, 3> cmdQuery{};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    void Form_Deactivate();
+
+    MainForm& m_main;
+    ActivationWatcher* m_watcher;
+};
+
+} // namespace velmora

@@ -1,0 +1,202 @@
+#include "SearchFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+const QString kNoMore =
+    QStringLiteral("There were no more paragraphs found containing your search text.");
+const QString kHubNoMore = QStringLiteral("No more text found with your attributes.");
+
+std::vector<BookRow> book()
+{
+    return {row(1, 3, QStringLiteral("Opening words of the book.")),
+            row(2, 3, QStringLiteral("The light shone light bright.")),
+            row(3, 4, QStringLiteral("Light stands first here.")),
+            row(4, 4, QStringLiteral("Words end in light")),
+            row(5, 5, QStringLiteral("A lighthouse, with light, and more.")),
+            row(6, 5, QStringLiteral("Plain row with the king's men.")),
+            row(7, 6, QStringLiteral("The delight is real.")),
+            row(8, 6, QStringLiteral("Percent 100% done_ok [bracket] quote \"yes\" Ärger café")),
+            row(9, 7, QStringLiteral("Star a*b here; shared light light end.")),
+            row(10, 7, QStringLiteral("Closing row."))};
+}
+} // namespace
+
+class tst_FindInText : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void anyPartWalksPageThenBook();
+    void wholeWordPadsAndMissesEdges();
+    void noMoreRestoresRow();
+    void occurrenceAtPageStartNotSelected();
+    void queryLimitsFirst();
+    void enterPressesNextAndClearsHighlight();
+    void blanksOnly();
+    void literalTexts_data();
+    void literalTexts();
+};
+
+void tst_FindInText::anyPartWalksPageThenBook()
+{
+    Reader r(book());
+    QVERIFY(r.ok);
+    r.w->txtFind()->setText(QStringLiteral("  light "));
+    r.w->cmdFind[2]->click();
+    QCOMPARE(r.w->txtFind()->text(), QStringLiteral("light"));
+    QCOMPARE(r.currentId(), 2);
+    QCOMPARE(SelStart(r.w->txtMain()), 4);
+    QCOMPARE(SelLength(r.w->txtMain()), 5);
+    const QString page = r.page();
+    r.w->cmdFind[0]->click(); // the second on the page, no recomposition
+    QCOMPARE(r.currentId(), 2);
+    QCOMPARE(SelStart(r.w->txtMain()), 16);
+    QCOMPARE(r.page(), page);
+    // Walking on: "Light" of row 3 and "light" of row 4 are still on this page.
+    r.w->cmdFind[0]->click();
+    QCOMPARE(SelStart(r.w->txtMain()), int(page.indexOf(QStringLiteral("Light stands"))));
+    r.w->cmdFind[0]->click();
+    r.w->cmdFind[0]->click(); // no more on the page: the next matching row after row 2
+    QCOMPARE(r.currentId(), 3);
+    QCOMPARE(SelLength(r.w->txtMain()), 0); // "Light" at the page's very start
+    r.w->cmdFind[3]->click();
+    QCOMPARE(r.currentId(), 9);
+    r.w->cmdFind[1]->click();
+    QCOMPARE(r.currentId(), 7); // "delight"
+    r.w->cmdFind[1]->click();
+    QCOMPARE(r.currentId(), 5); // "lighthouse"
+    QVERIFY(r.fakes.messages.shown.isEmpty());
+}
+
+void tst_FindInText::wholeWordPadsAndMissesEdges()
+{
+    Reader r(book());
+    r.w->optFind(0)->setChecked(true);
+    r.w->txtFind()->setText(QStringLiteral("light"));
+    r.w->cmdFind[2]->click();
+    QCOMPARE(r.w->txtFind()->text(), QStringLiteral(" light "));
+    QCOMPARE(r.currentId(), 2);
+    QCOMPARE(SelStart(r.w->txtMain()), 3);
+    QCOMPARE(SelLength(r.w->txtMain()), 7);
+    r.w->cmdFind[0]->click(); // the box is trimmed and padded again
+    QCOMPARE(r.w->txtFind()->text(), QStringLiteral(" light "));
+    QCOMPARE(SelStart(r.w->txtMain()), 15);
+    // Rows 3, 4 and 5 hold the word first, last and before a comma: skipped.
+    r.w->cmdFind[0]->click();
+    QCOMPARE(r.currentId(), 9);
+    const int first = SelStart(r.w->txtMain());
+    r.w->cmdFind[0]->click(); // "light light": the next occurrence shares the blank
+    QCOMPARE(r.currentId(), 9);
+    QCOMPARE(SelStart(r.w->txtMain()), first + 6);
+}
+
+void tst_FindInText::noMoreRestoresRow()
+{
+    Reader r(book());
+    r.w->txtFind()->setText(QStringLiteral("light"));
+    r.w->cmdFind[2]->click();
+    const QString page = r.page();
+    const QString caption = r.w->caption();
+    r.w->cmdFind[1]->click();
+    QCOMPARE(r.fakes.messages.texts(), QStringList({kHubNoMore, kNoMore}));
+    QCOMPARE(r.fakes.messages.shown.last().icon, Messages::Icon::Information);
+    QCOMPARE(r.currentId(), 2);
+    QCOMPARE(r.page(), page);
+    QCOMPARE(r.w->caption(), caption);
+}
+
+void tst_FindInText::occurrenceAtPageStartNotSelected()
+{
+    Reader r(book());
+    r.w->txtFind()->setText(QStringLiteral("closing"));
+    r.w->cmdFind[2]->click();
+    QCOMPARE(r.currentId(), 10);
+    QCOMPARE(SelStart(r.w->txtMain()), 0);
+    QCOMPARE(SelLength(r.w->txtMain()), 0);
+    // With the caret at the start, Next moves at once and finds nothing further.
+    r.w->cmdFind[0]->click();
+    QCOMPARE(r.fakes.messages.texts().last(), kNoMore);
+    QCOMPARE(r.currentId(), 10);
+}
+
+void tst_FindInText::queryLimitsFirst()
+{
+    Reader r(book());
+    r.w->txtFind()->setText(QStringLiteral("words"));
+    r.w->cmdFind[2]->click();
+    QCOMPARE(r.currentId(), 1);
+    gQueryActive = true;
+    r.dat().setRecordSource(
+        RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*light*")}}));
+    QVERIFY(r.dat().Refresh());
+    r.w->cmdFind[2]->click();
+    QCOMPARE(r.currentId(), 4);
+    r.w->txtFind()->setText(QStringLiteral("row"));
+    r.w->cmdFind[3]->click(); // rows 6 and 10 lie outside the query
+    QCOMPARE(r.fakes.messages.texts().last(), kNoMore);
+}
+
+void tst_FindInText::enterPressesNextAndClearsHighlight()
+{
+    Reader r(book());
+    r.w->txtFind()->setFocus();
+    QTest::keyClicks(r.w->txtFind(), QStringLiteral("delight"));
+    QTest::keyClick(r.w->txtFind(), Qt::Key_Return);
+    QCOMPARE(r.currentId(), 7);
+    // The caret stands at the start of the found text, nothing highlighted.
+    QCOMPARE(SelStart(r.w->txtMain()), 4);
+    QCOMPARE(SelLength(r.w->txtMain()), 0);
+}
+
+void tst_FindInText::blanksOnly()
+{
+    Reader r(book());
+    r.w->optFind(0)->setChecked(true);
+    r.w->txtFind()->setText(QStringLiteral("    "));
+    r.w->cmdFind[2]->click();
+    QCOMPARE(r.fakes.messages.texts(),
+             QStringList{QStringLiteral("Please enter some text to first look for.")});
+    QCOMPARE(r.w->txtFind()->text(), QStringLiteral("  "));
+    QCOMPARE(r.currentId(), 1);
+}
+
+void tst_FindInText::literalTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("found"); // -1: the no-more message
+    QTest::newRow("apostrophe of a possessive") << QStringLiteral("king's") << qint64(6);
+    QTest::newRow("percent sign is itself") << QStringLiteral("100% d") << qint64(8);
+    QTest::newRow("percent is no wildcard") << QStringLiteral("Perc%done") << qint64(-1);
+    QTest::newRow("underscore is itself") << QStringLiteral("done_ok") << qint64(8);
+    QTest::newRow("underscore is no wildcard") << QStringLiteral("d_ne") << qint64(-1);
+    QTest::newRow("bracket is itself") << QStringLiteral("[bracket]") << qint64(8);
+    QTest::newRow("double quotes") << QStringLiteral("\"yes\"") << qint64(8);
+    QTest::newRow("accented letters fold") << QStringLiteral("ärger CAFÉ") << qint64(8);
+    QTest::newRow("asterisk is the wildcard") << QStringLiteral("Star*here") << qint64(9);
+    QTest::newRow("10,000 characters") << QString(10000, QLatin1Char('x')) << qint64(-1);
+}
+
+void tst_FindInText::literalTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, found);
+    Reader r(book());
+    r.w->txtFind()->setText(text);
+    r.w->cmdFind[2]->click();
+    if (found < 0) {
+        QCOMPARE(r.fakes.messages.texts(), QStringList({kHubNoMore, kNoMore}));
+        QCOMPARE(r.currentId(), 1);
+    } else {
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+        QCOMPARE(r.currentId(), found);
+    }
+}
+
+QTEST_MAIN(tst_FindInText)
+#include "tst_findintext.moc"

@@ -1,0 +1,145 @@
+#include "SearchFixture.h"
+#include "frmHeaders.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace velmora;
+using namespace velmora::test;
+
+class tst_frmHeaders : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void linesFromCurrentPage();
+    void limit_data();
+    void limit();
+    void queryStartsAtFirstResult();
+    void jump_data();
+    void jump();
+    void closeKeepsPage();
+};
+
+void tst_frmHeaders::linesFromCurrentPage()
+{
+    Reader r({row(1, 3, QStringLiteral("First.")), row(2, 3, QStringLiteral("Second.")),
+              row(3, 4, QStringLiteral("   Indented text")),
+              row(4, 5, QString(80, QLatin1Char('w')) + QStringLiteral(" tail")),
+              row(5, 6, QStringLiteral("Last."))});
+    r.dat().FindFirst(Criterion::pageEquals(4));
+    const QString page = r.page();
+    r.w->cmdGoTo->click();
+    frmHeaders* h = openHeaders();
+    QVERIFY(h);
+    QCOMPARE(h->lstAll->count(), 3);
+    QCOMPARE(h->lstAll->item(0)->text(), QStringLiteral(" Page: 4  Indented text..."));
+    QCOMPARE(h->lstAll->item(1)->text(),
+             QStringLiteral(" Page: 5  ") + QString(70, QLatin1Char('w')) + QStringLiteral("..."));
+    QCOMPARE(h->HeaderIDs, (QList<qint64>{3, 4, 5}));
+    QCOMPARE(h->windowTitle(),
+             QStringLiteral("All headers from current page onward (3 displayed)"));
+    QCOMPARE(h->lstAll->currentRow(), 0);
+    QCOMPARE(r.currentId(), 3);
+    QCOMPARE(r.page(), page);
+    QVERIFY(!gDisplayBusy && !gIgnoreEvents);
+    r.w->cmdGoTo->click(); // showing it again does not rebuild
+    QCOMPARE(openHeaders(), h);
+    QCOMPARE(h->lstAll->count(), 3);
+    h->close();
+}
+
+void tst_frmHeaders::limit_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("more than 500") << 600 << 500 << QStringLiteral("Only 500 headers can be shown");
+    QTest::newRow("exactly 500: limit tested first")
+        << 500 << 500 << QStringLiteral("Only 500 headers can be shown");
+    QTest::newRow("499") << 499 << 499
+                         << QStringLiteral("All headers from current page onward (499 displayed)");
+}
+
+void tst_frmHeaders::limit()
+{
+    QFETCH(int, rows);
+    QFETCH(int, lines);
+    QFETCH(QString, caption);
+    Reader r(numberedRows(rows, 10));
+    r.w->cmdGoTo->click();
+    frmHeaders* h = openHeaders();
+    QCOMPARE(h->lstAll->count(), lines);
+    QCOMPARE(h->windowTitle(), caption);
+    QCOMPARE(r.currentId(), 1);
+    h->close();
+}
+
+void tst_frmHeaders::queryStartsAtFirstResult()
+{
+    Reader r(numberedRows(20));
+    gQueryActive = true;
+    r.dat().setRecordSource(
+        RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*1*")}}));
+    QVERIFY(r.dat().Refresh());
+    for (int i = 0; i < 4; ++i)
+        r.dat().MoveNext();
+    const qint64 fifth = r.currentId();
+    r.w->cmdGoTo->click();
+    frmHeaders* h = openHeaders();
+    QCOMPARE(h->HeaderIDs.first(), 1);
+    QCOMPARE(h->lstAll->count(), 11);
+    QCOMPARE(h->windowTitle(), QStringLiteral("Headers from your 'Query' (11 displayed)"));
+    QCOMPARE(r.currentId(), fifth);
+    h->close();
+}
+
+void tst_frmHeaders::jump_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << QStringLiteral("button");
+    QTest::newRow("double click") << QStringLiteral("double");
+    QTest::newRow("Enter") << QStringLiteral("enter");
+}
+
+void tst_frmHeaders::jump()
+{
+    QFETCH(QString, how);
+    Reader r(numberedRows(12));
+    r.w->cmdGoTo->click();
+    frmHeaders* h = openHeaders();
+    h->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h));
+    h->lstAll->setCurrentRow(6);
+    if (how == QLatin1String("button")) {
+        QTest::mouseClick(h->cmdOk, Qt::LeftButton);
+    } else if (how == QLatin1String("double")) {
+        const QRect rect = h->lstAll->visualItemRect(h->lstAll->item(6));
+        QTest::mouseClick(h->lstAll->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(h->lstAll->viewport(), Qt::LeftButton, {}, rect.center());
+    } else {
+        h->lstAll->setFocus();
+        QTest::keyClick(h->lstAll, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!openHeaders());
+    QCOMPARE(r.currentId(), 7);
+    QVERIFY(r.page().startsWith(QStringLiteral("Paragraph 7.")));
+    QTest::qWait(20);
+    QCOMPARE(r.fakes.messages.beeps, 0);
+}
+
+void tst_frmHeaders::closeKeepsPage()
+{
+    Reader r(numberedRows(12));
+    r.dat().FindFirst(Criterion::idEquals(4));
+    r.w->cmdGoTo->click();
+    frmHeaders* h = openHeaders();
+    h->lstAll->setCurrentRow(5);
+    QTest::keyClick(h, Qt::Key_Escape);
+    QTRY_VERIFY(!openHeaders());
+    QCOMPARE(r.currentId(), 4);
+    QVERIFY(r.page().startsWith(QStringLiteral("Paragraph 4.")));
+}
+
+QTEST_MAIN(tst_frmHeaders)
+#include "tst_frmHeaders.moc"

@@ -1,0 +1,206 @@
+#include "SearchFixture.h"
+#include "frmHeaders.h"
+#include "frmQuery.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+std::vector<BookRow> book()
+{
+    return {row(1, 3, QStringLiteral("alpha beta")),    row(2, 3, QStringLiteral("alpha")),
+            row(3, 4, QStringLiteral("gamma")),         row(4, 4, QStringLiteral("delta epsilon")),
+            row(5, 5, QStringLiteral("zeta epsilon")),  row(6, 5, QStringLiteral("eta")),
+            row(7, 6, QStringLiteral("beta gamma")),    row(8, 6, QStringLiteral("nothing here")),
+            row(9, 7, QStringLiteral("say \"hi\" now"))};
+}
+frmQuery* open(Reader& r)
+{
+    r.w->cmdQuery[0]->click();
+    return openQuery();
+}
+} // namespace
+
+class tst_frmQuery : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void precedence_data();
+    void precedence();
+    void emptyFirstBox();
+    void clearFormThenReload();
+    void cancelKeepsTexts();
+    void countMessage();
+    void emptyResult();
+    void headerOptionEndState();
+};
+
+void tst_frmQuery::precedence_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("joins"); // one letter per connector: A or O
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::newRow("all seven, AND binds tighter than OR")
+        << QStringList{"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "nothing"}
+        << QStringLiteral("AOAOAO") << QList<qint64>{1, 5, 8};
+    QTest::newRow("rows 1 and 7 only, joined by row 7's connector")
+        << QStringList{"alpha", "", "", "", "", "", "gamma"} << QStringLiteral("AAAAAO")
+        << QList<qint64>{1, 2, 3, 7};
+    QTest::newRow("empty middle box skipped with its connector")
+        << QStringList{"alpha", "", "beta", "", "", "", ""} << QStringLiteral("OAAAAA")
+        << QList<qint64>{1};
+    QTest::newRow("a blank is text") << QStringList{" ", "", "", "", "", "", ""}
+                                     << QStringLiteral("AAAAAA") << QList<qint64>{1, 4, 5, 7, 8, 9};
+    QTest::newRow("double quote searched literally")
+        << QStringList{"\"hi\"", "", "", "", "", "", ""} << QStringLiteral("AAAAAA")
+        << QList<qint64>{9};
+    QTest::newRow("wildcards and brackets literal")
+        << QStringList{"a*a", "", "[x]%_'", "", "", "", ""} << QStringLiteral("AOAAAA")
+        << QList<qint64>{1, 2, 3, 7};
+}
+
+void tst_frmQuery::precedence()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, joins);
+    QFETCH(QList<qint64>, ids);
+    Reader r(book());
+    frmQuery* q = open(r);
+    QVERIFY(q);
+    for (int k = 0; k < 7; ++k)
+        q->txtQuery[size_t(k)]->setText(texts[k]);
+    for (int k = 0; k < 6; ++k)
+        q->cboAndOr[size_t(k)]->setCurrentIndex(joins[k] == QLatin1Char('A') ? 0 : 1);
+    q->cmdQuery[0]->click();
+    QCOMPARE(r.ids(), ids);
+    QCOMPARE(r.currentId(), ids.first());
+    QVERIFY(gQueryActive);
+    QCOMPARE(r.w->txtFind()->text(), texts[0]);
+}
+
+void tst_frmQuery::emptyFirstBox()
+{
+    Reader r(book());
+    frmQuery* q = open(r);
+    q->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(q));
+    q->txtQuery[1]->setText(QStringLiteral("alpha"));
+    q->cmdQuery[0]->click();
+    QCOMPARE(r.fakes.messages.texts(),
+             QStringList{QStringLiteral(
+                 "Please enter some text to look for in at least the first text box.")});
+    QCOMPARE(openQuery(), q);
+    QCOMPARE(QApplication::focusWidget(), q->txtQuery[0]);
+    QVERIFY(!gQueryActive);
+    QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
+}
+
+void tst_frmQuery::clearFormThenReload()
+{
+    Reader r(book());
+    frmQuery* q = open(r);
+    QCOMPARE(q->windowTitle(), QStringLiteral("Query to view only certain paragraphs"));
+    q->txtQuery[0]->setText(QStringLiteral("x"));
+    q->chkHeader->setChecked(true);
+    q->cmdQuery[1]->click();
+    for (QLineEdit* box : q->txtQuery)
+        QVERIFY(box->text().isEmpty());
+    for (QComboBox* c : q->cboAndOr)
+        QCOMPARE(c->currentText(), QStringLiteral("OR"));
+    QTest::keyClick(q, Qt::Key_Escape);
+    QTRY_VERIFY(!openQuery());
+    q = open(r);
+    for (QComboBox* c : q->cboAndOr)
+        QCOMPARE(c->currentText(), QStringLiteral("AND"));
+    QVERIFY(!q->chkHeader->isChecked());
+}
+
+void tst_frmQuery::cancelKeepsTexts()
+{
+    Reader r(book());
+    frmQuery* q = open(r);
+    q->txtQuery[0]->setText(QStringLiteral("alpha"));
+    q->txtQuery[6]->setText(QStringLiteral("it's"));
+    q->cmdQuery[2]->click();
+    QTRY_VERIFY(!openQuery());
+    QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
+    q = open(r);
+    QCOMPARE(q->txtQuery[0]->text(), QStringLiteral("alpha"));
+    QCOMPARE(q->txtQuery[6]->text(), QStringLiteral("it's"));
+}
+
+void tst_frmQuery::countMessage()
+{
+    Reader r(book());
+    frmQuery* q = open(r);
+    q->txtQuery[0]->setText(QStringLiteral("a"));
+    QString pageAtMessage;
+    r.fakes.messages.onShown = [&](const FakeMessages::Shown&) { pageAtMessage = r.page(); };
+    q->cmdQuery[0]->click();
+    QCOMPARE(r.fakes.messages.texts(),
+             QStringList{QStringLiteral("Query Results:\r\n\r\nThere were 8 paragraph/sections "
+                                        "found.\r\n\r\nTo see a nice list of their headers choose "
+                                        "the VIEW menu then the HEADERS INDEX option.")});
+    QVERIFY(pageAtMessage.startsWith(QStringLiteral("say \"hi\" now"))); // the last result
+    QCOMPARE(r.currentId(), 1);
+    QTRY_VERIFY(!openQuery());
+    QCOMPARE(r.dat().RecordSource(),
+             QStringLiteral("SELECT * FROM tblMain WHERE body LIKE \"*a*\""));
+    r.w->cmdQuery[1]->click(); // UnQuery
+    QVERIFY(!gQueryActive);
+    QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
+    QCOMPARE(r.dat().RecordCount(), 9);
+}
+
+void tst_frmQuery::emptyResult()
+{
+    Reader r(book());
+    r.w->hsbMain->setValue(5);
+    frmQuery* q = open(r);
+    q->txtQuery[0]->setText(QStringLiteral("omega"));
+    q->cmdQuery[0]->click();
+    QCOMPARE(r.fakes.messages.texts(),
+             QStringList{QStringLiteral("There were no paragraphs with the text you chose. Try "
+                                        "other text, or less text.")});
+    QTRY_VERIFY(!openQuery());
+    QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
+    QVERIFY(gQueryActive);
+    QCOMPARE(r.currentId(), 1);
+    QCOMPARE(r.w->txtFind()->text(), QStringLiteral("omega"));
+    QCOMPARE(gQueryTerms[0], QStringLiteral("omega"));
+}
+
+void tst_frmQuery::headerOptionEndState()
+{
+    Reader r(book());
+    r.activateMain();
+    frmQuery* q = open(r);
+    q->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(q));
+    q->txtQuery[0]->setText(QStringLiteral("epsilon"));
+    q->chkHeader->setChecked(true);
+    q->cmdQuery[0]->click();
+    frmHeaders* h = openHeaders();
+    QVERIFY(h);
+    QVERIFY(QTest::qWaitForWindowActive(h));
+    QTest::qWait(50); // any bounce would have happened by now
+    QTRY_VERIFY(!openQuery());
+    QCOMPARE(QApplication::activeWindow(), h);
+    QCOMPARE(r.fakes.messages.beeps, 0);
+    QVERIFY(r.fakes.messages.shown.isEmpty());
+    QCOMPARE(h->lstAll->count(), 2);
+    QCOMPARE(h->HeaderIDs, (QList<qint64>{4, 5}));
+    QCOMPARE(h->windowTitle(), QStringLiteral("Headers from your 'Query' (2 displayed)"));
+    h->close();
+}
+
+QTEST_MAIN(tst_frmQuery)
+#include "tst_frmQuery.moc"
