@@ -16,6 +16,9 @@ QString selectedText(const QPlainTextEdit* box);
 // The box's text with CR LF line breaks, as the program writes text out.
 QString textWithCrLf(const QPlainTextEdit* box);
 
+// The text without the blanks (spaces only) at both ends.
+QString trimBlanks(const QString& text);
+
 // Colours are stored as 0x00BBGGRR.
 QColor colorFromBgr(quint32 value);
 quint32 bgrFromColor(const QColor& color);

@@ -10,16 +10,6 @@
 namespace velmora
 {
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QString composeWriting(const QString& community, const QString& feastItem, const QVariant& roman,
                        const QString& body, qint64 page)

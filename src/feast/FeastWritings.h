@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextBox.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,8 +14,6 @@ namespace velmora
 inline const QString kFeastMarker = QStringLiteral(
     "---------INSERT PAGE BEARK HERE (HIGHLIGHT THIS LINE AND PRESS CTRL+ENTER)---------");
 
-// Removes blanks (only blanks) at both ends.
-QString trimBlanks(const QString& text);
 
 // One writing: the heading with community and Feast, the paragraph with its section label,
 // and the source line. roman may be Null.

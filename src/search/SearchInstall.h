@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextBox.h"
+
 #include <QString>
 
 class QWidget;
@@ -29,7 +31,5 @@ frmHeaders* openHeaders();
 frmNoteSearch* openNoteSearch();
 frmGoto* openGoto();
 
-// Leading blanks and trailing blanks (spaces only) removed.
-QString trimBlanks(const QString& text);
 
 } // namespace velmora
