@@ -41,7 +41,8 @@ frmAbout::frmAbout(MainForm& main)
     placeTwips(cmdClose, 3675, 3360, 1095, 375);
     connect(cmdClose, &QPushButton::clicked, this, &frmAbout::cmdClose_Click);
 
-    m_watcher = new ActivationWatcher(this, [this] { Form_Deactivate(); });
+    // Owned by the window, it closes it when another window of ours takes the activation.
+    new ActivationWatcher(this, [this] { Form_Deactivate(); });
 
     Form_Load();
 }

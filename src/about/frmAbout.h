@@ -9,7 +9,6 @@ class QPushButton;
 namespace velmora
 {
 
-class ActivationWatcher;
 class MainForm;
 
 // Shows the program's title; closes on Close, Esc, or when another window of ours is activated.
@@ -29,9 +28,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-
-private:
-    ActivationWatcher* m_watcher;
 };
 
 // What the Help menu's other-titles entry tells the reader.

@@ -102,7 +102,7 @@ frmoptions::frmoptions(MainForm& main)
                 [this, i] { cmdOptions_Click(i); });
 
     // The font and colour dialogs are opened over this window, so they do not count.
-    m_watcher = new ActivationWatcher(this, [this] { Form_Deactivate(); });
+    new ActivationWatcher(this, [this] { Form_Deactivate(); });
 
     Form_Load();
 }

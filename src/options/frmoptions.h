@@ -14,7 +14,6 @@ class QPushButton;
 namespace velmora
 {
 
-class ActivationWatcher;
 class MainForm;
 
 // A whole point size from the font dialog's; a half goes to the even neighbour.
@@ -57,7 +56,6 @@ protected:
 
 private:
     MainForm& m_main;
-    ActivationWatcher* m_watcher;
 };
 
 } // namespace velmora
