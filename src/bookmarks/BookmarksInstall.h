@@ -1,6 +1,7 @@
 #pragma once
 
-namespace velmora {
+namespace velmora
+{
 
 class MainForm;
 

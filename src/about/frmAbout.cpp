@@ -1,0 +1,93 @@
+#include "frmAbout.h"
+
+#include "ActivationWatcher.h"
+#include "MainForm.h"
+#include "Services.h"
+#include "Startup.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace velmora
+{
+
+frmAbout::frmAbout(MainForm& main)
+    : QDialog(main.window(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                 Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("About..."));
+    setFixedSize(twips(4830), twips(3855));
+
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setAccessibleName(QStringLiteral("Title"));
+    placeTwips(lblTitle, 420, 0, 4080, 840);
+    lblTitle->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSizeF(15.75);
+    lblTitle->setFont(font);
+    QPalette blue = lblTitle->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    lblTitle->setPalette(blue);
+
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAccessibleName(QStringLiteral("Close"));
+    placeTwips(cmdClose, 3675, 3360, 1095, 375);
+    connect(cmdClose, &QPushButton::clicked, this, &frmAbout::cmdClose_Click);
+
+    // Owned by the window, it closes it when another window of ours takes the activation.
+    new ActivationWatcher(this, [this] { Form_Deactivate(); });
+
+    Form_Load();
+}
+
+void frmAbout::Form_Load()
+{
+    CenterForm(this);
+    lblTitle->setText(kTitle + QStringLiteral(": ") + QStringLiteral("Study Tool"));
+}
+
+void frmAbout::cmdClose_Click()
+{
+    close();
+}
+
+void frmAbout::Form_Deactivate()
+{
+    close();
+}
+
+// Esc presses Close.
+void frmAbout::reject()
+{
+    if (isVisible())
+        cmdClose_Click();
+}
+
+void frmAbout::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+QString otherBooksMessage()
+{
+    return QStringLiteral("Velmora reads any book made with its import tool.") + kCrLf + kCrLf +
+           QStringLiteral("To make a book, save its text as a plain-text file, with a blank "
+                          "line between paragraphs and chapter headings such as "
+                          "\"CHAPTER IV. ...\", then run:") +
+           kCrLf + kCrLf +
+           QStringLiteral("velmora-import --output ~/.local/share/velmor/velmor.mdb mybook.txt") +
+           kCrLf + kCrLf +
+           QStringLiteral("Velmora opens the first velmor.mdb it finds, looking in your data "
+                          "folder ~/.local/share/velmor first. To switch books, move the current "
+                          "velmor.mdb aside (it holds your notes) and put the new one in its "
+                          "place, then start Velmora again.");
+}
+
+} // namespace velmora

@@ -1,0 +1,118 @@
+#include "frmAddBookMark.h"
+
+#include "Bookmarks.h"
+#include "DataControl.h"
+#include "Globals.h"
+#include "MainForm.h"
+#include "Services.h"
+#include "Startup.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace velmora
+{
+
+frmAddBookMark::frmAddBookMark(MainForm& main)
+    : QDialog(main.window(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                 Qt::WindowCloseButtonHint),
+      m_main(main)
+{
+    setObjectName(QStringLiteral("frmAddBookMark"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Add Bookmark"));
+    setFixedSize(twips(5970), twips(1545));
+
+    famAddBookMark = new QGroupBox(QStringLiteral("Describe your bookmark"), this);
+    famAddBookMark->setObjectName(QStringLiteral("famAddBookMark"));
+    famAddBookMark->setAccessibleName(QStringLiteral("Describe your bookmark"));
+    placeTwips(famAddBookMark, 105, 105, 5790, 855);
+
+    txtAddBookMark = new QLineEdit(famAddBookMark);
+    txtAddBookMark->setObjectName(QStringLiteral("txtAddBookMark"));
+    txtAddBookMark->setAccessibleName(QStringLiteral("Bookmark description"));
+    placeTwips(txtAddBookMark, 210, 315, 5370, 330);
+
+    const char* captions[] = {"&Ok", "&Cancel"};
+    const int lefts[] = {3255, 4620};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
+        button->setObjectName(QStringLiteral("cmdAddBookMark%1").arg(i));
+        button->setAccessibleName(QString::fromLatin1(captions[i]).remove(QLatin1Char('&')));
+        placeTwips(button, lefts[i], 1050, 1275, 435);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdAddBookMark_Click(i); });
+        cmdAddBookMark[size_t(i)] = button;
+    }
+    cmdAddBookMark[0]->setDefault(true);
+
+    Form_Load();
+}
+
+void frmAddBookMark::Form_Load()
+{
+    CenterForm(this);
+    QString roman;
+    QString page;
+    if (const BookRow* row = m_main.datMain().currentRow()) {
+        roman = trimBlanks(row->roman.value_or(QString()));
+        page = QString::number(row->page);
+    }
+    setWindowTitle(QStringLiteral("Add BookMark to Section: ") + roman + QStringLiteral(", page ") +
+                   page);
+}
+
+void frmAddBookMark::cmdAddBookMark_Click(int index)
+{
+    if (index != 0) {
+        close();
+        return;
+    }
+    const QString description = trimBlanks(txtAddBookMark->text());
+    if (description.isEmpty()) {
+        messages().information(
+            QStringLiteral("Please enter a description for this section's bookmark."));
+        return;
+    }
+    int slot = 0;
+    while (slot < kBookmarksInUse && !gBookmarkText[size_t(slot)].isEmpty())
+        ++slot;
+    if (slot == kBookmarksInUse) {
+        messages().information(QStringLiteral("There are no more free spaces for your "
+                                              "bookmarks. Use the BOOKMARK menu to delete one."));
+        return;
+    }
+    // The row current now, which may lie after the one the caption names.
+    const BookRow* row = m_main.datMain().currentRow();
+    if (!row)
+        return;
+    const size_t s = size_t(slot);
+    gBookmarkText[s] = description;
+    gBookmarkPage[s] = QString::number(row->page);
+    gBookmarkSection[s] = row->roman ? trimBlanks(*row->roman) : QStringLiteral(" ");
+    gBookmarkID[s] = QString::number(row->id);
+    RefreshBookmarkMenu(m_main);
+    close();
+}
+
+void frmAddBookMark::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdAddBookMark_Click(1);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Closing unloads the window; the dialog's own reject logic is not wanted here.
+void frmAddBookMark::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+} // namespace velmora

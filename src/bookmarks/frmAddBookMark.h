@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QCloseEvent;
+class QGroupBox;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora
+{
+
+class MainForm;
+
+// Puts the main window's current paragraph, with the reader's description, into the first
+// free bookmark slot.
+class frmAddBookMark : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmAddBookMark(MainForm& main);
+
+    void Form_Load();
+    // 0 is OK, 1 is Cancel.
+    void cmdAddBookMark_Click(int index);
+
+    QGroupBox* famAddBookMark;
+    QLineEdit* txtAddBookMark;
+    std::array<QPushButton*, 2> cmdAddBookMark;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    MainForm& m_main;
+};
+
+} // namespace velmora

@@ -1,0 +1,185 @@
+#include "frmBookMark.h"
+
+#include "Bookmarks.h"
+#include "Globals.h"
+#include "MainForm.h"
+#include "Services.h"
+#include "Startup.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace velmora
+{
+
+frmBookMark::frmBookMark(MainForm& main)
+    : QDialog(main.window(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                 Qt::WindowCloseButtonHint),
+      m_main(main)
+{
+    setObjectName(QStringLiteral("frmBookMark"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Bookmarks"));
+    setFixedSize(twips(7740), twips(5130));
+
+    famBookMark = new QGroupBox(QStringLiteral("Edit/Remove your bookmark"), this);
+    famBookMark->setObjectName(QStringLiteral("famBookMark"));
+    famBookMark->setAccessibleName(QStringLiteral("Edit/Remove your bookmark"));
+    placeTwips(famBookMark, 105, 105, 7575, 4425);
+    famBookMark->setAutoFillBackground(true);
+    QPalette grey = famBookMark->palette();
+    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    famBookMark->setPalette(grey);
+
+    const char* heads[] = {"Section", "Page", "Description:"};
+    const int headLefts[] = {105, 945, 1680};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(heads[i]), famBookMark);
+        label->setObjectName(QStringLiteral("lblTitleSection%1").arg(i));
+        label->setAccessibleName(QString::fromLatin1(heads[i]));
+        label->move(twips(headLefts[i]), twips(315));
+        label->adjustSize();
+        lblTitleSection[size_t(i)] = label;
+    }
+
+    QFont red(QStringLiteral("Sans Serif"));
+    red.setPointSizeF(8.25);
+    red.setBold(true);
+    for (int r = 0; r < kRows; ++r) {
+        const size_t i = size_t(r);
+        const int labelTop = 570 + 420 * r;
+        const int boxTop = 525 + 420 * r;
+        lblSection[i] = new QLabel(famBookMark);
+        lblSection[i]->setObjectName(QStringLiteral("lblSection%1").arg(r));
+        lblSection[i]->setAccessibleName(QStringLiteral("Section of bookmark %1").arg(r + 1));
+        placeTwips(lblSection[i], 105, labelTop, 750, 225);
+        lblSection[i]->setFont(red);
+        lblSection[i]->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+
+        Label1[i] = new QLabel(famBookMark);
+        Label1[i]->setObjectName(QStringLiteral("Label1%1").arg(r));
+        Label1[i]->setAccessibleName(QStringLiteral("Page of bookmark %1").arg(r + 1));
+        placeTwips(Label1[i], 945, labelTop, 675, 225);
+
+        txtBookmark[i] = new QLineEdit(famBookMark);
+        txtBookmark[i]->setObjectName(QStringLiteral("txtBookmark%1").arg(r));
+        txtBookmark[i]->setAccessibleName(QStringLiteral("Description of bookmark %1").arg(r + 1));
+        placeTwips(txtBookmark[i], 1680, boxTop, 4900, 330);
+
+        cmdClear[i] = new QPushButton(QStringLiteral("Clear"), famBookMark);
+        cmdClear[i]->setObjectName(QStringLiteral("cmdClear%1").arg(r));
+        cmdClear[i]->setAccessibleName(QStringLiteral("Clear bookmark %1").arg(r + 1));
+        placeTwips(cmdClear[i], 6720, boxTop, 750, 330);
+        cmdClear[i]->setAutoDefault(false);
+        connect(cmdClear[i], &QPushButton::clicked, this, [this, r] { cmdClear_Click(r); });
+    }
+
+    for (int r = 0; r < int(txtID.size()); ++r) {
+        txtID[size_t(r)] = new QLabel(this);
+        txtID[size_t(r)]->setObjectName(QStringLiteral("txtID%1").arg(r));
+        txtID[size_t(r)]->setAccessibleName(QStringLiteral("ID of bookmark %1").arg(r + 1));
+        placeTwips(txtID[size_t(r)], 105 + 375 * r, 4620, 375, 225);
+        txtID[size_t(r)]->setVisible(false);
+    }
+
+    const char* captions[] = {"&Cancel", "&Ok"};
+    const int lefts[] = {6615, 5460};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
+        button->setObjectName(QStringLiteral("cmdBookmark%1").arg(i));
+        button->setAccessibleName(QString::fromLatin1(captions[i]).remove(QLatin1Char('&')));
+        placeTwips(button, lefts[i], 4620, 1065, 435);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdBookmark_Click(i); });
+        cmdBookmark[size_t(i)] = button;
+    }
+    cmdBookmark[1]->setDefault(true);
+
+    Form_Load();
+}
+
+void frmBookMark::Form_Load()
+{
+    CenterForm(this);
+    FillBookmarkRows();
+}
+
+void frmBookMark::FillBookmarkRows()
+{
+    bool any = false;
+    for (int r = 0; r < kRows; ++r) {
+        const size_t i = size_t(r);
+        const bool filled = bookmarkIdValue(gBookmarkID[i]) > 0;
+        if (filled) {
+            txtBookmark[i]->setText(gBookmarkText[i]);
+            lblSection[i]->setText(gBookmarkSection[i]);
+            Label1[i]->setText(gBookmarkPage[i]);
+            txtID[i]->setText(gBookmarkID[i]);
+            any = true;
+        }
+        txtBookmark[i]->setVisible(filled);
+        lblSection[i]->setVisible(filled);
+        Label1[i]->setVisible(filled);
+        cmdClear[i]->setVisible(filled);
+    }
+    if (!any)
+        messages().information(
+            QStringLiteral(" There are no Bookmarks to edit/remove. Please add at least one."));
+}
+
+void frmBookMark::cmdClear_Click(int index)
+{
+    const size_t i = size_t(index);
+    txtBookmark[i]->clear();
+    txtBookmark[i]->setVisible(false);
+    cmdClear[i]->setVisible(false);
+    lblSection[i]->clear();
+    Label1[i]->clear();
+    txtID[i]->clear();
+}
+
+void frmBookMark::cmdBookmark_Click(int index)
+{
+    if (index == 1) {
+        size_t t = 0;
+        for (size_t r = 0; r < size_t(kRows); ++r) {
+            gBookmarkText[r].clear();
+            gBookmarkPage[r].clear();
+            gBookmarkSection[r].clear();
+            gBookmarkID[r] = QStringLiteral("-1");
+            // t never passes r, so slot t has been emptied before it is written.
+            if (!txtBookmark[r]->text().isEmpty()) {
+                gBookmarkText[t] = txtBookmark[r]->text();
+                gBookmarkPage[t] = Label1[r]->text();
+                gBookmarkSection[t] = lblSection[r]->text();
+                gBookmarkID[t] = QString::number(bookmarkIdValue(txtID[r]->text()));
+                ++t;
+            }
+        }
+        RefreshBookmarkMenu(m_main);
+    }
+    close();
+}
+
+// Esc does not cancel this dialog.
+void frmBookMark::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmBookMark::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+} // namespace velmora

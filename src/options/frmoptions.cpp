@@ -1,0 +1,204 @@
+#include "frmoptions.h"
+
+#include "ActivationWatcher.h"
+#include "MainForm.h"
+#include "Services.h"
+#include "Startup.h"
+#include "TextBox.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <cmath>
+
+namespace velmora
+{
+
+int roundFontSize(double size)
+{
+    // nearbyint rounds half to even under the default rounding mode.
+    const double whole = std::nearbyint(size);
+    // A font needs a positive size; the dialog never offers less than 1.
+    return whole < 1 ? 1 : whole > 1638 ? 1638 : int(whole);
+}
+
+frmoptions::frmoptions(MainForm& main)
+    : QDialog(main.window(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_main(main)
+{
+    setObjectName(QStringLiteral("frmoptions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Options"));
+    setFixedSize(twips(5475), twips(2310));
+
+    famGeneral = new QGroupBox(QStringLiteral("General settings"), this);
+    famGeneral->setObjectName(QStringLiteral("famGeneral"));
+    famGeneral->setAccessibleName(QStringLiteral("General settings"));
+    placeTwips(famGeneral, 0, 105, 2415, 1695);
+
+    Label1 = new QLabel(QStringLiteral("# of sections to display per page"), famGeneral);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAccessibleName(QStringLiteral("# of sections to display per page"));
+    Label1->setWordWrap(true);
+    placeTwips(Label1, 120, 360, 1455, 615);
+
+    cboParagraphsPerPage = new QComboBox(famGeneral);
+    cboParagraphsPerPage->setObjectName(QStringLiteral("cboParagraphsPerPage"));
+    cboParagraphsPerPage->setAccessibleName(QStringLiteral("Sections per page"));
+    placeTwips(cboParagraphsPerPage, 1560, 480, 735, 315);
+    for (int i = 1; i <= 10; ++i)
+        cboParagraphsPerPage->addItem(QString::number(i));
+    Label1->setBuddy(cboParagraphsPerPage);
+
+    famFont = new QGroupBox(QStringLiteral("Display font"), this);
+    famFont->setObjectName(QStringLiteral("famFont"));
+    famFont->setAccessibleName(QStringLiteral("Display font"));
+    placeTwips(famFont, 2520, 120, 2895, 1695);
+
+    txtSample = new QLabel(QStringLiteral("Sample"), famFont);
+    txtSample->setObjectName(QStringLiteral("txtSample"));
+    txtSample->setAccessibleName(QStringLiteral("Sample"));
+    txtSample->setAlignment(Qt::AlignCenter);
+    txtSample->setAutoFillBackground(true);
+    txtSample->setFrameShape(QFrame::StyledPanel);
+    placeTwips(txtSample, 120, 240, 1575, 1335);
+
+    auto button = [this](QWidget* parent, const char* name, const QString& caption,
+                         const QString& accessible) {
+        auto* b = new QPushButton(caption, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(accessible);
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdChangeFont =
+        button(famFont, "cmdChangeFont", QStringLiteral("&Font"), QStringLiteral("Font"));
+    placeTwips(cmdChangeFont, 1800, 240, 975, 375);
+    cmdColor =
+        button(famFont, "cmdColor", QStringLiteral("Text C&olor"), QStringLiteral("Text Color"));
+    placeTwips(cmdColor, 1800, 720, 975, 375);
+    cmdBackColor = button(famFont, "cmdBackColor", QStringLiteral("Back C&olor"),
+                          QStringLiteral("Back Color"));
+    placeTwips(cmdBackColor, 1800, 1200, 975, 375);
+    cmdOptions[0] = button(this, "cmdOptions0", QStringLiteral("&Ok"), QStringLiteral("Ok"));
+    placeTwips(cmdOptions[0], 3360, 1890, 975, 375);
+    cmdOptions[0]->setDefault(true);
+    cmdOptions[1] =
+        button(this, "cmdOptions1", QStringLiteral("&Cancel"), QStringLiteral("Cancel"));
+    placeTwips(cmdOptions[1], 4410, 1890, 975, 375);
+
+    connect(cboParagraphsPerPage, &QComboBox::currentIndexChanged, this,
+            &frmoptions::cboParagraphsPerPage_Click);
+    connect(cmdChangeFont, &QPushButton::clicked, this, &frmoptions::cmdChangeFont_Click);
+    connect(cmdColor, &QPushButton::clicked, this, &frmoptions::cmdColor_Click);
+    connect(cmdBackColor, &QPushButton::clicked, this, &frmoptions::cmdBackColor_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(cmdOptions[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { cmdOptions_Click(i); });
+
+    // The font and colour dialogs are opened over this window, so they do not count.
+    new ActivationWatcher(this, [this] { Form_Deactivate(); });
+
+    Form_Load();
+}
+
+void frmoptions::Form_Load()
+{
+    CenterForm(this);
+    FillOptions();
+}
+
+void frmoptions::FillOptions()
+{
+    WorkingSettings = gDisplay;
+    const int index = WorkingSettings.ParagraphsPerPage - 1;
+    if (index >= 0 && index < cboParagraphsPerPage->count())
+        cboParagraphsPerPage->setCurrentIndex(index);
+    else
+        cboParagraphsPerPage->setCurrentIndex(-1);
+    ShowSample();
+}
+
+void frmoptions::ShowSample()
+{
+    QFont font = txtSample->font();
+    font.setFamily(WorkingSettings.FontName);
+    font.setPointSize(WorkingSettings.FontSize > 0 ? WorkingSettings.FontSize : 1);
+    font.setItalic(WorkingSettings.FontItalic);
+    font.setBold(WorkingSettings.FontBold);
+    txtSample->setFont(font);
+    QPalette palette = txtSample->palette();
+    palette.setColor(QPalette::WindowText, colorFromBgr(WorkingSettings.ForeColor));
+    palette.setColor(QPalette::Window, colorFromBgr(WorkingSettings.BackColor));
+    txtSample->setPalette(palette);
+}
+
+void frmoptions::cboParagraphsPerPage_Click(int index)
+{
+    if (index >= 0)
+        WorkingSettings.ParagraphsPerPage = index + 1;
+}
+
+void frmoptions::cmdChangeFont_Click()
+{
+    const FontChoice current{WorkingSettings.FontName, double(WorkingSettings.FontSize),
+                             WorkingSettings.FontBold, WorkingSettings.FontItalic};
+    const std::optional<FontChoice> chosen = services().dialogs->showFont(this, current);
+    if (!chosen)
+        return;
+    WorkingSettings.FontName = chosen->name;
+    WorkingSettings.FontSize = roundFontSize(chosen->size);
+    WorkingSettings.FontBold = chosen->bold;
+    WorkingSettings.FontItalic = chosen->italic;
+    ShowSample();
+}
+
+void frmoptions::cmdColor_Click()
+{
+    if (const auto color = services().dialogs->showColor(this, WorkingSettings.ForeColor)) {
+        WorkingSettings.ForeColor = *color;
+        ShowSample();
+    }
+}
+
+void frmoptions::cmdBackColor_Click()
+{
+    if (const auto color = services().dialogs->showColor(this, WorkingSettings.BackColor)) {
+        WorkingSettings.BackColor = *color;
+        ShowSample();
+    }
+}
+
+void frmoptions::cmdOptions_Click(int index)
+{
+    if (index == 0) {
+        gDisplay = WorkingSettings;
+        m_main.ApplyDisplaySettings();
+        m_main.checkSectionsPerPage(gDisplay.ParagraphsPerPage);
+    }
+    close();
+}
+
+void frmoptions::Form_Deactivate()
+{
+    cmdOptions_Click(1);
+}
+
+// Esc presses Cancel.
+void frmoptions::reject()
+{
+    if (isVisible())
+        cmdOptions_Click(1);
+}
+
+void frmoptions::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+} // namespace velmora

@@ -1,0 +1,207 @@
+#include "DataControl.h"
+#include "Globals.h"
+#include "OptionsInstall.h"
+#include "TestSupport.h"
+#include "TextBox.h"
+#include "frmMain.h"
+#include "frmoptions.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+
+class TestOptions : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<FakeServices> fakes;
+    std::unique_ptr<frmMain> w;
+    DisplaySettings loaded; // as the main window's load left them
+
+    frmoptions* openOptions()
+    {
+        w->mnuTools[1]->trigger();
+        auto* options = w->findChild<frmoptions*>();
+        return options && options->isVisible() ? options : nullptr;
+    }
+
+    static QColor sampleColor(frmoptions* options, QPalette::ColorRole role)
+    {
+        return options->txtSample->palette().color(role);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        resetGlobals();
+        BuildFixedTables();
+        dir = std::make_unique<QTemporaryDir>();
+        fakes = std::make_unique<FakeServices>();
+        const QString path = dir->filePath(QStringLiteral("velmor.mdb"));
+        makeBook(path, numberedRows(30));
+        w = std::make_unique<frmMain>();
+        installOptions(*w);
+        w->setDatabaseCandidates({{path, path}});
+        QVERIFY(w->Form_Load());
+        w->show();
+        QVERIFY(w->openBook());
+        loaded = gDisplay;
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        fakes.reset();
+        dir.reset();
+    }
+
+    void roundTrip()
+    {
+        auto* options = openOptions();
+        QVERIFY(options);
+        QCOMPARE(options->windowTitle(), QStringLiteral("Options"));
+        QCOMPARE(options->cboParagraphsPerPage->currentText(), QStringLiteral("3"));
+        QCOMPARE(options->WorkingSettings, gDisplay);
+
+        options->cboParagraphsPerPage->setCurrentIndex(9);
+        fakes->dialogs.color = 0x000000FFu; // red
+        options->cmdColor->click();
+        QCOMPARE(sampleColor(options, QPalette::WindowText), QColor(255, 0, 0));
+        fakes->dialogs.color = 0x0000FF00u; // green
+        options->cmdBackColor->click();
+        QCOMPARE(sampleColor(options, QPalette::Window), QColor(0, 255, 0));
+        fakes->dialogs.font = FontChoice{QStringLiteral("DejaVu Sans"), 14, true, true};
+        options->cmdChangeFont->click();
+        QCOMPARE(options->txtSample->font().pointSize(), 14);
+        QVERIFY(options->txtSample->font().bold());
+        // Each dialog starts from the working copy.
+        QCOMPARE(fakes->dialogs.calls,
+                 (QStringList{QStringLiteral("color:%1").arg(gDisplay.ForeColor),
+                              QStringLiteral("color:%1").arg(gDisplay.BackColor), "font"}));
+        QCOMPARE(gDisplay, loaded); // nothing applied yet
+
+        const int noteHeight = gDisplay.NoteHeight;
+        options->cmdOptions[0]->click();
+        QTRY_VERIFY(!w->findChild<frmoptions*>());
+
+        QCOMPARE(gDisplay.ParagraphsPerPage, 10);
+        QCOMPARE(gDisplay.ForeColor, 0x000000FFu);
+        QCOMPARE(gDisplay.BackColor, 0x0000FF00u);
+        QCOMPARE(gDisplay.FontName, QStringLiteral("DejaVu Sans"));
+        QCOMPARE(gDisplay.FontSize, 14);
+        QVERIFY(gDisplay.FontBold && gDisplay.FontItalic);
+        QCOMPARE(gDisplay.NoteHeight, noteHeight);
+        for (int n = 1; n <= 10; ++n)
+            QCOMPARE(w->mnuPara[size_t(n)]->isChecked(), n == 10);
+        QVERIFY(w->pageText().contains(QStringLiteral("Paragraph 10.")));
+        QVERIFY(!w->pageText().contains(QStringLiteral("Paragraph 11.")));
+        QCOMPARE(w->txtMain()->font().pointSize(), 14);
+        QCOMPARE(w->txtMain()->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(w->txtNote()->palette().color(QPalette::Base), QColor(0, 255, 0));
+
+        // Opening again starts from the applied settings.
+        options = openOptions();
+        QVERIFY(options);
+        QCOMPARE(options->WorkingSettings, gDisplay);
+        QCOMPARE(options->cboParagraphsPerPage->currentText(), QStringLiteral("10"));
+    }
+
+    void fontSize_data()
+    {
+        QTest::addColumn<double>("chosen");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("half down to even") << 10.5 << 10;
+        QTest::newRow("half up to even") << 11.5 << 12;
+        QTest::newRow("below half") << 12.4 << 12;
+        QTest::newRow("above half") << 8.75 << 9;
+        QTest::newRow("whole") << 16.0 << 16;
+    }
+
+    void fontSize()
+    {
+        QFETCH(double, chosen);
+        QFETCH(int, stored);
+        auto* options = openOptions();
+        QVERIFY(options);
+        fakes->dialogs.font = FontChoice{QStringLiteral("Serif"), chosen, false, false};
+        options->cmdChangeFont->click();
+        QCOMPARE(options->WorkingSettings.FontSize, stored);
+    }
+
+    void cancelChangesNothing_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("Esc") << true;
+    }
+
+    void cancelChangesNothing()
+    {
+        QFETCH(bool, byEscape);
+        auto* options = openOptions();
+        QVERIFY(options);
+        const QColor before = sampleColor(options, QPalette::WindowText);
+        // A cancelled colour or font dialog leaves the working copy alone.
+        options->cmdColor->click();
+        options->cmdChangeFont->click();
+        QCOMPARE(options->WorkingSettings, gDisplay);
+        QCOMPARE(sampleColor(options, QPalette::WindowText), before);
+
+        fakes->dialogs.color = 0x000000FFu;
+        options->cmdColor->click();
+        options->cboParagraphsPerPage->setCurrentIndex(0);
+        const QString page = w->pageText();
+        if (byEscape)
+            QTest::keyClick(options, Qt::Key_Escape);
+        else
+            options->cmdOptions[1]->click();
+        QTRY_VERIFY(!w->findChild<frmoptions*>());
+        QCOMPARE(gDisplay, loaded);
+        QCOMPARE(w->pageText(), page);
+        QCOMPARE(w->txtMain()->palette().color(QPalette::Text), colorFromBgr(gDisplay.ForeColor));
+        QVERIFY(w->mnuPara[3]->isChecked());
+    }
+
+    void closesWhenMainWindowIsActivated()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* options = openOptions();
+        QVERIFY(options);
+        QVERIFY(QTest::qWaitForWindowActive(options));
+        fakes->dialogs.color = 0x000000FFu;
+        options->cmdColor->click();
+        QPointer<frmoptions> watched(options);
+
+        // Another application taking the activation does not count.
+        QWindow other;
+        other.resize(100, 100);
+        other.show();
+        other.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTest::qWait(20);
+        QVERIFY(watched && watched->isVisible());
+
+        // Coming back to the main window closes the options, as Cancel.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_VERIFY(!watched);
+        QCOMPARE(gDisplay, loaded);
+    }
+};
+
+QTEST_MAIN(TestOptions)
+#include "tst_options.moc"
