@@ -282,32 +282,30 @@ std::vector<int> BookTable::select(const RecordSource& source) const
             rows[i] = int(i);
         return rows;
     }
-    // OR of AND groups: AND binds tighter.
-    std::vector<char> result(m_rows.size(), 0), group;
-    auto flushGroup = [&] {
-        for (size_t i = 0; i < result.size(); ++i)
-            result[i] = char(result[i] | group[i]);
-    };
-    bool first = true;
+    // OR of AND groups: AND binds tighter. Each group scans the text once for its longest
+    // fixed piece and checks its other terms only on the rows that hold it.
+    std::vector<std::vector<RowMatcher>> groups;
     for (const QueryTerm& term : source.terms()) {
-        std::vector<char> hits(m_rows.size(), 0);
-        RowMatcher matcher(*this, Criterion::like(Column::Body, term.pattern));
-        for (int r = matcher.nextCandidate(0); r < size(); r = matcher.nextCandidate(r + 1)) {
-            if (matcher.matches(r))
-                hits[size_t(r)] = 1;
-        }
-        if (first || term.join == QueryTerm::Join::Or) {
-            if (!first)
-                flushGroup();
-            group = std::move(hits);
-        } else {
-            for (size_t i = 0; i < group.size(); ++i)
-                group[i] = char(group[i] & hits[i]);
-        }
-        first = false;
+        if (groups.empty() || term.join == QueryTerm::Join::Or)
+            groups.emplace_back();
+        groups.back().emplace_back(*this, Criterion::like(Column::Body, term.pattern));
     }
-    if (!first)
-        flushGroup();
+    std::vector<char> result(m_rows.size(), 0);
+    for (std::vector<RowMatcher>& group : groups) {
+        std::stable_sort(group.begin(), group.end(), [](const RowMatcher& a, const RowMatcher& b) {
+            return a.probeLength() > b.probeLength();
+        });
+        const RowMatcher& scanner = group.front();
+        for (int r = scanner.nextCandidate(0); r < size(); r = scanner.nextCandidate(r + 1)) {
+            if (result[size_t(r)])
+                continue;
+            bool all = true;
+            for (const RowMatcher& m : group)
+                all = all && m.matches(r);
+            if (all)
+                result[size_t(r)] = 1;
+        }
+    }
     for (size_t i = 0; i < result.size(); ++i) {
         if (result[i])
             rows.push_back(int(i));
@@ -316,7 +314,7 @@ std::vector<int> BookTable::select(const RecordSource& source) const
 }
 
 RowMatcher::RowMatcher(const BookTable& table, const Criterion& criterion)
-    : m_table(table), m_criterion(criterion)
+    : m_table(&table), m_criterion(criterion)
 {
     if (criterion.kind() == Criterion::Kind::Like)
         m_pattern.emplace(criterion.text());
@@ -324,7 +322,7 @@ RowMatcher::RowMatcher(const BookTable& table, const Criterion& criterion)
 
 bool RowMatcher::matches(int index) const
 {
-    const BookRow& row = m_table.row(index);
+    const BookRow& row = m_table->row(index);
     switch (m_criterion.column()) {
     case Column::ID:
         return m_pattern ? m_pattern->matches(QString::number(row.id).toStdString())
@@ -333,7 +331,7 @@ bool RowMatcher::matches(int index) const
         return m_pattern ? m_pattern->matches(QString::number(row.page).toStdString())
                          : double(row.page) == m_criterion.number();
     case Column::Body:
-        return m_pattern ? m_pattern->matches(m_table.foldedBody(index))
+        return m_pattern ? m_pattern->matches(m_table->foldedBody(index))
                          : row.body.compare(m_criterion.text(), Qt::CaseInsensitive) == 0;
     case Column::Note:
         if (!row.note)
@@ -349,17 +347,22 @@ bool RowMatcher::matches(int index) const
     return false;
 }
 
+size_t RowMatcher::probeLength() const
+{
+    return m_pattern ? m_pattern->probe().size() : 0;
+}
+
 int RowMatcher::nextCandidate(int from) const
 {
     if (m_pattern && m_criterion.column() == Column::Body)
-        return m_table.nextContaining(m_pattern->probe(), from);
-    return std::min(from, m_table.size());
+        return m_table->nextContaining(m_pattern->probe(), from);
+    return std::min(from, m_table->size());
 }
 
 int RowMatcher::previousCandidate(int before) const
 {
     if (m_pattern && m_criterion.column() == Column::Body)
-        return m_table.previousContaining(m_pattern->probe(), before);
+        return m_table->previousContaining(m_pattern->probe(), before);
     return std::max(before - 1, -1);
 }
 

@@ -86,9 +86,11 @@ public:
     int nextCandidate(int from) const;
     // The last row before `before` that may match (-1 if none).
     int previousCandidate(int before) const;
+    // The length of the fixed piece the candidate scan looks for.
+    size_t probeLength() const;
 
 private:
-    const BookTable& m_table;
+    const BookTable* m_table;
     Criterion m_criterion;
     std::optional<LikePattern> m_pattern;
 };

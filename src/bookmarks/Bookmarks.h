@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextBox.h"
+
 #include <QString>
 #include <optional>
 
@@ -21,8 +23,5 @@ void jumpToBookmark(MainForm& main, int slot);
 
 // The leading number of an ID held as text ("" and anything not a number count as 0).
 qint64 bookmarkIdValue(const QString& text);
-
-// Blanks only, as the descriptions and section labels are trimmed.
-QString trimBlanks(const QString& text);
 
 } // namespace velmora
