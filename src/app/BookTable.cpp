@@ -9,9 +9,11 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #include <map>
 
-namespace velmora {
+namespace velmora
+{
 
 std::string foldForMatch(const QString& text)
 {
@@ -57,7 +59,8 @@ bool LikePattern::matches(std::string_view text) const
     return true;
 }
 
-namespace {
+namespace
+{
 std::map<QString, std::weak_ptr<BookTable>>& openTables()
 {
     static std::map<QString, std::weak_ptr<BookTable>> tables;
@@ -228,6 +231,38 @@ int BookTable::rowOfOffset(size_t offset) const
     return int(std::upper_bound(m_start.begin(), m_start.end(), offset) - m_start.begin()) - 1;
 }
 
+namespace
+{
+// memmem, faster for the needles a reader types: 16 places at a time are tested for the
+// needle's first and last byte, and only those places are compared in full.
+const char* findBytes(const char* hay, size_t n, std::string_view needle)
+{
+    const size_t k = needle.size();
+    if (k == 0)
+        return hay;
+    if (k > n)
+        return nullptr;
+    if (k == 1)
+        return static_cast<const char*>(memchr(hay, needle[0], n));
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    size_t i = 0;
+    for (; i + k - 1 + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + k - 1));
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (memcmp(hay + i + size_t(bit) + 1, needle.data() + 1, k - 2) == 0)
+                return hay + i + size_t(bit);
+            mask &= mask - 1;
+        }
+    }
+    return static_cast<const char*>(memmem(hay + i, n - i, needle.data(), k));
+}
+} // namespace
+
 int BookTable::nextContaining(std::string_view probe, int from) const
 {
     if (from >= size())
@@ -236,9 +271,8 @@ int BookTable::nextContaining(std::string_view probe, int from) const
         return from;
     const char* base = m_folded.data();
     const size_t begin = m_start[size_t(from)];
-    const void* hit =
-        memmem(base + begin, m_folded.size() - begin, probe.data(), probe.size());
-    return hit ? rowOfOffset(size_t(static_cast<const char*>(hit) - base)) : size();
+    const char* hit = findBytes(base + begin, m_folded.size() - begin, probe);
+    return hit ? rowOfOffset(size_t(hit - base)) : size();
 }
 
 int BookTable::previousContaining(std::string_view probe, int before) const
@@ -258,10 +292,10 @@ int BookTable::previousContaining(std::string_view probe, int before) const
         const char* from = base + low;
         while (true) {
             const size_t left = size_t(base + high - from);
-            const void* hit = memmem(from, left, probe.data(), probe.size());
+            const char* hit = findBytes(from, left, probe);
             if (!hit)
                 break;
-            last = static_cast<const char*>(hit);
+            last = hit;
             from = last + 1;
         }
         if (last)

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora {
+namespace velmora
+{
 
 struct BookRow {
     qint64 id = 0;
@@ -21,7 +22,8 @@ struct BookRow {
 
 // A LIKE pattern compiled for matching against case-folded UTF-8: '*' stands for any run of
 // characters, every other character (%, _, ?, #, [ included) for itself.
-class LikePattern {
+class LikePattern
+{
 public:
     explicit LikePattern(const QString& pattern);
     bool matches(std::string_view folded) const;
@@ -41,7 +43,8 @@ std::string foldForMatch(const QString& text);
 // The rows of tblMain of one book file, held in memory in ascending ID with their bodies also
 // case-folded into one buffer, so that a find is one memory scan rather than a query per call.
 // Data controls on the same file share one table.
-class BookTable {
+class BookTable
+{
 public:
     // The reason the file cannot serve as a book, or an empty text when it can.
     static QString validate(const QString& path);
@@ -78,7 +81,8 @@ private:
 };
 
 // A criterion compiled against one table.
-class RowMatcher {
+class RowMatcher
+{
 public:
     RowMatcher(const BookTable& table, const Criterion& criterion);
     bool matches(int index) const;
