@@ -11,6 +11,7 @@
 #include "frmSplash.h"
 
 #include <QApplication>
+#include <QFont>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -19,6 +20,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The windows are laid out in twips for an 8-point system font; fontconfig would give the
+    // much wider DejaVu Sans for it, so ask for Arial's metric twin instead.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont systemFont(QStringLiteral("MS Sans Serif"));
+    systemFont.setPointSizeF(8.25);
+    QApplication::setFont(systemFont);
 
     using namespace velmora;
     QtMessages qtMessages;
