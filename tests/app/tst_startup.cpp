@@ -1,0 +1,7 @@
+#include <QtTest>
+class TestStartup : public QObject
+{
+    Q_OBJECT
+};
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
