@@ -151,6 +151,10 @@ void residentMemory(benchmark::State& state)
     resetGlobals();
     BuildFixedTables();
     auto main = openMain(bookPath("VELMORA_BENCH_BOOK"));
+    if (!main) {
+        state.SkipWithError("cannot open VELMORA_BENCH_BOOK");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(main.get());
     state.counters["RSS_MB"] = residentMegabytes();
