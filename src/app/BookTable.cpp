@@ -15,9 +15,33 @@
 namespace velmora
 {
 
+namespace
+{
+// Appends the case-folded UTF-8 of text; plain ASCII (nearly every book) skips Qt's folding.
+void appendFolded(std::string& out, const QString& text)
+{
+    const ushort* p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 0x80) {
+            out += text.toCaseFolded().toStdString();
+            return;
+        }
+    }
+    const size_t at = out.size();
+    out.resize(at + size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = char(p[i]);
+        out[at + size_t(i)] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    }
+}
+} // namespace
+
 std::string foldForMatch(const QString& text)
 {
-    return text.toCaseFolded().toStdString();
+    std::string folded;
+    appendFolded(folded, text);
+    return folded;
 }
 
 LikePattern::LikePattern(const QString& pattern)
@@ -166,9 +190,13 @@ std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
         return fail(query.lastError().text());
 
     table->m_start.reserve(table->m_rows.size() + 1);
+    size_t length = 0;
+    for (const BookRow& row : table->m_rows)
+        length += size_t(row.body.size()) + 1;
+    table->m_folded.reserve(length + length / 8);
     for (const BookRow& row : table->m_rows) {
         table->m_start.push_back(table->m_folded.size());
-        table->m_folded += foldForMatch(row.body);
+        appendFolded(table->m_folded, row.body);
         table->m_folded.push_back('\0');
     }
     table->m_start.push_back(table->m_folded.size());

@@ -13,7 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace velmora {
+namespace velmora
+{
 
 bool FileExists(const QString& path)
 {
@@ -22,10 +23,15 @@ bool FileExists(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return errno == EACCES || errno == EPERM;
+        return presentDespiteOpenError(errno);
     const bool isFolder = QFileInfo(path).isDir();
     ::close(fd);
     return !isFolder;
+}
+
+bool presentDespiteOpenError(int error)
+{
+    return error == EACCES || error == EPERM;
 }
 
 void CenterForm(QWidget* window)

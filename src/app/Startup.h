@@ -6,11 +6,14 @@
 
 class QWidget;
 
-namespace velmora {
+namespace velmora
+{
 
 // True when the file opens for reading, or exists but reading it is refused; false for a
 // folder, a missing file or a bad name.
 bool FileExists(const QString& path);
+// Whether an open that failed with this errno still means the file is there (access refused).
+bool presentDespiteOpenError(int error);
 
 // Centres a top-level window on the screen.
 void CenterForm(QWidget* window);

@@ -1,0 +1,256 @@
+#include "Globals.h"
+#include "TestSupport.h"
+#include "frmMain.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+
+// Pages 12, 12, 12, 13, 14, 15; labels IV, IV, IV, V, Null, empty.
+std::vector<BookRow> pagedRows()
+{
+    return {row(1, 12, QStringLiteral("First para."), QStringLiteral("IV"), QStringLiteral("n1")),
+            row(2, 12, QStringLiteral("Second para."), QStringLiteral("IV")),
+            row(3, 12, QStringLiteral("Third para."), QStringLiteral("IV")),
+            row(4, 13, QStringLiteral("Fourth para."), QStringLiteral("V")),
+            row(5, 14, QStringLiteral("Fifth para."), std::nullopt, QStringLiteral("n5")),
+            row(6, 15, QStringLiteral("Sixth para."), QString())};
+}
+} // namespace
+
+class TestPage : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void composition_data();
+    void composition();
+    void pageLimit_data();
+    void pageLimit();
+    void busyDisplayChangesNothing();
+    void emptyQueryReturnsToWholeBook();
+    void failedFind();
+    void highlight_data();
+    void highlight();
+    void defaultDisplay();
+
+private:
+    void open(const std::vector<BookRow>& rows);
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<frmMain> m_main;
+};
+
+void TestPage::init()
+{
+    resetGlobals();
+    BuildFixedTables();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_fakes = std::make_unique<FakeServices>();
+}
+
+void TestPage::cleanup()
+{
+    m_main.reset();
+    m_fakes.reset();
+    m_dir.reset();
+    resetGlobals();
+}
+
+void TestPage::open(const std::vector<BookRow>& rows)
+{
+    const QString path = m_dir->filePath(QStringLiteral("velmor.mdb"));
+    makeBook(path, rows);
+    m_main = std::make_unique<frmMain>();
+    m_main->setDatabaseCandidates({{path, path}});
+    QVERIFY(m_main->Form_Load());
+    QVERIFY(m_main->openBook());
+}
+
+void TestPage::composition_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<bool>("query");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("three on page 12, next row on 13: pp. form")
+        << 1ll << 3 << false << "First para.\r\n\r\nSecond para.\r\n\r\nThird para.\r\n\r\n"
+        << "Velmora - Section: IV  pp.12-13";
+    QTest::newRow("last page is that of the row after the page")
+        << 1ll << 2 << false << "First para.\r\n\r\nSecond para.\r\n\r\n"
+        << "Velmora - Section: IV  p.12";
+    QTest::newRow("second-to-last row: two shown, Null label")
+        << 5ll << 3 << false << "Fifth para.\r\n\r\nSixth para.\r\n\r\n"
+        << "Velmora  pp.14-15";
+    QTest::newRow("last row alone, empty label") << 6ll << 3 << false << "Sixth para.\r\n\r\n"
+                                                 << "Velmora  p.15";
+    QTest::newRow("one per page") << 4ll << 1 << false << "Fourth para.\r\n\r\n"
+                                  << "Velmora - Section: V  pp.13-14";
+    QTest::newRow("query: always the one-page form")
+        << 1ll << 3 << true << "First para.\r\n\r\nSecond para.\r\n\r\nThird para.\r\n\r\n"
+        << "Velmora - Section: IV  p.12";
+}
+
+void TestPage::composition()
+{
+    QFETCH(qint64, start);
+    QFETCH(int, perPage);
+    QFETCH(bool, query);
+    gDisplay.ParagraphsPerPage = perPage;
+    gQueryActive = query;
+    open(pagedRows());
+    m_main->datMain().FindFirst(Criterion::idEquals(start));
+    QTEST(m_main->pageText(), "text");
+    QTEST(m_main->windowTitle(), "caption");
+    // The page's first paragraph is current again, with its note in the box.
+    QCOMPARE(m_main->datMain().currentRow()->id, start);
+    QCOMPARE(m_main->txtNote()->toPlainText(),
+             m_main->datMain().Fields(QStringLiteral("note")).toString());
+    QVERIFY(!gDisplayBusy);
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+}
+
+void TestPage::pageLimit_data()
+{
+    QTest::addColumn<int>("composed");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("exactly 31,500 characters shown whole") << 31500 << false;
+    QTest::newRow("31,501 characters cut with the warning") << 31501 << true;
+    QTest::newRow("cut inside a paragraph") << 40000 << true;
+}
+
+void TestPage::pageLimit()
+{
+    QFETCH(int, composed);
+    QFETCH(bool, cut);
+    gDisplay.ParagraphsPerPage = 2;
+    // Two paragraphs whose composed page (with their blank lines) has the given length.
+    const QString a = QString(20000, QLatin1Char('a'));
+    const QString b = QString(composed - 20000 - 8, QLatin1Char('b'));
+    open({row(1, 3, a), row(2, 4, b), row(3, 5, QStringLiteral("after"))});
+    const QString full = a + kCrLf2 + b + kCrLf2;
+    QCOMPARE(full.size(), composed);
+    QString shown = full.left(31500);
+    if (shown.endsWith(QLatin1Char('\r')))
+        shown.chop(1); // the lone CR that the cut leaves does not survive in the box
+    const QString expected =
+        cut ? shown + kCrLf2 + QString(17, QLatin1Char('-')) + QStringLiteral("\r\n") +
+                  QStringLiteral("WARNING: You requested more than 32,000 characters, which is "
+                                 "more than can be displayed. This output has been truncated to "
+                                 "31500 characters.")
+            : full;
+    QCOMPARE(m_main->pageText(), expected);
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Velmora  pp.3-5"));
+}
+
+void TestPage::busyDisplayChangesNothing()
+{
+    open(pagedRows());
+    const QString text = m_main->pageText();
+    const QString caption = m_main->windowTitle();
+    gDisplayBusy = true;
+    m_main->datMain().FindFirst(Criterion::idEquals(5));
+    m_main->DisplayPage();
+    QCOMPARE(m_main->pageText(), text);
+    QCOMPARE(m_main->windowTitle(), caption);
+    QVERIFY(gDisplayBusy);
+    gDisplayBusy = false;
+    m_main->DisplayPage();
+    QVERIFY(m_main->pageText().startsWith(QStringLiteral("Fifth para.")));
+}
+
+void TestPage::emptyQueryReturnsToWholeBook()
+{
+    open(pagedRows());
+    gQueryActive = true;
+    DataControl& dat = m_main->datMain();
+    dat.setRecordSource(
+        RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*zzz*")}}));
+    dat.Refresh();
+    QCOMPARE(m_fakes->messages.texts(),
+             QStringList{QStringLiteral("There were no paragraphs with the text you chose. Try "
+                                        "other text, or less text.")});
+    QCOMPARE(m_fakes->messages.shown[0].icon, Messages::Icon::Information);
+    QCOMPARE(dat.RecordSource(), QStringLiteral("tblMain"));
+    QCOMPARE(dat.RecordCount(), 6);
+    QCOMPARE(dat.currentRow()->id, 1);
+    QVERIFY(m_main->pageText().startsWith(QStringLiteral("First para.")));
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Velmora - Section: IV  p.12"));
+    QVERIFY(gQueryActive);
+}
+
+void TestPage::failedFind()
+{
+    open(pagedRows());
+    DataControl& dat = m_main->datMain();
+    dat.FindFirst(Criterion::idEquals(4));
+    m_main->txtMain()->clear();
+    dat.FindNext(Criterion::pageEquals(40));
+    QCOMPARE(m_fakes->messages.texts(),
+             QStringList{QStringLiteral("No more text found with your attributes.")});
+    QVERIFY(m_main->pageText().startsWith(QStringLiteral("Fourth para.")));
+    QVERIFY(gPageFound);
+
+    // During a page move a failed find is silent and leaves the page alone.
+    m_fakes->messages.clear();
+    gScrollMoving = true;
+    m_main->txtMain()->clear();
+    dat.FindFirst(Criterion::pageEquals(40));
+    gScrollMoving = false;
+    QVERIFY(!gPageFound);
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+    QVERIFY(m_main->pageText().isEmpty());
+}
+
+void TestPage::highlight_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("start"); // -1: nothing selected
+    QTest::newRow("found inside the page, any case") << "SECOND" << 13;
+    QTest::newRow("at the very first character: not highlighted") << "First" << -1;
+    QTest::newRow("one character: not highlighted") << "S" << -1;
+    QTest::newRow("not on the page") << "Fifth" << -1;
+}
+
+void TestPage::highlight()
+{
+    QFETCH(QString, find);
+    QFETCH(int, start);
+    open(pagedRows());
+    m_main->txtFind()->setText(find);
+    m_main->DisplayPage();
+    const QTextCursor cursor = m_main->txtMain()->textCursor();
+    if (start < 0) {
+        QVERIFY(!cursor.hasSelection());
+        return;
+    }
+    QCOMPARE(cursor.selectionStart(), start);
+    QCOMPARE(cursor.selectedText(), QStringLiteral("Second"));
+}
+
+void TestPage::defaultDisplay()
+{
+    open(pagedRows());
+    for (QPlainTextEdit* box : {m_main->txtMain(), m_main->txtNote()}) {
+        QCOMPARE(box->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(box->font().pointSize(), 12);
+        QVERIFY(!box->font().bold());
+        QVERIFY(!box->font().italic());
+        QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::white));
+        QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::blue));
+    }
+    QCOMPARE(m_main->pageText().count(kCrLf2), 3);
+}
+
+QTEST_MAIN(TestPage)
+#include "tst_page.moc"

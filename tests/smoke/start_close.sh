@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Starts the real program in a real X server on a small book, checks the first page's caption,
+# closes it with Ctrl+X and checks that the settings were written at exit.
+set -u
+velmora=$1
+import=$2
+command -v Xvfb >/dev/null || { echo "Xvfb missing"; exit 77; }
+for tool in openbox xdotool xprop; do
+    command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/velmor"
+printf 'Down the Rabbit-Hole\n\nCHAPTER I. Start\n\nAlice was beginning\nto get very tired.\n\nThe end.\n' >"$work/book.txt"
+"$import" --first-page 3 --last-page 3 -o "$XDG_DATA_HOME/velmor/velmor.mdb" "$work/book.txt" >/dev/null || fail "import failed"
+
+(cd "$work" && exec "$velmora") >"$work/velmora.log" 2>&1 &
+app=$!
+pids+=($app)
+window=
+for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --name '^Velmora' 2>/dev/null | head -n1)
+    [ -n "$window" ] && title=$(xdotool getwindowname "$window") && [ "$title" != Velmora ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window; log: $(cat "$work/velmora.log")"
+expected="Velmora - Section: Top  p.3"
+[ "$title" = "$expected" ] || fail "title '$title', expected '$expected'"
+
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key --window "$window" ctrl+x
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "still running after Ctrl+X"
+wait "$app"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+
+ini="$XDG_CONFIG_HOME/velmor/velmor.ini"
+[ -f "$ini" ] || fail "no settings file at exit"
+keys=$(sed -n '/^\[Settings\]/,/^\[/p' "$ini" | grep -c '=')
+[ "$keys" -eq 50 ] || fail "$keys settings keys, expected 50"
+echo "PASS: '$title', $keys settings keys"

@@ -1,0 +1,166 @@
+#include "TestSupport.h"
+#include "TextBook.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace velmora;
+
+class TestTextBook : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void paragraphs();
+    void chapters_data();
+    void chapters();
+    void pagesSpread();
+    void importRefuses_data();
+    void importRefuses();
+    void importWritesBook();
+};
+
+void TestTextBook::paragraphs()
+{
+    const auto rows = rowsFromText(
+        QStringLiteral("  Title line\r\n\r\nA wrapped\nparagraph here.\n\n\n\nLast one.\n"), 3, 94);
+    QCOMPARE(rows.size(), size_t(3));
+    QCOMPARE(rows[0].body, QStringLiteral("Title line"));
+    QCOMPARE(rows[1].body, QStringLiteral("A wrapped paragraph here."));
+    QCOMPARE(rows[2].body, QStringLiteral("Last one."));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].id, qint64(i + 1));
+        QVERIFY(!rows[i].note);
+    }
+    QCOMPARE(rows.front().roman, std::optional(QStringLiteral("Top")));
+    QCOMPARE(rows.back().roman, std::optional(QStringLiteral("Bottom")));
+    QVERIFY(!rows[1].roman); // before any chapter heading
+}
+
+void TestTextBook::chapters_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("roman");
+    QTest::newRow("heading with a title") << "CHAPTER IV. The Rabbit Sends in a Little Bill"
+                                          << "IV";
+    QTest::newRow("indented heading") << "   CHAPTER XII"
+                                      << "XII";
+    QTest::newRow("heading on its own line, title below") << "CHAPTER VII.\nA Mad Tea-Party"
+                                                          << "VII";
+    QTest::newRow("not a heading: chapter in a sentence") << "The CHAPTER IV came"
+                                                          << "";
+    QTest::newRow("not a heading: a word after CHAPTER") << "CHAPTER INDEX"
+                                                         << "";
+}
+
+void TestTextBook::chapters()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, roman);
+    const auto rows = rowsFromText(QStringLiteral("Start.\n\n") + heading +
+                                       QStringLiteral("\n\nBody one.\n\nBody two.\n\nEnd."),
+                                   3, 94);
+    QCOMPARE(rows.size(), size_t(5));
+    const std::optional<QString> expected = roman.isEmpty() ? std::nullopt : std::optional(roman);
+    QCOMPARE(rows[1].roman, expected); // the heading itself
+    QCOMPARE(rows[2].roman, expected);
+    QCOMPARE(rows[3].roman, expected);
+}
+
+void TestTextBook::pagesSpread()
+{
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("Paragraph %1 with some words in it.\n\n").arg(i);
+    const auto rows = rowsFromText(text, 3, 94);
+    QCOMPARE(rows.front().page, 3);
+    QCOMPARE(rows.back().page, 94);
+    for (size_t i = 1; i < rows.size(); ++i)
+        QVERIFY(rows[i].page >= rows[i - 1].page && rows[i].page - rows[i - 1].page <= 1);
+    const auto one = rowsFromText(QStringLiteral("Only."), 10, 20);
+    QCOMPARE(one.size(), size_t(1));
+    QCOMPARE(one[0].page, 10);
+    QCOMPARE(one[0].roman, std::optional(QStringLiteral("Top")));
+}
+
+void TestTextBook::importRefuses_data()
+{
+    QTest::addColumn<QString>("input"); // "missing", "empty", "folder"
+    QTest::addColumn<bool>("outputExists");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unreadable input") << "missing" << false << "cannot read";
+    QTest::newRow("input is a folder") << "folder" << false << "cannot read";
+    QTest::newRow("empty book") << "blank" << false << "holds no paragraphs";
+    QTest::newRow("existing output without --force") << "good" << true << "already exists";
+}
+
+void TestTextBook::importRefuses()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, outputExists);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QString in = dir.filePath(QStringLiteral("book.txt"));
+    if (input == QLatin1String("folder")) {
+        in = dir.path();
+    } else if (input != QLatin1String("missing")) {
+        QFile file(in);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(input == QLatin1String("good") ? "One.\n\nTwo.\n" : "\n  \n\n");
+    }
+    const QString out = dir.filePath(QStringLiteral("velmor.mdb"));
+    if (outputExists) {
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("notes of the reader");
+    }
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_IMPORT), {QStringLiteral("-o"), out, in});
+    QVERIFY(tool.waitForFinished());
+    QVERIFY(tool.exitCode() != 0);
+    const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+    QVERIFY2(err.contains(message), qPrintable(err));
+    if (outputExists) {
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("notes of the reader"));
+    }
+    // Nothing half-written is left behind.
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.removeAll(QStringLiteral("book.txt"));
+    QCOMPARE(left, outputExists ? QStringList{QStringLiteral("velmor.mdb")} : QStringList{});
+}
+
+void TestTextBook::importWritesBook()
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("book.txt"));
+    QFile file(in);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Title.\n\nCHAPTER I. Start\n\nIt's here.\n\nEnd.\n");
+    file.close();
+    const QString out = dir.filePath(QStringLiteral("velmor.mdb"));
+    for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--force")}}) {
+        QProcess tool;
+        tool.start(QStringLiteral(VELMORA_IMPORT),
+                   QStringList{QStringLiteral("-o"), out, QStringLiteral("--first-page"),
+                               QStringLiteral("5"), QStringLiteral("--last-page"),
+                               QStringLiteral("6"), in} +
+                       extra);
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 0);
+    }
+    QCOMPARE(BookTable::validate(out), QString());
+    QString error;
+    auto table = BookTable::open(out, &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->size(), 4);
+    QCOMPARE(table->row(2).body, QStringLiteral("It's here."));
+    QCOMPARE(table->row(2).roman, std::optional(QStringLiteral("I")));
+    QCOMPARE(table->row(0).page, 5);
+    QCOMPARE(table->row(3).page, 6);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestTextBook)
+#include "tst_textbook.moc"
