@@ -22,7 +22,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
-namespace velmora {
+namespace velmora
+{
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCandidates())
 {
@@ -42,7 +43,8 @@ void frmMain::setDatabaseCandidates(const QList<DatabaseCandidate>& candidates)
     m_candidates = candidates;
 }
 
-namespace {
+namespace
+{
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title)
 {
     auto* box = new QGroupBox(title, parent);
@@ -62,6 +64,17 @@ QString accessible(QString caption)
 {
     return caption.remove(QLatin1Char('&'));
 }
+
+// The small controls of the window use the classic 8-point dialog face; a metric twin of Arial
+// stands in where it is missing, so that captions fit the places the twips give them.
+QFont controlFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial")});
+    font.setPointSize(8);
+    return font;
+}
 } // namespace
 
 void frmMain::buildControls()
@@ -70,6 +83,7 @@ void frmMain::buildControls()
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
     setMinimumSize(twips(1000), twips(1000));
+    client->setFont(controlFont());
 
     famLumira = frame(client, "famLumira", {});
     placeTwips(famLumira, 210, 315, 3165, 1680);
@@ -88,6 +102,7 @@ void frmMain::buildControls()
     cmdBar->setAccessibleName(tr("Note pane splitter"));
     cmdBar->setFocusPolicy(Qt::NoFocus);
     cmdBar->setCursor(Qt::SizeVerCursor);
+    cmdBar->setMouseTracking(true);
     placeTwips(cmdBar, 210, 1050, 2850, 195);
     cmdBar->installEventFilter(this);
 
@@ -122,7 +137,8 @@ void frmMain::buildControls()
         cmdFind[size_t(i)] = button(famTextToLookFor, findNames[i], findCaptions[i]);
         cmdFind[size_t(i)]->setAccessibleName(accessible(findCaptions[i]));
         placeTwips(cmdFind[size_t(i)], findLeft[i], 600, 800, 375);
-        connect(cmdFind[size_t(i)], &QPushButton::clicked, this, [this, i] { run(Command::Find, i); });
+        connect(cmdFind[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { run(Command::Find, i); });
     }
 
     famMove = frame(client, "famMove", tr("Moving between pages"));
@@ -134,6 +150,7 @@ void frmMain::buildControls()
     hsbMain = new QScrollBar(Qt::Horizontal, famMove);
     hsbMain->setObjectName(QStringLiteral("hsbMain"));
     hsbMain->setAccessibleName(tr("Printed page"));
+    hsbMain->setRange(3, 94);
     hsbMain->setSingleStep(1);
     hsbMain->setPageStep(5);
     placeTwips(hsbMain, 120, 735, 2790, 255);
@@ -141,6 +158,8 @@ void frmMain::buildControls()
     hsbMain->setTracking(false);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMain_Scroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMain_Change);
+    // A thumb released where it started changes nothing; the floating button goes all the same.
+    connect(hsbMain, &QScrollBar::sliderReleased, this, [this] { cmdLocate->setVisible(false); });
 
     famQuery = frame(client, "famQuery", tr("Query"));
     placeTwips(famQuery, 6720, 2205, 1110, 1095);
@@ -278,11 +297,11 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     QString error;
     if (!m_datMain->commitNote(&error)) {
-        const bool leave = messages().question(
-            QStringLiteral("Your note could not be saved in the book file %1:")
-                .arg(m_datMain->DatabaseName()) +
-            kCrLf + error + kCrLf + kCrLf +
-            QStringLiteral("Close anyway and lose the change to this note?"));
+        const bool leave =
+            messages().question(QStringLiteral("Your note could not be saved in the book file %1:")
+                                    .arg(m_datMain->DatabaseName()) +
+                                kCrLf + error + kCrLf + kCrLf +
+                                QStringLiteral("Close anyway and lose the change to this note?"));
         if (!leave) {
             event->ignore();
             return;
