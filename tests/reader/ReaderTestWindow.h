@@ -17,7 +17,7 @@ struct ReaderTestWindow {
     {
         resetGlobals();
         BuildFixedTables();
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        configDir();
         const QString path = dir.filePath("velmor.mdb");
         makeBook(path, rows);
         w = std::make_unique<frmMain>();
@@ -27,6 +27,15 @@ struct ReaderTestWindow {
         opened = loaded && w->openBook();
     }
     ~ReaderTestWindow() { w.reset(); }
+
+    // One settings folder for the whole test run: the program's store is opened only once.
+    static QString configDir()
+    {
+        static QTemporaryDir config;
+        static const bool set = qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        Q_UNUSED(set);
+        return config.path();
+    }
 
     qint64 currentId() const
     {
