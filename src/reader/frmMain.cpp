@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -73,7 +74,8 @@ QFont controlFont()
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("Arial")});
     font.setPointSize(8);
-    return font;
+    // Settle on the face found, as style sheets keep only a single family.
+    return QFont(QFontInfo(font).family(), 8);
 }
 } // namespace
 
@@ -185,6 +187,18 @@ void frmMain::buildControls()
     cmdGoTo->setAccessibleName(tr("Headers"));
     placeTwips(cmdGoTo, 90, 645, 975, 330);
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { run(Command::ShowHeaders); });
+
+    // Frame captions sit in the frame's top line, where the places of the controls inside
+    // expect them, instead of above it. (A style sheet keeps its own font, hence the face.)
+    const QString face = controlFont().family();
+    for (QGroupBox* f : {famTextToLookFor, famMove, famQuery, famGoTo})
+        f->setStyleSheet(
+            QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+                           " margin-top: 6px; }"
+                           "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
+                           " padding: 0px 2px; }"
+                           "* { font-family: \"%1\"; font-size: 8pt; }")
+                .arg(face));
 
     cmdLocate = button(client, "cmdLocate", tr("LOCATE"));
     cmdLocate->setFocusPolicy(Qt::NoFocus);
