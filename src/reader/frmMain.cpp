@@ -97,7 +97,9 @@ void frmMain::buildControls()
     m_txtMain->setReadOnly(true);
     m_txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtMain->setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
+    QFont pageFont(QStringLiteral("MS Sans Serif"));
+    pageFont.setPointSizeF(9.75);
+    m_txtMain->setFont(pageFont);
     placeTwips(m_txtMain, 210, 240, 2850, 645);
 
     cmdBar = button(famLumira, "cmdBar", tr("Enter note here"));
@@ -129,6 +131,7 @@ void frmMain::buildControls()
     for (int i = 0; i < 2; ++i) {
         m_optFind[size_t(i)] = new QRadioButton(optCaptions[i], famTextToLookFor);
         m_optFind[size_t(i)]->setObjectName(QLatin1String(optNames[i]));
+        m_optFind[size_t(i)]->setAccessibleName(optCaptions[i]);
         placeTwips(m_optFind[size_t(i)], 2280, i == 0 ? 160 : 360, 1200, 195);
     }
     m_optFind[1]->setChecked(true);
@@ -202,6 +205,7 @@ void frmMain::buildControls()
 
     cmdLocate = button(client, "cmdLocate", tr("LOCATE"));
     cmdLocate->setFocusPolicy(Qt::NoFocus);
+    cmdLocate->setAccessibleName(tr("Page the scroll bar goes to"));
     placeTwips(cmdLocate, 5460, 1680, 1380, 330);
     cmdLocate->setVisible(false);
 

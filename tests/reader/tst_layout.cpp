@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(control->parentWidget()->objectName(), parent);
         COMPARE_NEAR(control->geometry(),
                      twipsRect(place.x(), place.y(), place.width(), place.height()));
-        QVERIFY(!control->accessibleName().isEmpty() || qobject_cast<QRadioButton*>(control));
+        QVERIFY(!control->accessibleName().isEmpty());
     }
 
     void captions()
