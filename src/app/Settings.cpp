@@ -148,6 +148,11 @@ void LoadSettings(SettingsStore& s)
         quint32(readNumber(s, QStringLiteral("Forecolor"), defaults.ForeColor, 0, 0xFFFFFFFF));
     d.BackColor =
         quint32(readNumber(s, QStringLiteral("BackColor"), defaults.BackColor, 0, 0xFFFFFFFF));
+    // Text in its own background colour would leave nothing to read.
+    if (d.ForeColor == d.BackColor) {
+        d.ForeColor = defaults.ForeColor;
+        d.BackColor = defaults.BackColor;
+    }
     d.NoteHeight = int(readNumber(s, QStringLiteral("NoteHeight"), defaults.NoteHeight, 0, 32767));
     d.ViewNote = readFlag(s, QStringLiteral("ViewNote"), defaults.ViewNote, false);
     gCommunityName = s.value(QStringLiteral("CommunityName"), kDefaultCommunity);

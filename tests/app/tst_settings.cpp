@@ -162,6 +162,8 @@ private slots:
         QTest::newRow("negative colour") << QByteArray("BackColor=-5") << "BackColor";
         QTest::newRow("paragraphs 0") << QByteArray("ParagraphsPerPage=0") << "ParagraphsPerPage";
         QTest::newRow("paragraphs 11") << QByteArray("ParagraphsPerPage=11") << "ParagraphsPerPage";
+        QTest::newRow("text colour same as background")
+            << QByteArray("Forecolor=255\nBackColor=255") << "BackColor";
         QTest::newRow("bold a word") << QByteArray("FontBold=maybe") << "FontBold";
         QTest::newRow("view note a number") << QByteArray("ViewNote=7") << "ViewNote";
         QTest::newRow("empty font name") << QByteArray("FontName=") << "FontName";
