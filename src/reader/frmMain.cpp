@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcutEvent>
 
 namespace velmora {
 
@@ -207,6 +208,8 @@ void frmMain::buildControls()
     placeTwips(cmdLocate, 5460, 1680, 1380, 330);
     cmdLocate->setVisible(false);
 
+    for (QPushButton* b : client->findChildren<QPushButton*>())
+        b->installEventFilter(this);
     for (QWidget* box : {static_cast<QWidget*>(m_txtMain), static_cast<QWidget*>(m_txtNote),
                          static_cast<QWidget*>(m_txtFind)})
         box->installEventFilter(this);
@@ -348,6 +351,19 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     if ((watched == m_txtNote || watched == m_txtNote->viewport()) &&
         (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseMove))
         txtNote_KeepNotEmpty();
+    // "&First" and "&Headers" share their access keys with the File and Help menus: the menu
+    // wins, as a tie would leave both unreachable by key (Ctrl+H still shows the headers).
+    if (event->type() == QEvent::Shortcut && qobject_cast<QPushButton*>(watched)) {
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->isAmbiguous()) {
+            for (QAction* top : menuBar()->actions()) {
+                if (QKeySequence::mnemonic(top->text()) == shortcut->key()) {
+                    menuBar()->setActiveAction(top);
+                    return true;
+                }
+            }
+        }
+    }
     // The menu shortcuts (Ctrl+C, Ctrl+X, Ctrl+A, ...) win over a text box's own keys.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);

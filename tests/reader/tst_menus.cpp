@@ -246,6 +246,41 @@ private slots:
         QCOMPARE(r.fakes.clipboard.sets, 0);
     }
 
+    // Alt with an access key; where a button and a menu share one, the menu opens.
+    void accessKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expect"); // a command, or "menu <index>"
+        QTest::newRow("Alt+F opens File, not First") << int(Qt::Key_F) << "menu 0";
+        QTest::newRow("Alt+H opens Help, not Headers") << int(Qt::Key_H) << "menu 5";
+        QTest::newRow("Alt+V opens View") << int(Qt::Key_V) << "menu 2";
+        QTest::newRow("Alt+B opens BookMark") << int(Qt::Key_B) << "menu 4";
+        QTest::newRow("Alt+N is Next") << int(Qt::Key_N) << "Find 0";
+        QTest::newRow("Alt+P is Previous") << int(Qt::Key_P) << "Find 1";
+        QTest::newRow("Alt+L is Last") << int(Qt::Key_L) << "Find 3";
+        QTest::newRow("Alt+Q is Query") << int(Qt::Key_Q) << "Query 0";
+        QTest::newRow("Alt+U is UnQuery") << int(Qt::Key_U) << "Query 1";
+    }
+    void accessKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, expect);
+        ReaderTestWindow r(book());
+        frmMain& w = *r.w;
+        std::unique_ptr<QStringList> calls(recordCommands(w));
+        QVERIFY(r.activate());
+        w.m_txtMain->setFocus();
+        QTest::keyClick(w.m_txtMain, Qt::Key(key), Qt::AltModifier);
+        if (expect.startsWith("menu")) {
+            QMenu* menu = w.mnuMain[size_t(expect.mid(5).toInt())];
+            QTRY_VERIFY(menu->isVisible());
+            menu->hide();
+            QVERIFY(calls->isEmpty());
+        } else {
+            QTRY_COMPARE(calls->join(", "), expect); // a button's access key clicks it animated
+        }
+    }
+
     void ctrlXClosesTheProgram_data()
     {
         QTest::addColumn<QString>("focus");
