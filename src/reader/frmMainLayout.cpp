@@ -79,6 +79,8 @@ void frmMain::LayoutMainWindow()
         const int barTop = page.y() + page.height();
         m_txtNote->move(page.x(), barTop + cmdBar->height());
         cmdBar->setGeometry(page.x(), barTop, page.width(), cmdBar->height());
+        m_txtNote->show();
+        cmdBar->show();
     } else {
         TwipsBox note = box(m_txtNote);
         note.height = gDisplay.NoteHeight;
@@ -89,6 +91,9 @@ void frmMain::LayoutMainWindow()
         TwipsBox bar = box(cmdBar);
         bar.left = -20000;
         setBox(cmdBar, bar);
+        // Out of sight is not far enough on a wide window: the boxes are wider than that.
+        m_txtNote->hide();
+        cmdBar->hide();
     }
 }
 

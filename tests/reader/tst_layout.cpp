@@ -174,6 +174,7 @@ private slots:
             QCOMPARE(w.m_txtNote->x(), twips(-20000));
             QCOMPARE(w.cmdBar->x(), twips(-20000));
             QCOMPARE(w.m_txtNote->height(), twips(noteHeight));
+            QVERIFY(!w.m_txtNote->isVisible() && !w.cmdBar->isVisible());
         }
     }
 
@@ -187,12 +188,12 @@ private slots:
         QVERIFY(!gDisplay.ViewNote);
         QVERIFY(!w.mnuView[2]->isChecked());
         QVERIFY(std::abs(w.m_txtMain->height() - (pageHeight + twips(700) + twips(195))) <= 2);
-        QVERIFY(w.m_txtNote->geometry().right() < 0 && w.cmdBar->geometry().right() < 0);
+        QVERIFY(!w.m_txtNote->isVisible() && !w.cmdBar->isVisible());
         w.mnuView[2]->trigger();
         QVERIFY(gDisplay.ViewNote);
         QVERIFY(w.mnuView[2]->isChecked());
         QCOMPARE(w.m_txtMain->height(), pageHeight);
-        QVERIFY(w.m_txtNote->x() > 0);
+        QVERIFY(w.m_txtNote->x() > 0 && w.m_txtNote->isVisible() && w.cmdBar->isVisible());
     }
 
     void minimumSize()
