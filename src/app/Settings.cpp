@@ -3,11 +3,15 @@
 #include "Globals.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 const QString kGroup = QStringLiteral("Settings");
 const QString kDefaultCommunity =
     QStringLiteral("The Local Spiritual Assembly of the Bah\u00e1'\u00eds of ");
@@ -93,12 +97,28 @@ void SettingsStore::setValue(const QString& key, const QString& text)
     }
     m_settings->setValue(key, text);
     m_settings->endGroup();
+    m_written.insert(key, text);
 }
 
 bool SettingsStore::sync()
 {
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    if (m_settings->status() == QSettings::NoError)
+        return true;
+    // QSettings keeps the first error it met, so a hand-edited file that read badly would hide
+    // whether the write worked: read the file back instead, through a copy, since QSettings
+    // answers a second reader of the same path from its cache.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("check.ini"));
+    if (!dir.isValid() || !QFile::copy(m_settings->fileName(), copy))
+        return false;
+    QSettings disk(copy, QSettings::IniFormat);
+    disk.beginGroup(kGroup);
+    for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
+        if (!disk.contains(it.key()) || disk.value(it.key()).toString() != it.value())
+            return false;
+    }
+    return true;
 }
 
 QString SettingsStore::fileName() const
@@ -128,6 +148,11 @@ void LoadSettings(SettingsStore& s)
         quint32(readNumber(s, QStringLiteral("Forecolor"), defaults.ForeColor, 0, 0xFFFFFFFF));
     d.BackColor =
         quint32(readNumber(s, QStringLiteral("BackColor"), defaults.BackColor, 0, 0xFFFFFFFF));
+    // Text in its own background colour would leave nothing to read.
+    if (d.ForeColor == d.BackColor) {
+        d.ForeColor = defaults.ForeColor;
+        d.BackColor = defaults.BackColor;
+    }
     d.NoteHeight = int(readNumber(s, QStringLiteral("NoteHeight"), defaults.NoteHeight, 0, 32767));
     d.ViewNote = readFlag(s, QStringLiteral("ViewNote"), defaults.ViewNote, false);
     gCommunityName = s.value(QStringLiteral("CommunityName"), kDefaultCommunity);
@@ -156,8 +181,8 @@ bool SaveSettings(SettingsStore& s)
     s.setValue(QStringLiteral("FontItalic"), flagText(d.FontItalic));
     s.setValue(QStringLiteral("ParagraphsPerPage"), QString::number(d.ParagraphsPerPage));
     s.setValue(QStringLiteral("NoteHeight"), QString::number(d.NoteHeight));
-    s.setValue(QStringLiteral("ViewNote"), d.ViewNote ? QStringLiteral("True")
-                                                      : QStringLiteral("False"));
+    s.setValue(QStringLiteral("ViewNote"),
+               d.ViewNote ? QStringLiteral("True") : QStringLiteral("False"));
     s.setValue(QStringLiteral("Communityname"), gCommunityName);
     for (int n = 0; n < kBookmarkSlots; ++n) {
         const QString digit = QString::number(n);

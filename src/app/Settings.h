@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <memory>
 
 class QSettings;
 
-namespace velmora {
+namespace velmora
+{
 
 // The per-user store of text values, application "velmor", section "Settings". The only code
 // that touches QSettings; key names compare without regard to case in both directions.
-class SettingsStore {
+class SettingsStore
+{
 public:
     SettingsStore(); // ~/.config/velmor/velmor.ini
     explicit SettingsStore(const QString& iniPath);
@@ -26,6 +29,7 @@ public:
 private:
     QString storedKey(const QString& key) const;
     std::unique_ptr<QSettings> m_settings;
+    QMap<QString, QString> m_written; // since the store opened, for checking the write
 };
 
 // The store the program uses (tests point it elsewhere with XDG_CONFIG_HOME or test mode).

@@ -1,12 +1,14 @@
 #include "DataControlBar.h"
 
 #include "DataControl.h"
+#include "Twips.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
-namespace velmora {
+namespace velmora
+{
 
 DataControlBar::DataControlBar(DataControl& control, QWidget* parent)
     : QWidget(parent), m_control(control)
@@ -22,6 +24,9 @@ DataControlBar::DataControlBar(DataControl& control, QWidget* parent)
         button->setToolTip(accessible);
         button->setFocusPolicy(Qt::TabFocus);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        // Square arrows of the bar's usual height leave the caption its room.
+        button->setFixedWidth(twips(300));
+        button->setAutoRaise(false);
         connect(button, &QToolButton::clicked, this, [this, id] { arrowClicked(id); });
         return button;
     };

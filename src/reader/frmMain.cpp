@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcutEvent>
 
 namespace velmora {
 
@@ -62,6 +64,18 @@ QString accessible(QString caption)
 {
     return caption.remove(QLatin1Char('&'));
 }
+
+// The small controls of the window use the classic 8-point dialog face; a metric twin of Arial
+// stands in where it is missing, so that captions fit the places the twips give them.
+QFont controlFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial")});
+    font.setPointSize(8);
+    // Settle on the face found, as style sheets keep only a single family.
+    return QFont(QFontInfo(font).family(), 8);
+}
 } // namespace
 
 void frmMain::buildControls()
@@ -70,6 +84,7 @@ void frmMain::buildControls()
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
     setMinimumSize(twips(1000), twips(1000));
+    client->setFont(controlFont());
 
     famLumira = frame(client, "famLumira", {});
     placeTwips(famLumira, 210, 315, 3165, 1680);
@@ -81,13 +96,16 @@ void frmMain::buildControls()
     m_txtMain->setReadOnly(true);
     m_txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtMain->setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
+    QFont pageFont(QStringLiteral("MS Sans Serif"));
+    pageFont.setPointSizeF(9.75);
+    m_txtMain->setFont(pageFont);
     placeTwips(m_txtMain, 210, 240, 2850, 645);
 
     cmdBar = button(famLumira, "cmdBar", tr("Enter note here"));
     cmdBar->setAccessibleName(tr("Note pane splitter"));
     cmdBar->setFocusPolicy(Qt::NoFocus);
     cmdBar->setCursor(Qt::SizeVerCursor);
+    cmdBar->setMouseTracking(true);
     placeTwips(cmdBar, 210, 1050, 2850, 195);
     cmdBar->installEventFilter(this);
 
@@ -112,6 +130,7 @@ void frmMain::buildControls()
     for (int i = 0; i < 2; ++i) {
         m_optFind[size_t(i)] = new QRadioButton(optCaptions[i], famTextToLookFor);
         m_optFind[size_t(i)]->setObjectName(QLatin1String(optNames[i]));
+        m_optFind[size_t(i)]->setAccessibleName(optCaptions[i]);
         placeTwips(m_optFind[size_t(i)], 2280, i == 0 ? 160 : 360, 1200, 195);
     }
     m_optFind[1]->setChecked(true);
@@ -122,7 +141,8 @@ void frmMain::buildControls()
         cmdFind[size_t(i)] = button(famTextToLookFor, findNames[i], findCaptions[i]);
         cmdFind[size_t(i)]->setAccessibleName(accessible(findCaptions[i]));
         placeTwips(cmdFind[size_t(i)], findLeft[i], 600, 800, 375);
-        connect(cmdFind[size_t(i)], &QPushButton::clicked, this, [this, i] { run(Command::Find, i); });
+        connect(cmdFind[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { run(Command::Find, i); });
     }
 
     famMove = frame(client, "famMove", tr("Moving between pages"));
@@ -134,6 +154,7 @@ void frmMain::buildControls()
     hsbMain = new QScrollBar(Qt::Horizontal, famMove);
     hsbMain->setObjectName(QStringLiteral("hsbMain"));
     hsbMain->setAccessibleName(tr("Printed page"));
+    hsbMain->setRange(3, 94);
     hsbMain->setSingleStep(1);
     hsbMain->setPageStep(5);
     placeTwips(hsbMain, 120, 735, 2790, 255);
@@ -141,6 +162,8 @@ void frmMain::buildControls()
     hsbMain->setTracking(false);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMain_Scroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMain_Change);
+    // A thumb released where it started changes nothing; the floating button goes all the same.
+    connect(hsbMain, &QScrollBar::sliderReleased, this, [this] { cmdLocate->setVisible(false); });
 
     famQuery = frame(client, "famQuery", tr("Query"));
     placeTwips(famQuery, 6720, 2205, 1110, 1095);
@@ -167,11 +190,26 @@ void frmMain::buildControls()
     placeTwips(cmdGoTo, 90, 645, 975, 330);
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { run(Command::ShowHeaders); });
 
+    // Frame captions sit in the frame's top line, where the places of the controls inside
+    // expect them, instead of above it. (A style sheet keeps its own font, hence the face.)
+    const QString face = controlFont().family();
+    for (QGroupBox* f : {famTextToLookFor, famMove, famQuery, famGoTo})
+        f->setStyleSheet(
+            QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+                           " margin-top: 6px; }"
+                           "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
+                           " padding: 0px 2px; }"
+                           "* { font-family: \"%1\"; font-size: 8pt; }")
+                .arg(face));
+
     cmdLocate = button(client, "cmdLocate", tr("LOCATE"));
     cmdLocate->setFocusPolicy(Qt::NoFocus);
+    cmdLocate->setAccessibleName(tr("Page the scroll bar goes to"));
     placeTwips(cmdLocate, 5460, 1680, 1380, 330);
     cmdLocate->setVisible(false);
 
+    for (QPushButton* b : client->findChildren<QPushButton*>())
+        b->installEventFilter(this);
     for (QWidget* box : {static_cast<QWidget*>(m_txtMain), static_cast<QWidget*>(m_txtNote),
                          static_cast<QWidget*>(m_txtFind)})
         box->installEventFilter(this);
@@ -313,6 +351,19 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     if ((watched == m_txtNote || watched == m_txtNote->viewport()) &&
         (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseMove))
         txtNote_KeepNotEmpty();
+    // "&First" and "&Headers" share their access keys with the File and Help menus: the menu
+    // wins, as a tie would leave both unreachable by key (Ctrl+H still shows the headers).
+    if (event->type() == QEvent::Shortcut && qobject_cast<QPushButton*>(watched)) {
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->isAmbiguous()) {
+            for (QAction* top : menuBar()->actions()) {
+                if (QKeySequence::mnemonic(top->text()) == shortcut->key()) {
+                    menuBar()->setActiveAction(top);
+                    return true;
+                }
+            }
+        }
+    }
     // The menu shortcuts (Ctrl+C, Ctrl+X, Ctrl+A, ...) win over a text box's own keys.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);

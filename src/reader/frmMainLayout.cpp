@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <cmath>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 struct TwipsBox {
     int left, top, width, height;
 };
@@ -69,22 +71,29 @@ void frmMain::LayoutMainWindow()
     const int barHeight = box(cmdBar).height;
     if (gDisplay.ViewNote) {
         const int noteHeight = gDisplay.NoteHeight;
+        setBox(m_txtNote, {50, box(m_txtNote).top, mainWidth, noteHeight});
         const int mainHeight = int(frame.height - 1.5 * mainTop - noteHeight - barHeight);
         setBox(m_txtMain, {50, mainTop, mainWidth, mainHeight});
-        const int mainBottom = mainTop + (mainHeight < 0 ? box(m_txtMain).height : mainHeight);
-        setBox(m_txtNote, {50, mainBottom + barHeight, mainWidth, noteHeight});
-        setBox(cmdBar, {50, mainBottom, mainWidth, barHeight});
+        // Chained in pixels, so that rounding leaves no gap between the boxes and the bar.
+        const QRect page = m_txtMain->geometry();
+        const int barTop = page.y() + page.height();
+        m_txtNote->move(page.x(), barTop + cmdBar->height());
+        cmdBar->setGeometry(page.x(), barTop, page.width(), cmdBar->height());
         m_txtNote->show();
         cmdBar->show();
     } else {
-        setBox(m_txtMain, {50, mainTop, mainWidth, int(frame.height - 1.5 * mainTop)});
         TwipsBox note = box(m_txtNote);
         note.height = gDisplay.NoteHeight;
+        setBox(m_txtNote, note);
+        setBox(m_txtMain, {50, mainTop, mainWidth, int(frame.height - 1.5 * mainTop)});
         note.left = -20000;
         setBox(m_txtNote, note);
         TwipsBox bar = box(cmdBar);
         bar.left = -20000;
         setBox(cmdBar, bar);
+        // Out of sight is not far enough on a wide window: the boxes are wider than that.
+        m_txtNote->hide();
+        cmdBar->hide();
     }
 }
 
@@ -110,7 +119,7 @@ void frmMain::cmdBar_MouseUp(QMouseEvent* event)
         const int most = box(famLumira).height - 500;
         if (gDisplay.NoteHeight > most)
             gDisplay.NoteHeight = most;
-        cmdBar->setCursor(Qt::SizeVerCursor);
+        cmdBar->unsetCursor(); // the next move over the bar shows the sizing pointer again
         Form_Resize();
     }
     m_txtNote->setFocus();

@@ -1,0 +1,314 @@
+#include "ReaderTestWindow.h"
+#include "Settings.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+std::vector<BookRow> book()
+{
+    return {row(1, 3, "First.", "Top"), row(2, 4, "Second."), row(3, 5, "Third.", "Bottom")};
+}
+
+const QList<std::pair<Command, const char*>> kCommands = {
+    {Command::FilePrint, "FilePrint"},
+    {Command::FileExport, "FileExport"},
+    {Command::EditCopy, "EditCopy"},
+    {Command::ViewTempWindow, "ViewTempWindow"},
+    {Command::ShowHeaders, "ShowHeaders"},
+    {Command::ShowOptions, "ShowOptions"},
+    {Command::ShowNoteSearch, "ShowNoteSearch"},
+    {Command::ShowGoto, "ShowGoto"},
+    {Command::ShowFeast, "ShowFeast"},
+    {Command::BookMark, "BookMark"},
+    {Command::HelpOtherTitles, "HelpOtherTitles"},
+    {Command::HelpAbout, "HelpAbout"},
+    {Command::Find, "Find"},
+    {Command::Query, "Query"},
+};
+
+// Records each command the window hands on, as "Name index".
+QStringList* recordCommands(frmMain& w)
+{
+    auto* calls = new QStringList;
+    for (const auto& [command, name] : kCommands) {
+        const QString text = QLatin1String(name);
+        w.setCommand(command,
+                     [calls, text](int index) { *calls << QString("%1 %2").arg(text).arg(index); });
+    }
+    return calls;
+}
+
+QStringList visibleEntries(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        QString text = a->isSeparator() ? QString("-") : a->text();
+        if (!a->shortcut().isEmpty())
+            text += " [" + a->shortcut().toString() + "]";
+        if (a->isCheckable())
+            text += a->isChecked() ? " (x)" : " ( )";
+        out << text;
+    }
+    return out;
+}
+} // namespace
+
+class tst_Menus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void menuTree()
+    {
+        ReaderTestWindow r(book());
+        frmMain& w = *r.w;
+        QStringList tops;
+        for (QAction* a : w.menuBar()->actions())
+            tops << a->text();
+        QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"}));
+        QCOMPARE(visibleEntries(w.mnuMain[0]),
+                 QStringList({"&Print [Ctrl+P]", "-", "&Export to Text File [Ctrl+T]", "-",
+                              "E&xit [Ctrl+X]"}));
+        QCOMPARE(visibleEntries(w.mnuMain[1]), QStringList({"&Copy [Ctrl+C]"}));
+        QCOMPARE(visibleEntries(w.mnuMain[2]),
+                 QStringList({"&This text in new window... [Ctrl+N]", "&Headers Index... [Ctrl+H]",
+                              "&Note Window (x)", "-", "&Sections per page", "&Font Size"}));
+        QStringList para;
+        for (int i = 1; i <= 9; ++i)
+            para << QString("%1 [Shift+F%1]").arg(i) + (i == 3 ? " (x)" : " ( )");
+        para << "10 [Shift+F11] ( )";
+        QCOMPARE(visibleEntries(w.mnuView[4]->menu()), para);
+        QCOMPARE(visibleEntries(w.mnuView[5]->menu()),
+                 QStringList({"&Small ( )", "&Medium ( )", "&Large ( )", "&Extra Large ( )",
+                              "&Really too large ( )"}));
+        QCOMPARE(visibleEntries(w.mnuMain[3]),
+                 QStringList({"&Options... [Ctrl+O]", "-", "&Find Your Note... [Ctrl+Y]",
+                              "&Goto Page... [F5]", "-", "&Feast Preparation Wizard..."}));
+        QCOMPARE(visibleEntries(w.mnuMain[4]),
+                 QStringList({"&Add Bookmark [Ctrl+A]", "&Edit/Remove BookMarks", "-"}));
+        QCOMPARE(w.mnuMain[4]->actions().size(), 12);
+        QCOMPARE(visibleEntries(w.mnuMain[5]).mid(1), QStringList({"-", "&About..."}));
+        // Indices as the handlers receive them.
+        QVERIFY(w.mnuTools[0] == nullptr);
+        QCOMPARE(w.mnuTools[6]->text(), QString("&Feast Preparation Wizard..."));
+        QCOMPARE(w.mnuBookMark(11), w.mnuMain[4]->actions().last());
+        QCOMPARE(w.mnuPara[10]->text(), QString("10"));
+    }
+
+    void menuRouting_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("print") << "mnuFile0"
+                               << "FilePrint 0";
+        QTest::newRow("export") << "mnuFile2"
+                                << "FileExport 0";
+        QTest::newRow("copy") << "mnuEdit0"
+                              << "EditCopy 0";
+        QTest::newRow("temporary window") << "mnuView0"
+                                          << "ViewTempWindow 0";
+        QTest::newRow("headers index") << "mnuView1"
+                                       << "ShowHeaders 0";
+        QTest::newRow("options") << "mnuTools1"
+                                 << "ShowOptions 0";
+        QTest::newRow("goto page") << "mnuTools4"
+                                   << "ShowGoto 0";
+        QTest::newRow("feast") << "mnuTools6"
+                               << "ShowFeast 0";
+        QTest::newRow("add bookmark") << "mnuBookMark0"
+                                      << "BookMark 0";
+        QTest::newRow("edit bookmarks") << "mnuBookMark1"
+                                        << "BookMark 1";
+        QTest::newRow("a bookmark slot") << "mnuBookMark5"
+                                         << "BookMark 5";
+        QTest::newRow("other titles") << "mnuHelp0"
+                                      << "HelpOtherTitles 0";
+        QTest::newRow("about") << "mnuHelp2"
+                               << "HelpAbout 0";
+        QTest::newRow("headers button") << "cmdGoTo"
+                                        << "ShowHeaders 0";
+        QTest::newRow("find previous button") << "cmdFind1"
+                                              << "Find 1";
+        QTest::newRow("unquery button") << "cmdQuery1"
+                                        << "Query 1";
+    }
+    void menuRouting()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, call);
+        ReaderTestWindow r(book());
+        std::unique_ptr<QStringList> calls(recordCommands(*r.w));
+        if (auto* a = r.w->findChild<QAction*>(action))
+            a->trigger();
+        else if (auto* b = r.w->findChild<QPushButton*>(action))
+            QTest::mouseClick(b, Qt::LeftButton);
+        else
+            QFAIL("no such control");
+        QCOMPARE(*calls, QStringList{call});
+    }
+
+    void findYourNoteTurnsThePaneOn_data()
+    {
+        QTest::addColumn<bool>("paneOn");
+        QTest::newRow("pane off") << false;
+        QTest::newRow("pane on") << true;
+    }
+    void findYourNoteTurnsThePaneOn()
+    {
+        QFETCH(bool, paneOn);
+        ReaderTestWindow r(book());
+        frmMain& w = *r.w;
+        if (!paneOn)
+            w.mnuView[2]->trigger();
+        QCOMPARE(gDisplay.ViewNote, paneOn);
+        bool paneShownFirst = false;
+        w.setCommand(Command::ShowNoteSearch, [&](int) {
+            paneShownFirst = gDisplay.ViewNote && w.mnuView[2]->isChecked() && w.m_txtNote->x() > 0;
+        });
+        w.mnuTools[3]->trigger();
+        QVERIFY(paneShownFirst);
+        QVERIFY(gDisplay.ViewNote);
+    }
+
+    // Each shortcut pressed where the reader's focus may be; the menu wins over the boxes' keys.
+    void shortcuts_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("call");
+        const int ctrl = Qt::ControlModifier;
+        const int shift = Qt::ShiftModifier;
+        QTest::newRow("Ctrl+P") << "txtMain" << int(Qt::Key_P) << ctrl << "FilePrint 0";
+        QTest::newRow("Ctrl+T") << "txtNote" << int(Qt::Key_T) << ctrl << "FileExport 0";
+        QTest::newRow("Ctrl+C in the note") << "txtNote" << int(Qt::Key_C) << ctrl << "EditCopy 0";
+        QTest::newRow("Ctrl+C in the page") << "txtMain" << int(Qt::Key_C) << ctrl << "EditCopy 0";
+        QTest::newRow("Ctrl+C in the find box")
+            << "txtFind" << int(Qt::Key_C) << ctrl << "EditCopy 0";
+        QTest::newRow("Ctrl+N") << "txtMain" << int(Qt::Key_N) << ctrl << "ViewTempWindow 0";
+        QTest::newRow("Ctrl+H") << "txtFind" << int(Qt::Key_H) << ctrl << "ShowHeaders 0";
+        QTest::newRow("Ctrl+O") << "txtNote" << int(Qt::Key_O) << ctrl << "ShowOptions 0";
+        QTest::newRow("Ctrl+Y") << "txtNote" << int(Qt::Key_Y) << ctrl << "ShowNoteSearch 0";
+        QTest::newRow("F5") << "txtFind" << int(Qt::Key_F5) << 0 << "ShowGoto 0";
+        QTest::newRow("Ctrl+A in the note") << "txtNote" << int(Qt::Key_A) << ctrl << "BookMark 0";
+        QTest::newRow("Ctrl+A in the find box")
+            << "txtFind" << int(Qt::Key_A) << ctrl << "BookMark 0";
+        for (int n = 1; n <= 10; ++n) {
+            const int key = n <= 9 ? Qt::Key_F1 + n - 1 : Qt::Key_F11;
+            QTest::newRow(qPrintable(QString("Shift+F%1").arg(n <= 9 ? n : 11)))
+                << "txtNote" << key << shift << QString("sections %1").arg(n);
+        }
+        QTest::newRow("Shift+F10 is no entry") << "txtMain" << int(Qt::Key_F10) << shift << "";
+    }
+    void shortcuts()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, call);
+        ReaderTestWindow r(book());
+        frmMain& w = *r.w;
+        std::unique_ptr<QStringList> calls(recordCommands(w));
+        gDisplay.ParagraphsPerPage = 3;
+        QVERIFY(r.activate());
+        QWidget* box = w.findChild<QWidget*>(focus);
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        const QString note = w.noteText();
+        const QString find = w.m_txtFind->text();
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (call.startsWith("sections")) {
+            QVERIFY(calls->isEmpty());
+            const int n = call.mid(9).toInt();
+            QCOMPARE(gDisplay.ParagraphsPerPage, n);
+            QVERIFY(w.mnuPara[size_t(n)]->isChecked());
+        } else {
+            QCOMPARE(calls->join(", "), call);
+            if (call.isEmpty())
+                QCOMPARE(gDisplay.ParagraphsPerPage, 3);
+        }
+        // The box's own key did not run besides (no select-all, no copy of its own).
+        QCOMPARE(w.noteText(), note);
+        QCOMPARE(w.m_txtFind->text(), find);
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(box))
+            QVERIFY(!edit->textCursor().hasSelection());
+        QCOMPARE(r.fakes.clipboard.sets, 0);
+    }
+
+    // Alt with an access key; where a button and a menu share one, the menu opens.
+    void accessKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expect"); // a command, or "menu <index>"
+        QTest::newRow("Alt+F opens File, not First") << int(Qt::Key_F) << "menu 0";
+        QTest::newRow("Alt+H opens Help, not Headers") << int(Qt::Key_H) << "menu 5";
+        QTest::newRow("Alt+V opens View") << int(Qt::Key_V) << "menu 2";
+        QTest::newRow("Alt+B opens BookMark") << int(Qt::Key_B) << "menu 4";
+        QTest::newRow("Alt+N is Next") << int(Qt::Key_N) << "Find 0";
+        QTest::newRow("Alt+P is Previous") << int(Qt::Key_P) << "Find 1";
+        QTest::newRow("Alt+L is Last") << int(Qt::Key_L) << "Find 3";
+        QTest::newRow("Alt+Q is Query") << int(Qt::Key_Q) << "Query 0";
+        QTest::newRow("Alt+U is UnQuery") << int(Qt::Key_U) << "Query 1";
+    }
+    void accessKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, expect);
+        ReaderTestWindow r(book());
+        frmMain& w = *r.w;
+        std::unique_ptr<QStringList> calls(recordCommands(w));
+        QVERIFY(r.activate());
+        w.m_txtMain->setFocus();
+        QTest::keyClick(w.m_txtMain, Qt::Key(key), Qt::AltModifier);
+        if (expect.startsWith("menu")) {
+            QMenu* menu = w.mnuMain[size_t(expect.mid(5).toInt())];
+            QTRY_VERIFY(menu->isVisible());
+            menu->hide();
+            QVERIFY(calls->isEmpty());
+        } else {
+            QTRY_COMPARE(calls->join(", "), expect); // a button's access key clicks it animated
+        }
+    }
+
+    void ctrlXClosesTheProgram_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("from the note box") << "txtNote";
+        QTest::newRow("from the find box") << "txtFind";
+    }
+    void ctrlXClosesTheProgram()
+    {
+        QFETCH(QString, focus);
+        ReaderTestWindow r(book());
+        frmMain& w = *r.w;
+        QVERIFY(r.activate());
+        w.m_txtNote->setPlainText("my note");
+        w.m_txtNote->document()->setModified(true);
+        gDisplay.FontBold = true;
+        QWidget* box = w.findChild<QWidget*>(focus);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(!w.isVisible());
+        // The note stays (no cut), is written to its row, and the settings are saved.
+        QCOMPARE(w.noteText(), QString("my note"));
+        QCOMPARE(w.datMain().Fields("note").toString(), QString("my note"));
+        QCOMPARE(settingsStore().fileName(), ReaderTestWindow::configDir() + "/velmor/velmor.ini");
+        QSettings saved(settingsStore().fileName(), QSettings::IniFormat);
+        QCOMPARE(saved.value("Settings/FontBold").toString(), QString("-1"));
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Menus)
+#include "tst_menus.moc"

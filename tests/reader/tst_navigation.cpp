@@ -1,0 +1,213 @@
+#include "DataControlBar.h"
+#include "ReaderTestWindow.h"
+#include "Twips.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+// Pages 4 and 6 to 16 hold nothing; the book's last paragraph starts on page 30.
+std::vector<BookRow> gappyBook()
+{
+    return {row(1, 3, "One on three.", "Top"), row(2, 3, "Two on three."),
+            row(3, 5, "Three on five.", "II"), row(4, 5, "Four on five."),
+            row(5, 17, "Five on seventeen."),  row(6, 30, "Six on thirty.", "Bottom"),
+            row(7, 30, "Seven on thirty.")};
+}
+} // namespace
+
+class tst_Navigation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scrollBarRange()
+    {
+        ReaderTestWindow r(gappyBook());
+        QVERIFY(r.opened);
+        QCOMPARE(r.w->hsbMain->minimum(), 3);
+        QCOMPARE(r.w->hsbMain->maximum(), 94);
+        QCOMPARE(r.w->hsbMain->singleStep(), 1);
+        QCOMPARE(r.w->hsbMain->pageStep(), 5);
+        QCOMPARE(r.w->hsbMain->value(), 3);
+        QCOMPARE(r.currentId(), 1);
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+    }
+
+    void pageMove_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("page with paragraphs") << 5 << qint64(3);
+        QTest::newRow("empty page: the next that has one") << 4 << qint64(3);
+        QTest::newRow("tenth page ahead is the last tried") << 7 << qint64(5);
+        QTest::newRow("look-ahead ends on nothing: stays") << 6 << qint64(1);
+        QTest::newRow("past the last paragraph: stays") << 94 << qint64(1);
+    }
+    void pageMove()
+    {
+        QFETCH(int, value);
+        QFETCH(qint64, id);
+        ReaderTestWindow r(gappyBook());
+        QVERIFY(r.opened);
+        const QString caption = r.w->caption();
+        const QString page = r.w->pageText();
+        r.w->hsbMain->setValue(value);
+        QCOMPARE(r.currentId(), id);
+        QVERIFY(!gScrollMoving);
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+        QVERIFY(!r.w->cmdLocate->isVisible());
+        if (id == 1) {
+            QCOMPARE(r.w->caption(), caption);
+            QCOMPARE(r.w->pageText(), page);
+        } else {
+            QVERIFY(r.w->pageText().startsWith(r.w->datMain().currentRow()->body));
+        }
+    }
+
+    void rightArrowAtTheEndRunsNoSearch()
+    {
+        ReaderTestWindow r(gappyBook());
+        r.w->hsbMain->setValue(94);
+        QSignalSpy moves(&r.w->datMain(), &DataControl::repositioned);
+        r.w->hsbMain->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(moves.count(), 0);
+        QCOMPARE(r.w->hsbMain->value(), 94);
+    }
+
+    void draggingShowsFloatingButton()
+    {
+        ReaderTestWindow r(gappyBook());
+        frmMain& w = *r.w;
+        QScrollBar* bar = w.hsbMain;
+        bar->setSliderDown(true);
+        bar->setSliderPosition(12);
+        QVERIFY(w.cmdLocate->isVisible());
+        QCOMPARE(w.cmdLocate->text(), QString("Page  12"));
+        const QRect frame = w.famMove->geometry();
+        QCOMPARE(w.cmdLocate->size(), twipsRect(0, 0, 1380, 330).size());
+        QCOMPARE(w.cmdLocate->x(), frame.x() + int(w.cmdLocate->width() * (1.15 * 12 / 94)));
+        QCOMPARE(w.cmdLocate->y(), frame.y() + bar->y() - w.cmdLocate->height() + twips(20));
+        QCOMPARE(r.currentId(), 1); // nothing moves during the drag
+        bar->setSliderPosition(40);
+        QCOMPARE(w.cmdLocate->text(), QString("Page  40"));
+        QVERIFY(w.cmdLocate->x() > frame.x() + int(w.cmdLocate->width() * 0.4));
+        bar->setSliderPosition(12);
+        bar->setSliderDown(false); // released on 12: nothing there, 17 is the next page held
+        QVERIFY(!w.cmdLocate->isVisible());
+        QCOMPARE(r.currentId(), 5);
+    }
+
+    void releaseWhereItStartedHidesButton()
+    {
+        ReaderTestWindow r(gappyBook());
+        QScrollBar* bar = r.w->hsbMain;
+        bar->setSliderDown(true);
+        bar->setSliderPosition(20);
+        bar->setSliderPosition(3);
+        bar->setSliderDown(false);
+        QVERIFY(!r.w->cmdLocate->isVisible());
+        QCOMPARE(r.currentId(), 1);
+    }
+
+    void pageMoveInQueryShowsUnQueryMessage()
+    {
+        ReaderTestWindow r(gappyBook());
+        DataControl& dat = r.w->datMain();
+        dat.setRecordSource(RecordSource::bodyQuery({{QueryTerm::Join::None, "*five*"}}));
+        QVERIFY(dat.Refresh());
+        QCOMPARE(r.currentId(), 3);
+        r.fakes.messages.clear();
+        for (int value : {17, 30}) {
+            r.w->hsbMain->setValue(value);
+            QCOMPARE(r.fakes.messages.shown.size(), 1);
+            QCOMPARE(r.fakes.messages.shown[0].text,
+                     QString("Please press the UnQuery button to return all the paragraphs back "
+                             "before using this tool."));
+            QCOMPARE(r.fakes.messages.shown[0].icon, Messages::Icon::Information);
+            QCOMPARE(r.currentId(), 3);
+            QVERIFY(!gScrollMoving);
+            r.fakes.messages.clear();
+        }
+    }
+
+    void sectionCombo()
+    {
+        ReaderTestWindow r(gappyBook());
+        QComboBox* combo = r.w->cmbGoto;
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->itemText(0), QString("Top"));
+        QCOMPARE(combo->itemText(1), QString("Bottom"));
+        QVERIFY(combo->isEnabled() && !combo->isEditable());
+        QVERIFY(r.activate());
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentText(), QString("Bottom"));
+        QCOMPARE(r.currentId(), 6);
+        QTest::keyClick(combo, Qt::Key_Up);
+        QCOMPARE(r.currentId(), 1);
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+
+        gQueryActive = true;
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(r.currentId(), 1);
+        QCOMPARE(r.fakes.messages.texts(),
+                 QStringList{"You can't use this tool in a query. Press the UnQuery button if "
+                             "need be."});
+        QCOMPARE(r.fakes.messages.shown[0].icon, Messages::Icon::Exclamation);
+    }
+
+    void dataControlArrows()
+    {
+        ReaderTestWindow r(gappyBook());
+        DataControlBar* bar = r.w->datMainBar;
+        QCOMPARE(bar->caption(), QString("Click to move around"));
+        QCOMPARE(bar->parentWidget(), r.w->famMove);
+        struct Step {
+            QToolButton* arrow;
+            qint64 id;
+        };
+        const Step steps[] = {{bar->cmdPrevious, 1}, {bar->cmdNext, 2}, {bar->cmdNext, 3},
+                              {bar->cmdLast, 7},     {bar->cmdNext, 7}, {bar->cmdPrevious, 6},
+                              {bar->cmdFirst, 1}};
+        for (const Step& step : steps) {
+            QTest::mouseClick(step.arrow, Qt::LeftButton);
+            QCOMPARE(r.currentId(), step.id);
+            // The page begins with the row the arrow moved to.
+            QVERIFY(r.w->pageText().startsWith(r.w->datMain().currentRow()->body));
+        }
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+        // The caption fits between the arrows.
+        const QLabel* label = bar->findChild<QLabel*>();
+        QVERIFY(label);
+        QVERIFY(label->fontMetrics().horizontalAdvance(bar->caption()) <=
+                label->contentsRect().width());
+    }
+
+    void sectionsPerPage()
+    {
+        ReaderTestWindow r(gappyBook());
+        frmMain& w = *r.w;
+        QVERIFY(w.mnuPara[3]->isChecked());
+        w.mnuPara[4]->trigger();
+        QCOMPARE(gDisplay.ParagraphsPerPage, 4);
+        QVERIFY(!gIgnoreEvents);
+        for (int i = 1; i <= 10; ++i)
+            QCOMPARE(w.mnuPara[size_t(i)]->isChecked(), i == 4);
+        QCOMPARE(w.pageText(), QString("One on three.\r\n\r\nTwo on three.\r\n\r\nThree on five."
+                                       "\r\n\r\nFour on five.\r\n\r\n"));
+        QCOMPARE(r.currentId(), 1);
+    }
+};
+
+QTEST_MAIN(tst_Navigation)
+#include "tst_navigation.moc"
