@@ -51,7 +51,6 @@ void UnQuery(MainForm& main)
 }
 } // namespace
 
-
 frmQuery* showQuery(MainForm& main)
 {
     return bringUp(g_query, main);

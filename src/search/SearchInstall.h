@@ -31,5 +31,4 @@ frmHeaders* openHeaders();
 frmNoteSearch* openNoteSearch();
 frmGoto* openGoto();
 
-
 } // namespace velmora

@@ -65,10 +65,23 @@ void frmHeaders::Form_Load()
     FillHeaderList();
 }
 
+namespace
+{
+// The flags stop the page display and the section combo; they are never left set.
+struct DisplayQuiet {
+    DisplayQuiet() { gDisplayBusy = true; }
+    ~DisplayQuiet()
+    {
+        gIgnoreEvents = false;
+        gDisplayBusy = false;
+    }
+};
+} // namespace
+
 void frmHeaders::FillHeaderList()
 {
     DataControl& dat = m_main.datMain();
-    gDisplayBusy = true;
+    DisplayQuiet quiet;
     const RowBookmark mark = dat.Bookmark();
     CenterForm(this);
     gIgnoreEvents = true;
@@ -88,11 +101,17 @@ void frmHeaders::FillHeaderList()
                         QStringLiteral("  ") + trimBlanks(row->body).left(70) +
                         QStringLiteral("..."));
         HeaderIDs.append(row->id);
+        const int before = dat.position();
         dat.MoveNext();
         ++n;
         if (n == kMaxLines) {
             setWindowTitle(QStringLiteral("Only 500 headers can be shown"));
             limited = true;
+            break;
+        }
+        // A refused move (a changed note that cannot be written) would read the row again.
+        if (dat.position() == before) {
+            failed = true;
             break;
         }
         if (dat.Eof())
@@ -103,8 +122,11 @@ void frmHeaders::FillHeaderList()
     if (failed) {
         // Back to the whole book; the page display must work again before the refresh.
         gDisplayBusy = false;
+        const RecordSource previous = dat.recordSource();
         dat.setRecordSource(RecordSource::table());
-        dat.Refresh();
+        // Refused as well while the note cannot be written: the cursor still reads the old set.
+        if (!dat.Refresh())
+            dat.setRecordSource(previous);
     } else {
         dat.MoveFirst();
         dat.setBookmark(mark);
@@ -114,7 +136,6 @@ void frmHeaders::FillHeaderList()
                                 : QStringLiteral("All headers from current page onward (")) +
                            QString::number(n) + QStringLiteral(" displayed)"));
     }
-    gDisplayBusy = false;
     if (lstAll->count() > 0)
         lstAll->setCurrentRow(0);
 }

@@ -1,11 +1,13 @@
 #include "frmNoteSearch.h"
 
 #include "DataControl.h"
+#include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
 #include "TextBox.h"
 #include "Twips.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,9 +70,25 @@ void frmNoteSearch::Form_Load()
     }
 }
 
+void frmNoteSearch::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The frame's width is only known once the window is shown: place it again with it.
+    if (!m_placed) {
+        m_placed = true;
+        Form_Load();
+    }
+}
+
 void frmNoteSearch::reject()
 {
     cmdNoteSearch_Click(1);
+}
+
+void frmNoteSearch::closeEvent(QCloseEvent* event)
+{
+    // The dialog's own close handling would call reject(), that is Close, again.
+    event->accept();
 }
 
 void frmNoteSearch::cmdNoteSearch_Click(int index)
@@ -100,7 +118,9 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
         return;
     }
     QPlainTextEdit* note = m_main.txtNote();
-    if (!note->isVisible() || !note->isEnabled()) {
+    // A turned-off note pane parks the box outside the window, where it would take the focus
+    // and the selection unseen; that counts as the box not taking the focus.
+    if (!gDisplay.ViewNote || !note->isVisible() || !note->isEnabled()) {
         messages().plain(QStringLiteral("Error in Note Search: \n\n") +
                          QStringLiteral("The note box cannot take the focus while the note pane "
                                         "is hidden."));

@@ -28,11 +28,14 @@ public:
 
 protected:
     void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Form_Load();
 
     MainForm& m_main;
+    bool m_placed = false;
 };
 
 } // namespace velmora

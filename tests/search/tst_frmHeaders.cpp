@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void jump_data();
     void jump();
     void closeKeepsPage();
+    void noteCannotBeSaved_data();
+    void noteCannotBeSaved();
 };
 
 void tst_frmHeaders::linesFromCurrentPage()
@@ -139,6 +143,60 @@ void tst_frmHeaders::closeKeepsPage()
     QTRY_VERIFY(!openHeaders());
     QCOMPARE(r.currentId(), 4);
     QVERIFY(r.page().startsWith(QStringLiteral("Paragraph 4.")));
+}
+
+// The build moves the cursor row by row; a changed note that cannot be written (its paragraph
+// was removed from the book file underneath) refuses every move.
+void tst_frmHeaders::noteCannotBeSaved_data()
+{
+    QTest::addColumn<bool>("query");
+    QTest::newRow("whole book") << false;
+    QTest::newRow("under a query") << true;
+}
+
+void tst_frmHeaders::noteCannotBeSaved()
+{
+    QFETCH(bool, query);
+    QCoreApplication::processEvents(); // the note report of the previous row is re-armed
+    Reader r(numberedRows(12));
+    if (query) {
+        gQueryActive = true;
+        r.dat().setRecordSource(
+            RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*3*")}}));
+        QVERIFY(r.dat().Refresh());
+    }
+    const QString source = r.dat().RecordSource();
+    r.dat().FindFirst(Criterion::idEquals(3));
+    QCOMPARE(r.currentId(), 3);
+    r.w->txtNote()->setFocus();
+    QTest::keyClicks(r.w->txtNote(), QStringLiteral("mine"));
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("underneath"));
+        db.setDatabaseName(r.path);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblMain WHERE ID = 3")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("underneath"));
+
+    r.w->cmdGoTo->click();
+    frmHeaders* h = openHeaders();
+    QVERIFY(h);
+    QCOMPARE(h->lstAll->count(), 1); // the lines so far stay, nothing doubled
+    QCOMPARE(h->HeaderIDs, QList<qint64>{3});
+    QCOMPARE(h->windowTitle(), QStringLiteral("All Headers"));
+    QVERIFY(!gDisplayBusy && !gIgnoreEvents);
+    QCOMPARE(r.fakes.messages.shown.size(), 1);
+    QVERIFY(
+        r.fakes.messages.shown[0].text.startsWith(QStringLiteral("Your note could not be saved")));
+    // The note stays in its box on its row; the record source still says what the cursor reads.
+    QCOMPARE(r.w->txtNote()->toPlainText(), QStringLiteral("mine"));
+    QCOMPARE(r.currentId(), 3);
+    QCOMPARE(r.dat().RecordSource(), source);
+    QCOMPARE(gQueryActive, query);
+    h->close();
+    QTRY_VERIFY(!openHeaders());
 }
 
 QTEST_MAIN(tst_frmHeaders)

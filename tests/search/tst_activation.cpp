@@ -1,0 +1,133 @@
+#include "SearchFixture.h"
+#include "frmGoto.h"
+#include "frmHeaders.h"
+#include "frmNoteSearch.h"
+#include "frmQuery.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWindow>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+QWidget* openWindow(Reader& r, const QString& kind)
+{
+    if (kind == QLatin1String("headers")) {
+        r.w->mnuView[1]->trigger();
+        return openHeaders();
+    }
+    if (kind == QLatin1String("goto")) {
+        r.w->mnuTools[4]->trigger();
+        return openGoto();
+    }
+    if (kind == QLatin1String("query")) {
+        r.w->cmdQuery[0]->click();
+        return openQuery();
+    }
+    r.w->mnuTools[3]->trigger();
+    return openNoteSearch();
+}
+
+// Marks the query window so that a reload shows: texts come back, the rest starts afresh.
+void markQuery(frmQuery* q)
+{
+    q->txtQuery[0]->setText(QStringLiteral("alpha"));
+    q->txtQuery[4]->setText(QStringLiteral("it's"));
+    for (QComboBox* c : q->cboAndOr)
+        c->setCurrentIndex(1);
+    q->chkHeader->setChecked(true);
+}
+
+bool queryReloaded()
+{
+    frmQuery* q = openQuery();
+    if (!q || q->chkHeader->isChecked())
+        return false;
+    for (QComboBox* c : q->cboAndOr) {
+        if (c->currentText() != QLatin1String("AND"))
+            return false;
+    }
+    return q->txtQuery[0]->text() == QLatin1String("alpha") &&
+           q->txtQuery[4]->text() == QLatin1String("it's");
+}
+} // namespace
+
+class tst_activation : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void clickIntoMain_data();
+    void clickIntoMain();
+};
+
+void tst_activation::clickIntoMain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("viaOtherApplication");
+    for (const char* kind : {"headers", "goto", "query", "notes"}) {
+        QTest::addRow("%s", kind) << QString::fromLatin1(kind) << false;
+        QTest::addRow("%s, back from another application", kind)
+            << QString::fromLatin1(kind) << true;
+    }
+}
+
+void tst_activation::clickIntoMain()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, viaOtherApplication);
+    Reader r(numberedRows(30));
+    r.activateMain();
+    QWidget* window = openWindow(r, kind);
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const bool query = kind == QLatin1String("query");
+    if (query)
+        markQuery(openQuery());
+    const qint64 id = r.currentId();
+
+    if (viaOtherApplication) {
+        // Leaving the program for another application is no click into the main window.
+        QWindow other;
+        other.resize(200, 100);
+        other.show();
+        other.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTest::qWait(50);
+        QCOMPARE(r.fakes.messages.beeps, 0);
+        if (query) {
+            QCOMPARE(openQuery(), window);
+            QVERIFY(openQuery()->chkHeader->isChecked());
+        }
+        QVERIFY(window->isVisible());
+    }
+
+    r.activateMain();
+    if (kind == QLatin1String("headers") || kind == QLatin1String("goto")) {
+        QTRY_COMPARE(r.fakes.messages.beeps, 1);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+    } else if (query) {
+        QTRY_VERIFY(queryReloaded());
+        QTRY_COMPARE(QApplication::activeWindow(), openQuery());
+        QCOMPARE(gQueryTerms[0], QStringLiteral("alpha"));
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(openNoteSearch(), window);
+        QCOMPARE(QApplication::activeWindow(), r.w.get());
+    }
+    // One rule, once: no bouncing between the windows.
+    QTest::qWait(50);
+    QCOMPARE(r.fakes.messages.beeps,
+             kind == QLatin1String("headers") || kind == QLatin1String("goto") ? 1 : 0);
+    QVERIFY(r.fakes.messages.shown.isEmpty());
+    QCOMPARE(r.currentId(), id);
+    QVERIFY(!gQueryActive);
+}
+
+QTEST_MAIN(tst_activation)
+#include "tst_activation.moc"
