@@ -37,7 +37,13 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCa
     connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The controls go while the window is still whole: other areas watch some of them and may
+    // call back into it as they are hidden. Its own filter stops looking at them first.
+    m_destroying = true;
+    delete centralWidget();
+}
 
 void frmMain::setDatabaseCandidates(const QList<DatabaseCandidate>& candidates)
 {
@@ -341,6 +347,8 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_destroying)
+        return false;
     if (watched == cmdBar) {
         if (event->type() == QEvent::MouseMove)
             cmdBar_MouseMove(static_cast<QMouseEvent*>(event));

@@ -118,6 +118,7 @@ private:
     QList<DatabaseCandidate> m_candidates;
     QMap<Command, std::function<void(int)>> m_commands;
     bool m_closing = false;
+    bool m_destroying = false;
 };
 
 } // namespace velmora

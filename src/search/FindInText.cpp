@@ -14,9 +14,10 @@
 namespace velmora
 {
 
-FindInText::FindInText(MainForm& main, QObject* parent) : QObject(parent), m_main(main)
+FindInText::FindInText(MainForm& main, QObject* parent)
+    : QObject(parent), m_main(main), m_findBox(main.txtFind())
 {
-    m_main.txtFind()->installEventFilter(this);
+    m_findBox->installEventFilter(this);
 }
 
 void FindInText::cmdFind_Click(int index)
@@ -95,7 +96,7 @@ void FindInText::txtFind_KeyDown(int key)
 
 bool FindInText::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_main.txtFind() && event->type() == QEvent::KeyPress)
+    if (watched == m_findBox && event->type() == QEvent::KeyPress)
         txtFind_KeyDown(static_cast<QKeyEvent*>(event)->key());
     return QObject::eventFilter(watched, event);
 }

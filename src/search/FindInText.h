@@ -25,6 +25,8 @@ protected:
 
 private:
     MainForm& m_main;
+    // Kept apart from m_main: the filter still sees events while the main window is destroyed.
+    QObject* m_findBox;
 };
 
 } // namespace velmora
