@@ -1,16 +1,12 @@
 #include "AboutInstall.h"
 #include "Globals.h"
-#include "TestSupport.h"
+#include "MainWindowFixture.h"
 #include "frmAbout.h"
-#include "frmMain.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 #include <memory>
 
 using namespace velmora;
@@ -20,42 +16,23 @@ class TestAbout : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<FakeServices> fakes;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<MainWindowFixture> f;
 
     frmAbout* openAbout()
     {
-        w->mnuHelp[2]->trigger();
-        auto* about = w->findChild<frmAbout*>();
+        f->w->mnuHelp[2]->trigger();
+        auto* about = f->w->findChild<frmAbout*>();
         return about && about->isVisible() ? about : nullptr;
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
     void init()
     {
-        resetGlobals();
-        BuildFixedTables();
-        dir = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeServices>();
-        const QString path = dir->filePath(QStringLiteral("velmor.mdb"));
-        makeBook(path, numberedRows(5));
-        w = std::make_unique<frmMain>();
-        installAbout(*w);
-        w->setDatabaseCandidates({{path, path}});
-        QVERIFY(w->Form_Load());
-        w->show();
-        QVERIFY(w->openBook());
+        f = std::make_unique<MainWindowFixture>();
+        QVERIFY(f->open(numberedRows(5), installAbout, MainWindowFixture::When::BeforeLoad));
     }
 
-    void cleanup()
-    {
-        w.reset();
-        fakes.reset();
-        dir.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void window()
     {
@@ -70,8 +47,8 @@ private Q_SLOTS:
         QVERIFY(!about->isModal());
 
         // Chosen twice: still one window.
-        w->mnuHelp[2]->trigger();
-        QCOMPARE(w->findChildren<frmAbout*>().size(), 1);
+        f->w->mnuHelp[2]->trigger();
+        QCOMPARE(f->w->findChildren<frmAbout*>().size(), 1);
     }
 
     void closes_data()
@@ -97,32 +74,27 @@ private Q_SLOTS:
 
     void closesWhenMainWindowIsActivated()
     {
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(f->activate());
         QPointer<frmAbout> about = openAbout();
         QVERIFY(about);
         QVERIFY(QTest::qWaitForWindowActive(about));
 
-        QWindow other;
-        other.resize(100, 100);
-        other.show();
-        other.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        OtherApplication other;
+        QVERIFY(other.activate());
         QTest::qWait(20);
         QVERIFY(about && about->isVisible());
 
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(f->activate());
         QTRY_VERIFY(!about);
     }
 
     void otherBooks()
     {
-        QCOMPARE(w->mnuHelp[0]->text(), QStringLiteral("&Other Books..."));
-        w->mnuHelp[0]->trigger();
-        QCOMPARE(fakes->messages.shown.size(), 1);
-        QCOMPARE(fakes->messages.shown[0].icon, Messages::Icon::Information);
-        const QString text = fakes->messages.shown[0].text;
+        QCOMPARE(f->w->mnuHelp[0]->text(), QStringLiteral("&Other Books..."));
+        f->w->mnuHelp[0]->trigger();
+        QCOMPARE(f->fakes.messages.shown.size(), 1);
+        QCOMPARE(f->fakes.messages.shown[0].icon, Messages::Icon::Information);
+        const QString text = f->fakes.messages.shown[0].text;
         QVERIFY(text.contains(
             QStringLiteral("velmora-import --output ~/.local/share/velmor/velmor.mdb mybook.txt")));
         QVERIFY(!text.contains(QLatin1Char('\n')) || text.contains(QStringLiteral("\r\n")));

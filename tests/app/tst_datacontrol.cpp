@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -64,6 +65,23 @@ void typeNote(QPlainTextEdit& box, const QString& text)
 {
     box.selectAll();
     box.insertPlainText(text); // marks the document modified, as typing does
+}
+
+// Leaves the current row by one of the operations of noteWrittenBeforeLeaving_data; the result
+// of those that report one.
+std::optional<bool> leaveRow(DataControl& dat, const QString& operation)
+{
+    if (operation == "next")
+        dat.MoveNext();
+    else if (operation == "last")
+        dat.MoveLast();
+    else if (operation == "find")
+        dat.FindFirst(Criterion::pageEquals(6));
+    else if (operation == "bookmark")
+        return dat.setBookmark({3, true});
+    else
+        return dat.Refresh();
+    return std::nullopt;
 }
 } // namespace
 
@@ -394,16 +412,9 @@ void TestDataControl::noteWrittenBeforeLeaving()
     m_dat->bindNoteBox(&box);
     QCOMPARE(box.toPlainText(), QStringLiteral("first note"));
     typeNote(box, QStringLiteral("line one\nline two"));
-    if (operation == "next")
-        m_dat->MoveNext();
-    else if (operation == "last")
-        m_dat->MoveLast();
-    else if (operation == "find")
-        m_dat->FindFirst(Criterion::pageEquals(6));
-    else if (operation == "bookmark")
-        m_dat->setBookmark({3, true});
-    else
-        QVERIFY(m_dat->Refresh());
+    const std::optional<bool> left = leaveRow(*m_dat, operation);
+    if (operation == "refresh")
+        QVERIFY(*left);
     QCOMPARE(noteInFile(m_path, 1).toString(), QStringLiteral("line one\r\nline two"));
     QVERIFY(m_fakes->messages.shown.isEmpty());
     m_dat->MoveFirst();
@@ -443,16 +454,8 @@ void TestDataControl::lockedBookKeepsNoteAndRow()
     QSignalSpy spy(m_dat.get(), &DataControl::repositioned);
     {
         WriteLock lock(m_path);
-        if (operation == "next")
-            m_dat->MoveNext();
-        else if (operation == "last")
-            m_dat->MoveLast();
-        else if (operation == "find")
-            m_dat->FindFirst(Criterion::pageEquals(6));
-        else if (operation == "bookmark")
-            QVERIFY(!m_dat->setBookmark({3, true}));
-        else
-            QVERIFY(!m_dat->Refresh());
+        // The moves that report a result report the refusal.
+        QVERIFY(!leaveRow(*m_dat, operation).value_or(false));
     }
     QCOMPARE(currentId(*m_dat), 1);
     QCOMPARE(spy.size(), 0);

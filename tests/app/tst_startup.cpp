@@ -55,6 +55,12 @@ private Q_SLOTS:
     void damagedBook();
 
 private:
+    // The program's places, with c and d in the test's folder standing for the two roots.
+    QList<DatabaseCandidate> candidates() const
+    {
+        return databaseCandidates(m_dir->filePath(QStringLiteral("c")),
+                                  m_dir->filePath(QStringLiteral("d")), QDir::currentPath());
+    }
     QTemporaryDir m_config;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeServices> m_fakes;
@@ -163,9 +169,7 @@ void TestStartup::refusedOpenCountsAsPresent()
 void TestStartup::notFoundEndsWithoutSaving()
 {
     frmMain main;
-    main.setDatabaseCandidates(databaseCandidates(m_dir->filePath(QStringLiteral("c")),
-                                                  m_dir->filePath(QStringLiteral("d")),
-                                                  QDir::currentPath()));
+    main.setDatabaseCandidates(candidates());
     QVERIFY(!main.Form_Load());
     QCOMPARE(m_fakes->messages.shown.size(), 1);
     QCOMPARE(m_fakes->messages.shown[0].icon, Messages::Icon::Critical);
@@ -210,9 +214,7 @@ void TestStartup::damagedBook()
                                      "note TEXT)")});
     }
     frmMain main;
-    main.setDatabaseCandidates(databaseCandidates(m_dir->filePath(QStringLiteral("c")),
-                                                  m_dir->filePath(QStringLiteral("d")),
-                                                  QDir::currentPath()));
+    main.setDatabaseCandidates(candidates());
     QVERIFY(!main.Form_Load());
     QCOMPARE(m_fakes->messages.shown.size(), 1);
     const auto& shown = m_fakes->messages.shown[0];

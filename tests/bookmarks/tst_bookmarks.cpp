@@ -1,16 +1,13 @@
 #include "BookmarksInstall.h"
 #include "DataControl.h"
 #include "Globals.h"
-#include "TestSupport.h"
+#include "MainWindowFixture.h"
 #include "frmAddBookMark.h"
 #include "frmBookMark.h"
-#include "frmMain.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -64,9 +61,7 @@ class TestBookmarks : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<FakeServices> fakes;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<MainWindowFixture> f;
 
     // Loads the main window over a twelve-row book, pages 3 to 8, with the bookmark tables as
     // they stand (the load builds the menu from them).
@@ -77,40 +72,20 @@ class TestBookmarks : public QObject
             rows.push_back(row(i, 3 + (i - 1) / 2, QStringLiteral("Paragraph %1.").arg(i),
                                i % 3 == 0 ? std::optional<QString>()
                                           : std::optional<QString>(QStringLiteral(" XII "))));
-        const QString path = dir->filePath(QStringLiteral("velmor.mdb"));
-        makeBook(path, rows);
-        w = std::make_unique<frmMain>();
-        installBookmarks(*w);
-        w->setDatabaseCandidates({{path, path}});
-        QVERIFY(w->Form_Load());
-        w->show();
-        QVERIFY(w->openBook());
+        QVERIFY(f->open(rows, installBookmarks, MainWindowFixture::When::BeforeLoad));
     }
 
     template <class T> T* openDialog(int index)
     {
-        w->mnuBookMark(index)->trigger();
-        T* dialog = w->findChild<T*>();
+        f->w->mnuBookMark(index)->trigger();
+        T* dialog = f->w->findChild<T*>();
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { f = std::make_unique<MainWindowFixture>(); }
 
-    void init()
-    {
-        resetGlobals();
-        BuildFixedTables();
-        dir = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeServices>();
-    }
-
-    void cleanup()
-    {
-        w.reset();
-        fakes.reset();
-        dir.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void menuCaptions_data()
     {
@@ -137,8 +112,8 @@ private Q_SLOTS:
         QFETCH(QStringList, captions);
         setSlots(table);
         openMain();
-        QCOMPARE(visibleCaptions(*w), captions);
-        QVERIFY(w->mnuBookMark(2)->isVisible());
+        QCOMPARE(visibleCaptions(*f->w), captions);
+        QVERIFY(f->w->mnuBookMark(2)->isVisible());
     }
 
     void addBookmark_data()
@@ -181,25 +156,25 @@ private Q_SLOTS:
         QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: XII, page 3"));
         QVERIFY(!add->isModal());
         // Choosing the entry again only brings the open dialog to the front.
-        w->mnuBookMark(0)->trigger();
-        QCOMPARE(w->findChildren<frmAddBookMark*>().size(), 1);
+        f->w->mnuBookMark(0)->trigger();
+        QCOMPARE(f->w->findChildren<frmAddBookMark*>().size(), 1);
 
         add->txtAddBookMark->setText(typed);
-        w->datMain().FindFirst(Criterion::idEquals(moveTo));
+        f->w->datMain().FindFirst(Criterion::idEquals(moveTo));
         const QStringList untouched = slotStates();
         add->cmdAddBookMark[0]->click();
 
         if (message.isEmpty()) {
-            QVERIFY(fakes->messages.texts().isEmpty());
+            QVERIFY(f->fakes.messages.texts().isEmpty());
             QCOMPARE(slotState(filled), stored);
-            QVERIFY(!w->findChild<frmAddBookMark*>() || !add->isVisible());
+            QVERIFY(!f->w->findChild<frmAddBookMark*>() || !add->isVisible());
             const QString caption = stored.section(QLatin1Char('|'), 1, 1) + QLatin1Char(' ') +
                                     stored.section(QLatin1Char('|'), 0, 0);
-            QCOMPARE(w->mnuBookMark(3 + filled)->text(), caption);
-            QVERIFY(w->mnuBookMark(3 + filled)->isVisible());
+            QCOMPARE(f->w->mnuBookMark(3 + filled)->text(), caption);
+            QVERIFY(f->w->mnuBookMark(3 + filled)->isVisible());
         } else {
-            QCOMPARE(fakes->messages.texts(), QStringList{message});
-            QCOMPARE(fakes->messages.shown[0].icon, Messages::Icon::Information);
+            QCOMPARE(f->fakes.messages.texts(), QStringList{message});
+            QCOMPARE(f->fakes.messages.shown[0].icon, Messages::Icon::Information);
             QCOMPARE(slotStates(), untouched);
             QVERIFY(add->isVisible());
         }
@@ -208,12 +183,12 @@ private Q_SLOTS:
     void addCaptionWithoutSection()
     {
         openMain();
-        w->datMain().FindFirst(Criterion::idEquals(3));
+        f->w->datMain().FindFirst(Criterion::idEquals(3));
         auto* add = openDialog<frmAddBookMark>(0);
         QVERIFY(add);
         QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: , page 4"));
         QTest::keyClick(add, Qt::Key_Escape);
-        QTRY_VERIFY(!w->findChild<frmAddBookMark*>());
+        QTRY_VERIFY(!f->w->findChild<frmAddBookMark*>());
         QCOMPARE(gBookmarkText[0], QString());
     }
 
@@ -275,15 +250,15 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_Escape);
         QVERIFY(edit->isVisible());
         edit->cmdBookmark[ok ? 1 : 0]->click();
-        QTRY_VERIFY(!w->findChild<frmBookMark*>());
+        QTRY_VERIFY(!f->w->findChild<frmBookMark*>());
 
         QCOMPARE(slotStates().mid(0, 9), after);
         QCOMPARE(gBookmarkText[9], QStringLiteral("slot nine"));
         int shown = 0;
         for (const QString& state : after)
             shown += state.section(QLatin1Char('|'), 0, 0).isEmpty() ? 0 : 1;
-        QCOMPARE(visibleCaptions(*w).size(), shown);
-        QVERIFY(fakes->messages.texts().isEmpty());
+        QCOMPARE(visibleCaptions(*f->w).size(), shown);
+        QVERIFY(f->fakes.messages.texts().isEmpty());
     }
 
     void editWithNoBookmarks()
@@ -293,7 +268,7 @@ private Q_SLOTS:
         openMain();
         auto* edit = openDialog<frmBookMark>(1);
         QVERIFY(edit);
-        QCOMPARE(fakes->messages.texts(),
+        QCOMPARE(f->fakes.messages.texts(),
                  QStringList{" There are no Bookmarks to edit/remove. Please add at least one."});
         QVERIFY(!edit->txtBookmark[0]->isVisibleTo(edit));
         edit->cmdBookmark[1]->click();
@@ -308,11 +283,11 @@ private Q_SLOTS:
         setSlots(nine);
         openMain();
         for (int s = 8; s >= 0; --s) {
-            w->mnuBookMark(3 + s)->trigger();
-            QCOMPARE(w->datMain().currentRow()->id, qint64(s + 2));
+            f->w->mnuBookMark(3 + s)->trigger();
+            QCOMPARE(f->w->datMain().currentRow()->id, qint64(s + 2));
         }
-        QVERIFY(w->pageText().startsWith(QStringLiteral("Paragraph 2.")));
-        QVERIFY(fakes->messages.texts().isEmpty());
+        QVERIFY(f->w->pageText().startsWith(QStringLiteral("Paragraph 2.")));
+        QVERIFY(f->fakes.messages.texts().isEmpty());
     }
 
     void jumpUnderQuery()
@@ -320,21 +295,22 @@ private Q_SLOTS:
         setSlots({"in query|XII|8|11", "outside|XII|3|2"});
         openMain();
         // Rows 1, 10, 11 and 12.
-        w->datMain().setRecordSource(
+        f->w->datMain().setRecordSource(
             RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*Paragraph 1*")}}));
-        QVERIFY(w->datMain().Refresh());
+        QVERIFY(f->w->datMain().Refresh());
         gQueryActive = true;
 
-        w->mnuBookMark(3)->trigger();
-        QCOMPARE(w->datMain().currentRow()->id, qint64(11));
-        const QString page = w->pageText();
+        f->w->mnuBookMark(3)->trigger();
+        QCOMPARE(f->w->datMain().currentRow()->id, qint64(11));
+        const QString page = f->w->pageText();
 
-        w->mnuBookMark(4)->trigger();
-        QCOMPARE(fakes->messages.texts(), QStringList{"No more text found with your attributes."});
-        QCOMPARE(w->datMain().currentRow()->id, qint64(11));
-        QCOMPARE(w->pageText(), page);
+        f->w->mnuBookMark(4)->trigger();
+        QCOMPARE(f->fakes.messages.texts(),
+                 QStringList{"No more text found with your attributes."});
+        QCOMPARE(f->w->datMain().currentRow()->id, qint64(11));
+        QCOMPARE(f->w->pageText(), page);
         QCOMPARE(slotState(1), QStringLiteral("outside|XII|3|2"));
-        QCOMPARE(w->mnuBookMark(4)->text(), QStringLiteral("XII outside"));
+        QCOMPARE(f->w->mnuBookMark(4)->text(), QStringLiteral("XII outside"));
     }
 };
 

@@ -2,12 +2,12 @@
 #include "FeastInstall.h"
 #include "FeastWritings.h"
 #include "Globals.h"
+#include "MainWindowFixture.h"
 #include "Settings.h"
 #include "TestSupport.h"
 #include "Twips.h"
 #include "frmFeast.h"
 #include "frmFeastSelect.h"
-#include "frmMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,51 +31,27 @@ using namespace velmora::test;
 namespace
 {
 
-// A main window on a small book, with the wizard's command installed.
-struct Session {
-    QTemporaryDir dir;
-    std::unique_ptr<FakeServices> fakes;
-    std::unique_ptr<frmMain> main;
-    QString book;
+// Opens the wizard from the main window's menu.
+frmFeast* openFeast(MainWindowFixture& s)
+{
+    s.w->mnuTools[6]->trigger();
+    return s.w->findChild<frmFeast*>();
+}
 
-    explicit Session(const std::vector<BookRow>& rows)
-    {
-        resetGlobals();
-        BuildFixedTables();
-        fakes = std::make_unique<FakeServices>();
-        book = dir.filePath(QStringLiteral("velmor.mdb"));
-        makeBook(book, rows);
-        main = std::make_unique<frmMain>();
-        main->setDatabaseCandidates({{book, book}});
-        ok = main->Form_Load();
-        main->show();
-        ok = ok && main->openBook();
-        installFeast(*main);
-    }
-    ~Session() { main.reset(); }
-
-    frmFeast* open()
-    {
-        main->mnuTools[6]->trigger();
-        return main->findChild<frmFeast*>();
-    }
-
-    // Opens the wizard and walks it to step 4 with the theme typed in.
-    frmFeast* toStep4(const QString& theme, const QString& number = QStringLiteral("5"))
-    {
-        frmFeast* w = open();
-        if (!w)
-            return nullptr;
-        QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
-        QTest::mouseClick(w->cmdNext[1], Qt::LeftButton);
-        w->cmbNumber->setCurrentIndex(w->cmbNumber->findText(number));
-        QTest::mouseClick(w->cmdNext[2], Qt::LeftButton);
-        w->txtConcept->setText(theme);
-        return w;
-    }
-
-    bool ok = false;
-};
+// Opens the wizard and walks it to step 4 with the theme typed in.
+frmFeast* toStep4(MainWindowFixture& s, const QString& theme,
+                  const QString& number = QStringLiteral("5"))
+{
+    frmFeast* w = openFeast(s);
+    if (!w)
+        return nullptr;
+    QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
+    QTest::mouseClick(w->cmdNext[1], Qt::LeftButton);
+    w->cmbNumber->setCurrentIndex(w->cmbNumber->findText(number));
+    QTest::mouseClick(w->cmdNext[2], Qt::LeftButton);
+    w->txtConcept->setText(theme);
+    return w;
+}
 
 // Runs act on the selection window once it is shown, then closes it by its close box if act
 // left it open, so that the modal loop always ends.
@@ -115,9 +91,9 @@ std::vector<BookRow> lightRows(int n)
 }
 
 // Walks the wizard to step 5 with the given list lines chosen.
-frmFeast* toStep5(Session& s, const QString& theme, const QList<int>& chosen)
+frmFeast* toStep5(MainWindowFixture& s, const QString& theme, const QList<int>& chosen)
 {
-    frmFeast* w = s.toStep4(theme);
+    frmFeast* w = toStep4(s, theme);
     if (!w)
         return nullptr;
     w->cmbFeastname->setCurrentIndex(1);
@@ -137,21 +113,16 @@ const QString kMarker = kFeastMarker;
 class tst_frmFeast : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_config;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    }
+    void initTestCase() { QVERIFY(!temporaryHome().isEmpty()); }
 
     void window_stepsAndDefaultFeast()
     {
-        Session s(lightRows(3));
-        QVERIFY(s.ok);
-        s.fakes->clock.date = QDate(2026, 4, 29);
-        frmFeast* w = s.open();
+        MainWindowFixture s(lightRows(3), installFeast);
+        QVERIFY(s.opened);
+        s.fakes.clock.date = QDate(2026, 4, 29);
+        frmFeast* w = openFeast(s);
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("19-Day Feast Preparation Wizard"));
         QCOMPARE(w->size(), QSize(twips(4365), twips(2310)));
@@ -171,16 +142,16 @@ private Q_SLOTS:
         QCOMPARE(w->CurrentStep, 1);
 
         // A second press of the menu entry brings the same wizard forward.
-        s.main->mnuTools[6]->trigger();
-        QCOMPARE(s.main->findChildren<frmFeast*>().size(), 1);
+        s.w->mnuTools[6]->trigger();
+        QCOMPARE(s.w->findChildren<frmFeast*>().size(), 1);
     }
 
     void communityName_storedOnEveryNext()
     {
-        Session s(lightRows(3));
-        QVERIFY(s.ok);
+        MainWindowFixture s(lightRows(3), installFeast);
+        QVERIFY(s.opened);
         gCommunityName = QStringLiteral("Riverside");
-        frmFeast* w = s.open();
+        frmFeast* w = openFeast(s);
         QCOMPARE(w->txtCommunityName->toPlainText(), QStringLiteral("Riverside"));
         QCOMPARE(w->txtCommunityName->textCursor().position(), 9);
 
@@ -208,28 +179,29 @@ private Q_SLOTS:
 
     void theme_blankOrMissing()
     {
-        Session s(
-            {row(1, 3, QStringLiteral("Light here.")), row(2, 4, QStringLiteral("It's so."))});
-        QVERIFY(s.ok);
-        frmFeast* w = s.toStep4(QStringLiteral("   "));
+        MainWindowFixture s(
+            {row(1, 3, QStringLiteral("Light here.")), row(2, 4, QStringLiteral("It's so."))},
+            installFeast);
+        QVERIFY(s.opened);
+        frmFeast* w = toStep4(s, QStringLiteral("   "));
         QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
-        QCOMPARE(s.fakes->messages.texts(),
+        QCOMPARE(s.fakes.messages.texts(),
                  QStringList{QStringLiteral("Please enter a concept or theme for this Feast.")});
         QCOMPARE(w->CurrentStep, 4);
 
-        s.fakes->messages.clear();
+        s.fakes.messages.clear();
         w->txtConcept->setText(QStringLiteral("darkness"));
         QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
         QCOMPARE(
-            s.fakes->messages.texts(),
+            s.fakes.messages.texts(),
             QStringList{QStringLiteral("Sorry, there were no sections containing your text.")});
         QCOMPARE(w->datFeast->RecordSource(), QStringLiteral("tblMain"));
         QCOMPARE(w->datFeast->RecordCount(), 2);
         QCOMPARE(w->CurrentStep, 4);
 
         // A quote in the theme is a character to find; blanks around the word are dropped.
-        s.fakes->messages.clear();
-        s.fakes->messages.answers = {false};
+        s.fakes.messages.clear();
+        s.fakes.messages.answers = {false};
         w->txtConcept->setText(QStringLiteral("  it's "));
         QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
         QCOMPARE(w->datFeast->RecordSource(),
@@ -256,35 +228,35 @@ private Q_SLOTS:
         QFETCH(int, found);
         QFETCH(QString, wanted);
         QFETCH(QString, question);
-        Session s(lightRows(found));
-        QVERIFY(s.ok);
-        frmFeast* w = s.toStep4(QStringLiteral("light"), wanted);
-        s.fakes->messages.answers = {false, false};
+        MainWindowFixture s(lightRows(found), installFeast);
+        QVERIFY(s.opened);
+        frmFeast* w = toStep4(s, QStringLiteral("light"), wanted);
+        s.fakes.messages.answers = {false, false};
         bool selectionOpened = false;
         whenSelecting(w, [&](frmFeastSelect*) { selectionOpened = true; });
         QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
         if (question.isEmpty()) {
-            QVERIFY(s.fakes->messages.shown.isEmpty());
+            QVERIFY(s.fakes.messages.shown.isEmpty());
             QVERIFY(selectionOpened);
             return;
         }
-        QCOMPARE(s.fakes->messages.texts(), QStringList{question});
-        QCOMPARE(s.fakes->messages.shown.first().icon, Messages::Icon::Question);
+        QCOMPARE(s.fakes.messages.texts(), QStringList{question});
+        QCOMPARE(s.fakes.messages.shown.first().icon, Messages::Icon::Question);
         QVERIFY(!selectionOpened);
         QCOMPARE(w->CurrentStep, 4);
         // Next again searches and asks again.
         QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
-        QCOMPARE(s.fakes->messages.texts(), (QStringList{question, question}));
+        QCOMPARE(s.fakes.messages.texts(), (QStringList{question, question}));
     }
 
     void selection_listOrderAndWritings()
     {
         std::vector<BookRow> rows = lightRows(10);
         rows[1].roman = QStringLiteral(" II ");
-        Session s(rows);
-        QVERIFY(s.ok);
+        MainWindowFixture s(rows, installFeast);
+        QVERIFY(s.opened);
         gCommunityName = QStringLiteral("Riverside\r\nAssembly");
-        frmFeast* w = s.toStep4(QStringLiteral("LIGHT"));
+        frmFeast* w = toStep4(s, QStringLiteral("LIGHT"));
         w->cmbFeastname->setCurrentIndex(1);
         QStringList lines;
         whenSelecting(w, [&](frmFeastSelect* select) {
@@ -321,9 +293,9 @@ private Q_SLOTS:
 
     void selection_buttons()
     {
-        Session s(lightRows(5));
-        QVERIFY(s.ok);
-        frmFeast* w = s.toStep4(QStringLiteral("light"));
+        MainWindowFixture s(lightRows(5), installFeast);
+        QVERIFY(s.opened);
+        frmFeast* w = toStep4(s, QStringLiteral("light"));
         gFeastWritings = {QStringLiteral("earlier")};
 
         // OK with nothing selected: the message, the window stays, the list is emptied.
@@ -332,7 +304,7 @@ private Q_SLOTS:
             QVERIFY(select->isVisible());
         });
         QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
-        QCOMPARE(s.fakes->messages.texts(),
+        QCOMPARE(s.fakes.messages.texts(),
                  QStringList{QStringLiteral("Please select at least one item please.")});
         QVERIFY(gFeastWritings.isEmpty());
         QCOMPARE(w->CurrentStep, 4);
@@ -374,9 +346,9 @@ private Q_SLOTS:
         QFETCH(int, rows);
         QFETCH(int, lines);
         QFETCH(QString, caption);
-        Session s(numberedRows(rows));
-        QVERIFY(s.ok);
-        frmFeast* w = s.toStep4(QStringLiteral("paragraph"));
+        MainWindowFixture s(numberedRows(rows), installFeast);
+        QVERIFY(s.opened);
+        frmFeast* w = toStep4(s, QStringLiteral("paragraph"));
         int shown = -1;
         QString title;
         whenSelecting(w, [&](frmFeastSelect* select) {
@@ -390,35 +362,37 @@ private Q_SLOTS:
 
     void print_oneCallPerWriting()
     {
-        Session s(lightRows(5));
-        QVERIFY(s.ok);
+        MainWindowFixture s(lightRows(5), installFeast);
+        QVERIFY(s.opened);
         gCommunityName = QStringLiteral("Riverside Assembly");
         frmFeast* w = toStep5(s, QStringLiteral("light"), {0, 2, 4});
         QVERIFY(w);
-        s.fakes->dialogs.copies = std::nullopt;
+        s.fakes.dialogs.copies = std::nullopt;
         QTest::mouseClick(w->cmdOutput[0], Qt::LeftButton);
-        QVERIFY(s.fakes->printer.pages.isEmpty());
+        QVERIFY(s.fakes.printer.pages.isEmpty());
 
-        s.fakes->dialogs.copies = 2;
+        s.fakes.dialogs.copies = 2;
         QTest::mouseClick(w->cmdOutput[0], Qt::LeftButton);
-        QCOMPARE(s.fakes->printer.pages.size(), 3);
+        QCOMPARE(s.fakes.printer.pages.size(), 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(s.fakes->printer.pages[i].copies, 2);
-            QCOMPARE(s.fakes->printer.pages[i].text,
+            QCOMPARE(s.fakes.printer.pages[i].copies, 2);
+            QCOMPARE(s.fakes.printer.pages[i].text,
                      QString(gFeastWritings[i]).replace(kCrLf, QStringLiteral("\n")));
         }
-        QVERIFY(s.fakes->printer.pages[2].text.endsWith(QStringLiteral("Velmora p.7")));
+        QVERIFY(s.fakes.printer.pages[2].text.endsWith(QStringLiteral("Velmora p.7")));
         QVERIFY(w->isVisible());
         QCOMPARE(w->CurrentStep, 5);
     }
 
     void save_exactBytes()
     {
-        Session s({row(1, 3, QStringLiteral("He said \"come\" softly."), QStringLiteral("I")),
-                   row(2, 4, QStringLiteral("No light."), QStringLiteral("II")),
-                   row(3, 5, QStringLiteral("Caf\u00e9 light."), std::nullopt),
-                   row(4, 6, QStringLiteral("Last light \"here\"."), QStringLiteral("III"))});
-        QVERIFY(s.ok);
+        MainWindowFixture s(
+            {row(1, 3, QStringLiteral("He said \"come\" softly."), QStringLiteral("I")),
+             row(2, 4, QStringLiteral("No light."), QStringLiteral("II")),
+             row(3, 5, QStringLiteral("Caf\u00e9 light."), std::nullopt),
+             row(4, 6, QStringLiteral("Last light \"here\"."), QStringLiteral("III"))},
+            installFeast);
+        QVERIFY(s.opened);
         gCommunityName = QStringLiteral("Riverside Assembly");
         frmFeast* w = toStep5(s, QStringLiteral("\""), {0, 1});
         QVERIFY(w);
@@ -430,7 +404,7 @@ private Q_SLOTS:
                 clickLine(select->lstFeast, line);
             select->cmdFeastSelect[1]->click();
         });
-        s.fakes->messages.answers = {true};
+        s.fakes.messages.answers = {true};
         QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
         QCOMPARE(gFeastWritings.size(), 3);
 
@@ -439,12 +413,12 @@ private Q_SLOTS:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(5000, 'x'));
         old.close();
-        s.fakes->messages.clear();
-        s.fakes->messages.answers = {true};
-        s.fakes->dialogs.saveName = path;
+        s.fakes.messages.clear();
+        s.fakes.messages.answers = {true};
+        s.fakes.dialogs.saveName = path;
         QPointer<frmFeast> watched = w;
         QTest::mouseClick(w->cmdOutput[1], Qt::LeftButton);
-        QCOMPARE(s.fakes->dialogs.calls.last(), QStringLiteral("save:Save Feast Writings"));
+        QCOMPARE(s.fakes.dialogs.calls.last(), QStringLiteral("save:Save Feast Writings"));
 
         const QByteArray heading = "Riverside Assembly  -  The Feast of Glory (April 9)\r\n\r\n";
         const QByteArray marker = "\"\r\n\"\r\n" + kMarker.toLatin1() + "\r\n\"\r\n";
@@ -458,7 +432,7 @@ private Q_SLOTS:
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), expected);
-        QCOMPARE(s.fakes->messages.texts(),
+        QCOMPARE(s.fakes.messages.texts(),
                  (QStringList{QStringLiteral("File Exists. Overwrite it?"),
                               QStringLiteral("Done. Now exit this program and go to your copy of "
                                              "Microsoft Word, or Lotus Word Pro, or WordPerfect "
@@ -484,8 +458,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, exists);
         QFETCH(bool, reported);
-        Session s(lightRows(2));
-        QVERIFY(s.ok);
+        MainWindowFixture s(lightRows(2), installFeast);
+        QVERIFY(s.opened);
         frmFeast* w = toStep5(s, QStringLiteral("light"), {0});
         QVERIFY(w);
         QFile blocker(s.dir.filePath(QStringLiteral("blocker")));
@@ -498,15 +472,15 @@ private Q_SLOTS:
             old.write("keep me");
         }
         if (!name.isEmpty())
-            s.fakes->dialogs.saveName = path;
-        s.fakes->messages.clear();
-        s.fakes->messages.answers = {false};
+            s.fakes.dialogs.saveName = path;
+        s.fakes.messages.clear();
+        s.fakes.messages.answers = {false};
         QPointer<frmFeast> watched = w;
         QTest::mouseClick(w->cmdOutput[1], Qt::LeftButton);
         QTRY_VERIFY(!watched); // the wizard closes whatever the outcome
 
         QList<FakeMessages::Shown> notices;
-        for (const auto& shown : s.fakes->messages.shown)
+        for (const auto& shown : s.fakes.messages.shown)
             if (!shown.question)
                 notices << shown;
         QCOMPARE(notices.size(), reported ? 1 : 0);
@@ -528,30 +502,30 @@ private Q_SLOTS:
             rows.push_back(row(i, 2 + i,
                                i % 2 ? QStringLiteral("Light and dark %1.").arg(i)
                                      : QStringLiteral("Only light %1.").arg(i)));
-        Session s(rows);
-        QVERIFY(s.ok);
-        DataControl& dat = s.main->datMain();
+        MainWindowFixture s(rows, installFeast);
+        QVERIFY(s.opened);
+        DataControl& dat = s.w->datMain();
         dat.setRecordSource(RecordSource::bodyQuery({{QueryTerm::Join::None, "*dark*"}}));
         QVERIFY(dat.Refresh());
         dat.FindFirst(Criterion::pageEquals(7));
         QVERIFY(!dat.NoMatch());
-        const QString caption = s.main->caption();
+        const QString caption = s.w->caption();
         const QString source = dat.RecordSource();
         const QVariant id = dat.Fields(QStringLiteral("ID"));
-        const QString page = s.main->pageText();
+        const QString page = s.w->pageText();
 
         frmFeast* w = toStep5(s, QStringLiteral("light"), {1, 3});
         QVERIFY(w);
         QCOMPARE(w->datFeast->RecordCount(), 12);
-        s.fakes->dialogs.copies = 1;
+        s.fakes.dialogs.copies = 1;
         QTest::mouseClick(w->cmdOutput[0], Qt::LeftButton);
-        s.fakes->dialogs.saveName = s.dir.filePath(QStringLiteral("out.txt"));
+        s.fakes.dialogs.saveName = s.dir.filePath(QStringLiteral("out.txt"));
         QTest::mouseClick(w->cmdOutput[1], Qt::LeftButton);
 
         QCOMPARE(dat.RecordSource(), source);
         QCOMPARE(dat.Fields(QStringLiteral("ID")), id);
-        QCOMPARE(s.main->caption(), caption);
-        QCOMPARE(s.main->pageText(), page);
+        QCOMPARE(s.w->caption(), caption);
+        QCOMPARE(s.w->pageText(), page);
     }
 };
 

@@ -106,6 +106,16 @@ template <typename Get> void compareRows(int count, Get row, const Expected& exp
     }
 }
 
+// The book file as the program opens it, row by row as compareRows does.
+void compareBook(const QString& book, const Expected& expected)
+{
+    QString error;
+    const std::shared_ptr<BookTable> table = BookTable::open(book, &error);
+    QVERIFY2(table, qPrintable(error));
+    compareRows(
+        table->size(), [&](int i) -> const BookRow& { return table->row(i); }, expected);
+}
+
 QStringList entries(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -207,13 +217,9 @@ void TestJetBook::startUpConvertsInPlace()
     QCOMPARE(entries(dir.path()), QStringList({"velmor.jet.mdb", "velmor.mdb"}));
 
     QCOMPARE(BookTable::validate(book), QString());
-    QString error;
-    {
-        const std::shared_ptr<BookTable> table = BookTable::open(book, &error);
-        QVERIFY2(table, qPrintable(error));
-        compareRows(
-            table->size(), [&](int i) -> const BookRow& { return table->row(i); }, m_expected);
-    }
+    compareBook(book, m_expected);
+    if (QTest::currentTestFailed())
+        return;
 
     // Started again, the converted book is opened as it is.
     const QByteArray converted = checksum(book);
@@ -364,13 +370,9 @@ void TestJetBook::importTool()
     // Default output: velmor.mdb in the current folder.
     QCOMPARE(run({"--from-jet", source}), 0);
     const QString book = dir.filePath(QStringLiteral("velmor.mdb"));
-    {
-        QString error;
-        const std::shared_ptr<BookTable> table = BookTable::open(book, &error);
-        QVERIFY2(table, qPrintable(error));
-        compareRows(
-            table->size(), [&](int i) -> const BookRow& { return table->row(i); }, m_expected);
-    }
+    compareBook(book, m_expected);
+    if (QTest::currentTestFailed())
+        return;
     const QByteArray converted = checksum(book);
     QVERIFY(run({"--from-jet", source}) != 0); // it exists and may hold notes
     QCOMPARE(checksum(book), converted);

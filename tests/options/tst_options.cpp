@@ -1,9 +1,8 @@
 #include "DataControl.h"
 #include "Globals.h"
+#include "MainWindowFixture.h"
 #include "OptionsInstall.h"
-#include "TestSupport.h"
 #include "TextBox.h"
-#include "frmMain.h"
 #include "frmoptions.h"
 
 #include <QAction>
@@ -11,10 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 #include <memory>
 
 using namespace velmora;
@@ -24,15 +20,13 @@ class TestOptions : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<FakeServices> fakes;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<MainWindowFixture> f;
     DisplaySettings loaded; // as the main window's load left them
 
     frmoptions* openOptions()
     {
-        w->mnuTools[1]->trigger();
-        auto* options = w->findChild<frmoptions*>();
+        f->w->mnuTools[1]->trigger();
+        auto* options = f->w->findChild<frmoptions*>();
         return options && options->isVisible() ? options : nullptr;
     }
 
@@ -42,31 +36,14 @@ class TestOptions : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
     void init()
     {
-        resetGlobals();
-        BuildFixedTables();
-        dir = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeServices>();
-        const QString path = dir->filePath(QStringLiteral("velmor.mdb"));
-        makeBook(path, numberedRows(30));
-        w = std::make_unique<frmMain>();
-        installOptions(*w);
-        w->setDatabaseCandidates({{path, path}});
-        QVERIFY(w->Form_Load());
-        w->show();
-        QVERIFY(w->openBook());
+        f = std::make_unique<MainWindowFixture>();
+        QVERIFY(f->open(numberedRows(30), installOptions, MainWindowFixture::When::BeforeLoad));
         loaded = gDisplay;
     }
 
-    void cleanup()
-    {
-        w.reset();
-        fakes.reset();
-        dir.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void roundTrip()
     {
@@ -77,25 +54,25 @@ private Q_SLOTS:
         QCOMPARE(options->WorkingSettings, gDisplay);
 
         options->cboParagraphsPerPage->setCurrentIndex(9);
-        fakes->dialogs.color = 0x000000FFu; // red
+        f->fakes.dialogs.color = 0x000000FFu; // red
         options->cmdColor->click();
         QCOMPARE(sampleColor(options, QPalette::WindowText), QColor(255, 0, 0));
-        fakes->dialogs.color = 0x0000FF00u; // green
+        f->fakes.dialogs.color = 0x0000FF00u; // green
         options->cmdBackColor->click();
         QCOMPARE(sampleColor(options, QPalette::Window), QColor(0, 255, 0));
-        fakes->dialogs.font = FontChoice{QStringLiteral("DejaVu Sans"), 14, true, true};
+        f->fakes.dialogs.font = FontChoice{QStringLiteral("DejaVu Sans"), 14, true, true};
         options->cmdChangeFont->click();
         QCOMPARE(options->txtSample->font().pointSize(), 14);
         QVERIFY(options->txtSample->font().bold());
         // Each dialog starts from the working copy.
-        QCOMPARE(fakes->dialogs.calls,
+        QCOMPARE(f->fakes.dialogs.calls,
                  (QStringList{QStringLiteral("color:%1").arg(gDisplay.ForeColor),
                               QStringLiteral("color:%1").arg(gDisplay.BackColor), "font"}));
         QCOMPARE(gDisplay, loaded); // nothing applied yet
 
         const int noteHeight = gDisplay.NoteHeight;
         options->cmdOptions[0]->click();
-        QTRY_VERIFY(!w->findChild<frmoptions*>());
+        QTRY_VERIFY(!f->w->findChild<frmoptions*>());
 
         QCOMPARE(gDisplay.ParagraphsPerPage, 10);
         QCOMPARE(gDisplay.ForeColor, 0x000000FFu);
@@ -105,12 +82,12 @@ private Q_SLOTS:
         QVERIFY(gDisplay.FontBold && gDisplay.FontItalic);
         QCOMPARE(gDisplay.NoteHeight, noteHeight);
         for (int n = 1; n <= 10; ++n)
-            QCOMPARE(w->mnuPara[size_t(n)]->isChecked(), n == 10);
-        QVERIFY(w->pageText().contains(QStringLiteral("Paragraph 10.")));
-        QVERIFY(!w->pageText().contains(QStringLiteral("Paragraph 11.")));
-        QCOMPARE(w->txtMain()->font().pointSize(), 14);
-        QCOMPARE(w->txtMain()->palette().color(QPalette::Text), QColor(255, 0, 0));
-        QCOMPARE(w->txtNote()->palette().color(QPalette::Base), QColor(0, 255, 0));
+            QCOMPARE(f->w->mnuPara[size_t(n)]->isChecked(), n == 10);
+        QVERIFY(f->w->pageText().contains(QStringLiteral("Paragraph 10.")));
+        QVERIFY(!f->w->pageText().contains(QStringLiteral("Paragraph 11.")));
+        QCOMPARE(f->w->txtMain()->font().pointSize(), 14);
+        QCOMPARE(f->w->txtMain()->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(f->w->txtNote()->palette().color(QPalette::Base), QColor(0, 255, 0));
 
         // Opening again starts from the applied settings.
         options = openOptions();
@@ -136,7 +113,7 @@ private Q_SLOTS:
         QFETCH(int, stored);
         auto* options = openOptions();
         QVERIFY(options);
-        fakes->dialogs.font = FontChoice{QStringLiteral("Serif"), chosen, false, false};
+        f->fakes.dialogs.font = FontChoice{QStringLiteral("Serif"), chosen, false, false};
         options->cmdChangeFont->click();
         QCOMPARE(options->WorkingSettings.FontSize, stored);
     }
@@ -160,44 +137,40 @@ private Q_SLOTS:
         QCOMPARE(options->WorkingSettings, gDisplay);
         QCOMPARE(sampleColor(options, QPalette::WindowText), before);
 
-        fakes->dialogs.color = 0x000000FFu;
+        f->fakes.dialogs.color = 0x000000FFu;
         options->cmdColor->click();
         options->cboParagraphsPerPage->setCurrentIndex(0);
-        const QString page = w->pageText();
+        const QString page = f->w->pageText();
         if (byEscape)
             QTest::keyClick(options, Qt::Key_Escape);
         else
             options->cmdOptions[1]->click();
-        QTRY_VERIFY(!w->findChild<frmoptions*>());
+        QTRY_VERIFY(!f->w->findChild<frmoptions*>());
         QCOMPARE(gDisplay, loaded);
-        QCOMPARE(w->pageText(), page);
-        QCOMPARE(w->txtMain()->palette().color(QPalette::Text), colorFromBgr(gDisplay.ForeColor));
-        QVERIFY(w->mnuPara[3]->isChecked());
+        QCOMPARE(f->w->pageText(), page);
+        QCOMPARE(f->w->txtMain()->palette().color(QPalette::Text),
+                 colorFromBgr(gDisplay.ForeColor));
+        QVERIFY(f->w->mnuPara[3]->isChecked());
     }
 
     void closesWhenMainWindowIsActivated()
     {
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(f->activate());
         auto* options = openOptions();
         QVERIFY(options);
         QVERIFY(QTest::qWaitForWindowActive(options));
-        fakes->dialogs.color = 0x000000FFu;
+        f->fakes.dialogs.color = 0x000000FFu;
         options->cmdColor->click();
         QPointer<frmoptions> watched(options);
 
         // Another application taking the activation does not count.
-        QWindow other;
-        other.resize(100, 100);
-        other.show();
-        other.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        OtherApplication other;
+        QVERIFY(other.activate());
         QTest::qWait(20);
         QVERIFY(watched && watched->isVisible());
 
         // Coming back to the main window closes the options, as Cancel.
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(f->activate());
         QTRY_VERIFY(!watched);
         QCOMPARE(gDisplay, loaded);
     }

@@ -1,5 +1,6 @@
 #include "DataControl.h"
-#include "OutputFixture.h"
+#include "MainWindowFixture.h"
+#include "OutputInstall.h"
 #include "TextBox.h"
 #include "frmTempWindow.h"
 
@@ -28,6 +29,13 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// The main window over these rows, so many paragraphs a page, with this area's commands.
+bool openMain(MainWindowFixture& main, const std::vector<BookRow>& rows, int paragraphsPerPage = 1)
+{
+    gDisplay.ParagraphsPerPage = paragraphsPerPage;
+    return main.open(rows, installOutput);
+}
+
 frmTempWindow* tempWindow(frmMain& w)
 {
     const auto windows = w.findChildren<frmTempWindow*>();
@@ -38,11 +46,8 @@ frmTempWindow* tempWindow(frmMain& w)
 class tst_output : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_home;
 
 private slots:
-    void initTestCase() { useTemporaryHome(m_home); }
-
     void exportBytes_data();
     void exportBytes();
     void exportOverwrite_data();
@@ -98,18 +103,18 @@ void tst_output::exportBytes()
     QFETCH(QString, body);
     QFETCH(QString, note);
     QFETCH(QByteArray, expected);
-    FakeServices fakes;
-    MainWindow main;
-    QVERIFY(main.open({row(1, 12, body, QStringLiteral("XII"))}));
+    MainWindowFixture main;
+    QVERIFY(openMain(main, {row(1, 12, body, QStringLiteral("XII"))}));
     main.w->txtNote()->setPlainText(note);
     const QString path = main.path(QStringLiteral("page.txt"));
-    fakes.dialogs.saveName = path;
+    main.fakes.dialogs.saveName = path;
 
     main.w->mnuFile[2]->trigger();
 
-    QCOMPARE(fakes.dialogs.calls, QStringList{QStringLiteral("save:Save current page as text")});
+    QCOMPARE(main.fakes.dialogs.calls,
+             QStringList{QStringLiteral("save:Save current page as text")});
     QCOMPARE(readAll(path), expected);
-    QCOMPARE(fakes.messages.shown.size(), 0);
+    QCOMPARE(main.fakes.messages.shown.size(), 0);
 }
 
 void tst_output::exportOverwrite_data()
@@ -122,20 +127,19 @@ void tst_output::exportOverwrite_data()
 void tst_output::exportOverwrite()
 {
     QFETCH(bool, yes);
-    FakeServices fakes;
-    MainWindow main;
-    QVERIFY(main.open({row(1, 12, QStringLiteral("Short."), QStringLiteral("XII"))}));
+    MainWindowFixture main;
+    QVERIFY(openMain(main, {row(1, 12, QStringLiteral("Short."), QStringLiteral("XII"))}));
     const QString path = main.path(QStringLiteral("page.txt"));
     const QByteArray old(5000, 'o');
     writeFile(path, old);
-    fakes.dialogs.saveName = path;
-    fakes.messages.answers = {yes};
+    main.fakes.dialogs.saveName = path;
+    main.fakes.messages.answers = {yes};
 
     main.w->mnuFile[2]->trigger();
 
-    QCOMPARE(fakes.messages.shown.size(), 1);
-    QCOMPARE(fakes.messages.shown[0].text, QStringLiteral("File Exists. Overwrite it?"));
-    QVERIFY(fakes.messages.shown[0].question);
+    QCOMPARE(main.fakes.messages.shown.size(), 1);
+    QCOMPARE(main.fakes.messages.shown[0].text, QStringLiteral("File Exists. Overwrite it?"));
+    QVERIFY(main.fakes.messages.shown[0].question);
     QCOMPARE(readAll(path),
              yes ? QByteArray("\"Velmora - Section: XII  p.12\r\n\r\nShort.\r\n\r\n\r\n\"\r\n")
                  : old);
@@ -143,59 +147,57 @@ void tst_output::exportOverwrite()
 
 void tst_output::exportCancelAndNameUnchanged()
 {
-    FakeServices fakes;
-    MainWindow main;
-    QVERIFY(main.open({row(1, 12, QStringLiteral("Short."))}));
+    MainWindowFixture main;
+    QVERIFY(openMain(main, {row(1, 12, QStringLiteral("Short."))}));
 
     main.w->mnuFile[2]->trigger(); // Cancel
-    QCOMPARE(fakes.dialogs.calls.size(), 1);
-    QVERIFY(fakes.messages.shown.isEmpty());
+    QCOMPARE(main.fakes.dialogs.calls.size(), 1);
+    QVERIFY(main.fakes.messages.shown.isEmpty());
 
-    fakes.dialogs.saveName = main.path(QStringLiteral("page"));
+    main.fakes.dialogs.saveName = main.path(QStringLiteral("page"));
     main.w->mnuFile[2]->trigger();
     QVERIFY(QFile::exists(main.path(QStringLiteral("page"))));
     QVERIFY(!QFile::exists(main.path(QStringLiteral("page.txt"))));
-    QVERIFY(fakes.messages.shown.isEmpty());
+    QVERIFY(main.fakes.messages.shown.isEmpty());
 }
 
 void tst_output::exportFailureIsReported()
 {
-    FakeServices fakes;
-    MainWindow main;
-    QVERIFY(main.open({row(1, 12, QStringLiteral("Short."))}));
+    MainWindowFixture main;
+    QVERIFY(openMain(main, {row(1, 12, QStringLiteral("Short."))}));
     writeFile(main.path(QStringLiteral("plain")), "a file, not a folder");
     const QString path = main.path(QStringLiteral("plain/page.txt"));
-    fakes.dialogs.saveName = path;
+    main.fakes.dialogs.saveName = path;
 
     main.w->mnuFile[2]->trigger();
 
-    QCOMPARE(fakes.messages.shown.size(), 1);
-    const QString text = fakes.messages.shown[0].text;
+    QCOMPARE(main.fakes.messages.shown.size(), 1);
+    const QString text = main.fakes.messages.shown[0].text;
     QVERIFY2(text.startsWith(QStringLiteral("The page could not be saved to ") + path +
                              QStringLiteral(":\r\n")),
              qPrintable(text));
     QVERIFY2(text.size() > path.size() + 34, "the reason is missing");
-    QCOMPARE(fakes.messages.shown[0].icon, Messages::Icon::Exclamation);
+    QCOMPARE(main.fakes.messages.shown[0].icon, Messages::Icon::Exclamation);
 }
 
 void tst_output::exportFailureKeepsOldFile()
 {
     // An immutable file cannot be replaced, not even by root: the rename of the new copy fails.
-    FakeServices fakes;
-    MainWindow main;
-    QVERIFY(main.open({row(1, 12, QStringLiteral("Short."))}));
+    MainWindowFixture main;
+    QVERIFY(openMain(main, {row(1, 12, QStringLiteral("Short."))}));
     const QString path = main.path(QStringLiteral("page.txt"));
     writeFile(path, "old content");
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
         QSKIP("chattr +i is not possible here (needs root and a file system that has it)");
-    fakes.dialogs.saveName = path;
-    fakes.messages.answers = {true};
+    main.fakes.dialogs.saveName = path;
+    main.fakes.messages.answers = {true};
 
     main.w->mnuFile[2]->trigger();
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
 
-    QCOMPARE(fakes.messages.shown.size(), 2);
-    QVERIFY(fakes.messages.shown[1].text.startsWith(QStringLiteral("The page could not be saved")));
+    QCOMPARE(main.fakes.messages.shown.size(), 2);
+    QVERIFY(main.fakes.messages.shown[1].text.startsWith(
+        QStringLiteral("The page could not be saved")));
     QCOMPARE(readAll(path), QByteArray("old content"));
     QCOMPARE(QDir(main.dir.path()).entryList({QStringLiteral("page.txt*")}, QDir::Files),
              QStringList{QStringLiteral("page.txt")});
@@ -204,25 +206,25 @@ void tst_output::exportFailureKeepsOldFile()
 void tst_output::printPage()
 {
     // Two paragraphs on pages 12 and 13 make one screen page; the closing line names 12 only.
-    FakeServices fakes;
-    MainWindow main;
-    QVERIFY(main.open({row(1, 12, QStringLiteral("First."), QStringLiteral("XII")),
-                       row(2, 13, QStringLiteral("Second.")), row(3, 14, QStringLiteral("Third."))},
-                      2));
+    MainWindowFixture main;
+    QVERIFY(openMain(main,
+                     {row(1, 12, QStringLiteral("First."), QStringLiteral("XII")),
+                      row(2, 13, QStringLiteral("Second.")), row(3, 14, QStringLiteral("Third."))},
+                     2));
     main.w->txtNote()->setPlainText(QStringLiteral("my note"));
     const QString page = main.w->txtMain()->toPlainText();
     const int position = main.w->datMain().position();
-    fakes.dialogs.copies = 3;
+    main.fakes.dialogs.copies = 3;
 
     main.w->mnuFile[0]->trigger();
 
-    QCOMPARE(fakes.printer.pages.size(), 1);
-    QCOMPARE(fakes.printer.pages[0].copies, 3);
-    QCOMPARE(fakes.printer.pages[0].text, page + QStringLiteral("\n\nVelmora p.12"));
+    QCOMPARE(main.fakes.printer.pages.size(), 1);
+    QCOMPARE(main.fakes.printer.pages[0].copies, 3);
+    QCOMPARE(main.fakes.printer.pages[0].text, page + QStringLiteral("\n\nVelmora p.12"));
     QCOMPARE(main.w->txtMain()->toPlainText(), page);
     QCOMPARE(main.w->txtNote()->toPlainText(), QStringLiteral("my note"));
     QCOMPARE(main.w->datMain().position(), position);
-    QVERIFY(fakes.messages.shown.isEmpty());
+    QVERIFY(main.fakes.messages.shown.isEmpty());
     QVERIFY(main.w->findChildren<QWidget*>(QStringLiteral("frmPrint")).isEmpty());
 }
 
@@ -236,18 +238,17 @@ void tst_output::printCancelOrFailureIsSilent_data()
 void tst_output::printCancelOrFailureIsSilent()
 {
     QFETCH(bool, cancel);
-    FakeServices fakes;
-    MainWindow main;
-    QVERIFY(main.open({row(1, 12, QStringLiteral("First."))}));
+    MainWindowFixture main;
+    QVERIFY(openMain(main, {row(1, 12, QStringLiteral("First."))}));
     if (!cancel)
-        fakes.dialogs.copies = 1;
-    fakes.printer.fail = true;
+        main.fakes.dialogs.copies = 1;
+    main.fakes.printer.fail = true;
 
     main.w->mnuFile[0]->trigger();
 
-    QCOMPARE(fakes.dialogs.calls, QStringList{QStringLiteral("printer")});
-    QVERIFY(fakes.printer.pages.isEmpty());
-    QVERIFY(fakes.messages.shown.isEmpty());
+    QCOMPARE(main.fakes.dialogs.calls, QStringList{QStringLiteral("printer")});
+    QVERIFY(main.fakes.printer.pages.isEmpty());
+    QVERIFY(main.fakes.messages.shown.isEmpty());
 }
 
 void tst_output::editCopy_data()
@@ -261,32 +262,31 @@ void tst_output::editCopy_data()
 void tst_output::editCopy()
 {
     QFETCH(int, length);
-    FakeServices fakes;
-    fakes.clipboard.value = QStringLiteral("before");
-    MainWindow main;
-    QVERIFY(main.open({row(1, 12, QStringLiteral("Alice")), row(2, 12, QStringLiteral("Bob"))}, 2));
+    MainWindowFixture main;
+    main.fakes.clipboard.value = QStringLiteral("before");
+    QVERIFY(openMain(main, {row(1, 12, QStringLiteral("Alice")), row(2, 12, QStringLiteral("Bob"))},
+                     2));
     const int start = int(main.w->txtMain()->toPlainText().indexOf(QStringLiteral("ice")));
     selectText(main.w->txtMain(), start, length);
 
     main.w->mnuEdit[0]->trigger();
 
     if (length < 2) {
-        QCOMPARE(fakes.messages.texts(),
+        QCOMPARE(main.fakes.messages.texts(),
                  QStringList{QStringLiteral("Please highlight some text first")});
-        QCOMPARE(fakes.messages.shown[0].icon, Messages::Icon::Information);
-        QCOMPARE(fakes.clipboard.value, QStringLiteral("before"));
+        QCOMPARE(main.fakes.messages.shown[0].icon, Messages::Icon::Information);
+        QCOMPARE(main.fakes.clipboard.value, QStringLiteral("before"));
     } else {
-        QVERIFY(fakes.messages.shown.isEmpty());
-        QCOMPARE(fakes.clipboard.value, selectedText(main.w->txtMain()));
-        QCOMPARE(fakes.clipboard.value.left(2), QStringLiteral("ic"));
+        QVERIFY(main.fakes.messages.shown.isEmpty());
+        QCOMPARE(main.fakes.clipboard.value, selectedText(main.w->txtMain()));
+        QCOMPARE(main.fakes.clipboard.value.left(2), QStringLiteral("ic"));
     }
 }
 
 void tst_output::tempWindowSnapshot()
 {
-    FakeServices fakes;
-    MainWindow main;
-    QVERIFY(main.open(numberedRows(4)));
+    MainWindowFixture main;
+    QVERIFY(openMain(main, numberedRows(4)));
     gDisplay.FontName = QStringLiteral("Liberation Mono");
     gDisplay.FontSize = 17;
     gDisplay.FontBold = true;
@@ -323,9 +323,9 @@ void tst_output::tempWindowSnapshot()
 
 void tst_output::tempWindowButtons()
 {
-    FakeServices fakes;
-    MainWindow main;
-    QVERIFY(main.open({row(1, 12, QStringLiteral("Alice")), row(2, 12, QStringLiteral("Bob"))}, 2));
+    MainWindowFixture main;
+    QVERIFY(openMain(main, {row(1, 12, QStringLiteral("Alice")), row(2, 12, QStringLiteral("Bob"))},
+                     2));
     main.w->mnuView[0]->trigger();
     QPointer<frmTempWindow> temp = tempWindow(*main.w);
     QVERIFY(temp);
@@ -336,16 +336,16 @@ void tst_output::tempWindowButtons()
 
     selectText(temp->txtTempWindow, 1, 1);
     QTest::mouseClick(temp->cmdTemp[1], Qt::LeftButton);
-    QCOMPARE(fakes.messages.texts(),
+    QCOMPARE(main.fakes.messages.texts(),
              QStringList{QStringLiteral("Please highlight some test first")});
-    QCOMPARE(fakes.clipboard.sets, 0);
+    QCOMPARE(main.fakes.clipboard.sets, 0);
 
     QTest::mouseClick(temp->cmdTemp[2], Qt::LeftButton);
     QCOMPARE(SelStart(temp->txtTempWindow), 0);
     QCOMPARE(SelLength(temp->txtTempWindow), int(temp->txtTempWindow->toPlainText().size()));
     // Enter in the text box is the Copy button's.
     QTest::keyClick(temp->txtTempWindow, Qt::Key_Return);
-    QCOMPARE(fakes.clipboard.value, main.w->pageText());
+    QCOMPARE(main.fakes.clipboard.value, main.w->pageText());
     QCOMPARE(temp->txtTempWindow->toPlainText(), main.w->txtMain()->toPlainText());
 
     temp->activateWindow();

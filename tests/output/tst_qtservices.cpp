@@ -1,4 +1,4 @@
-#include "OutputFixture.h"
+#include "MainWindowFixture.h"
 #include "PrintText.h"
 #include "QtPrinter.h"
 #include "QtServices.h"
@@ -65,16 +65,13 @@ void onSaveDialog(std::function<bool(QFileDialog*)> act)
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(top);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            timer->stop();
-            timer->deleteLater();
-            if (!act(dialog))
-                dialog->reject();
+        auto* dialog = topLevel<QFileDialog>();
+        if (!dialog)
             return;
-        }
+        timer->stop();
+        timer->deleteLater();
+        if (!act(dialog))
+            dialog->reject();
     });
     timer->start();
 }
@@ -83,10 +80,9 @@ void onSaveDialog(std::function<bool(QFileDialog*)> act)
 class tst_qtservices : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_home;
 
 private slots:
-    void initTestCase() { useTemporaryHome(m_home); }
+    void initTestCase() { temporaryHome(); }
     void printToPdfFile();
     void printFailureIsFalse();
     void printThroughCupsQueue();
@@ -191,7 +187,7 @@ void tst_qtservices::printThroughCupsQueue()
 void tst_qtservices::saveDialog()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QVERIFY(documents.startsWith(m_home.path()));
+    QVERIFY(documents.startsWith(temporaryHome()));
     QVERIFY(QDir().mkpath(documents));
     const std::unique_ptr<Dialogs> dialogs = makeQtDialogs();
 

@@ -1,4 +1,4 @@
-#include "ReaderTestWindow.h"
+#include "MainWindowFixture.h"
 #include "Twips.h"
 
 #include <QAction>
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, parent);
         QFETCH(QRect, place);
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         QWidget* control = r.w->findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->parentWidget()->objectName(), parent);
@@ -109,7 +109,7 @@ private slots:
 
     void captions()
     {
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         QCOMPARE(w.famLumira->title(), QString());
         QCOMPARE(w.famTextToLookFor->title(), QString("Text to look for"));
@@ -143,7 +143,7 @@ private slots:
     {
         QFETCH(bool, viewNote);
         QFETCH(int, noteHeight);
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         QCOMPARE(gDisplay.NoteHeight, 700);
         w.resize(760, 560);
@@ -180,7 +180,7 @@ private slots:
 
     void togglingThePane()
     {
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         QVERIFY(w.mnuView[2]->isChecked());
         const int pageHeight = w.m_txtMain->height();
@@ -198,7 +198,7 @@ private slots:
 
     void minimumSize()
     {
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         r.w->resize(twips(600), twips(600));
         QCOMPARE(r.w->width(), twips(1000));
         QCOMPARE(r.w->height(), twips(1000));
@@ -206,7 +206,7 @@ private slots:
 
     void minimisedWindowIsLeftAlone()
     {
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         const QRect note = w.m_txtNote->geometry();
         w.setWindowState(Qt::WindowMinimized);
@@ -230,7 +230,7 @@ private slots:
     {
         QFETCH(int, releaseTwips);
         QFETCH(QString, expect);
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         QVERIFY(r.activate());
         w.m_txtFind->setFocus();
@@ -272,7 +272,7 @@ private slots:
 
     void moveWithoutButtonOnlySetsPointer()
     {
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         const int height = gDisplay.NoteHeight;
         const QRect bar = w.cmdBar->geometry();
@@ -291,7 +291,7 @@ private slots:
     void emptyNoteGetsOneBlank()
     {
         QFETCH(bool, byMouse);
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         QVERIFY(r.activate());
         QCOMPARE(w.noteText(), QString("a note"));
@@ -329,7 +329,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, caption);
         QFETCH(int, size);
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         for (QAction* a : w.mnuFont)
             QVERIFY(!a->isChecked());

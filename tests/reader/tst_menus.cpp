@@ -1,4 +1,4 @@
-#include "ReaderTestWindow.h"
+#include "MainWindowFixture.h"
 #include "Settings.h"
 
 #include <QAction>
@@ -71,7 +71,7 @@ class tst_Menus : public QObject
 private slots:
     void menuTree()
     {
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         QStringList tops;
         for (QAction* a : w.menuBar()->actions())
@@ -147,7 +147,7 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(QString, call);
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         std::unique_ptr<QStringList> calls(recordCommands(*r.w));
         if (auto* a = r.w->findChild<QAction*>(action))
             a->trigger();
@@ -167,7 +167,7 @@ private slots:
     void findYourNoteTurnsThePaneOn()
     {
         QFETCH(bool, paneOn);
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         if (!paneOn)
             w.mnuView[2]->trigger();
@@ -217,7 +217,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, call);
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         std::unique_ptr<QStringList> calls(recordCommands(w));
         gDisplay.ParagraphsPerPage = 3;
@@ -265,7 +265,7 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(QString, expect);
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         std::unique_ptr<QStringList> calls(recordCommands(w));
         QVERIFY(r.activate());
@@ -290,7 +290,7 @@ private slots:
     void ctrlXClosesTheProgram()
     {
         QFETCH(QString, focus);
-        ReaderTestWindow r(book());
+        MainWindowFixture r(book());
         frmMain& w = *r.w;
         QVERIFY(r.activate());
         w.m_txtNote->setPlainText("my note");
@@ -303,7 +303,7 @@ private slots:
         // The note stays (no cut), is written to its row, and the settings are saved.
         QCOMPARE(w.noteText(), QString("my note"));
         QCOMPARE(w.datMain().Fields("note").toString(), QString("my note"));
-        QCOMPARE(settingsStore().fileName(), ReaderTestWindow::configDir() + "/velmor/velmor.ini");
+        QCOMPARE(settingsStore().fileName(), configHome() + "/velmor/velmor.ini");
         QSettings saved(settingsStore().fileName(), QSettings::IniFormat);
         QCOMPARE(saved.value("Settings/FontBold").toString(), QString("-1"));
         QVERIFY(r.fakes.messages.shown.isEmpty());

@@ -1,5 +1,5 @@
 #include "DataControlBar.h"
-#include "ReaderTestWindow.h"
+#include "MainWindowFixture.h"
 #include "Twips.h"
 
 #include <QAction>
@@ -32,7 +32,7 @@ class tst_Navigation : public QObject
 private slots:
     void scrollBarRange()
     {
-        ReaderTestWindow r(gappyBook());
+        MainWindowFixture r(gappyBook());
         QVERIFY(r.opened);
         QCOMPARE(r.w->hsbMain->minimum(), 3);
         QCOMPARE(r.w->hsbMain->maximum(), 94);
@@ -57,7 +57,7 @@ private slots:
     {
         QFETCH(int, value);
         QFETCH(qint64, id);
-        ReaderTestWindow r(gappyBook());
+        MainWindowFixture r(gappyBook());
         QVERIFY(r.opened);
         const QString caption = r.w->caption();
         const QString page = r.w->pageText();
@@ -76,7 +76,7 @@ private slots:
 
     void rightArrowAtTheEndRunsNoSearch()
     {
-        ReaderTestWindow r(gappyBook());
+        MainWindowFixture r(gappyBook());
         r.w->hsbMain->setValue(94);
         QSignalSpy moves(&r.w->datMain(), &DataControl::repositioned);
         r.w->hsbMain->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -86,7 +86,7 @@ private slots:
 
     void draggingShowsFloatingButton()
     {
-        ReaderTestWindow r(gappyBook());
+        MainWindowFixture r(gappyBook());
         frmMain& w = *r.w;
         QScrollBar* bar = w.hsbMain;
         bar->setSliderDown(true);
@@ -109,7 +109,7 @@ private slots:
 
     void releaseWhereItStartedHidesButton()
     {
-        ReaderTestWindow r(gappyBook());
+        MainWindowFixture r(gappyBook());
         QScrollBar* bar = r.w->hsbMain;
         bar->setSliderDown(true);
         bar->setSliderPosition(20);
@@ -121,7 +121,7 @@ private slots:
 
     void pageMoveInQueryShowsUnQueryMessage()
     {
-        ReaderTestWindow r(gappyBook());
+        MainWindowFixture r(gappyBook());
         DataControl& dat = r.w->datMain();
         dat.setRecordSource(RecordSource::bodyQuery({{QueryTerm::Join::None, "*five*"}}));
         QVERIFY(dat.Refresh());
@@ -142,7 +142,7 @@ private slots:
 
     void sectionCombo()
     {
-        ReaderTestWindow r(gappyBook());
+        MainWindowFixture r(gappyBook());
         QComboBox* combo = r.w->cmbGoto;
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->itemText(0), QString("Top"));
@@ -168,7 +168,7 @@ private slots:
 
     void dataControlArrows()
     {
-        ReaderTestWindow r(gappyBook());
+        MainWindowFixture r(gappyBook());
         DataControlBar* bar = r.w->datMainBar;
         QCOMPARE(bar->caption(), QString("Click to move around"));
         QCOMPARE(bar->parentWidget(), r.w->famMove);
@@ -195,7 +195,7 @@ private slots:
 
     void sectionsPerPage()
     {
-        ReaderTestWindow r(gappyBook());
+        MainWindowFixture r(gappyBook());
         frmMain& w = *r.w;
         QVERIFY(w.mnuPara[3]->isChecked());
         w.mnuPara[4]->trigger();

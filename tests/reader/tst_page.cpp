@@ -1,10 +1,7 @@
-#include "Globals.h"
-#include "TestSupport.h"
-#include "frmMain.h"
+#include "MainWindowFixture.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velmora;
@@ -45,35 +42,23 @@ private Q_SLOTS:
 
 private:
     void open(const std::vector<BookRow>& rows);
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<frmMain> m_main;
+    std::unique_ptr<MainWindowFixture> m_f;
 };
 
 void TestPage::init()
 {
-    resetGlobals();
-    BuildFixedTables();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_fakes = std::make_unique<FakeServices>();
+    m_f = std::make_unique<MainWindowFixture>();
 }
 
 void TestPage::cleanup()
 {
-    m_main.reset();
-    m_fakes.reset();
-    m_dir.reset();
+    m_f.reset();
     resetGlobals();
 }
 
 void TestPage::open(const std::vector<BookRow>& rows)
 {
-    const QString path = m_dir->filePath(QStringLiteral("velmor.mdb"));
-    makeBook(path, rows);
-    m_main = std::make_unique<frmMain>();
-    m_main->setDatabaseCandidates({{path, path}});
-    QVERIFY(m_main->Form_Load());
-    QVERIFY(m_main->openBook());
+    QVERIFY(m_f->open(rows));
 }
 
 void TestPage::composition_data()
@@ -109,15 +94,15 @@ void TestPage::composition()
     gDisplay.ParagraphsPerPage = perPage;
     gQueryActive = query;
     open(pagedRows());
-    m_main->datMain().FindFirst(Criterion::idEquals(start));
-    QTEST(m_main->pageText(), "text");
-    QTEST(m_main->windowTitle(), "caption");
+    m_f->w->datMain().FindFirst(Criterion::idEquals(start));
+    QTEST(m_f->w->pageText(), "text");
+    QTEST(m_f->w->windowTitle(), "caption");
     // The page's first paragraph is current again, with its note in the box.
-    QCOMPARE(m_main->datMain().currentRow()->id, start);
-    QCOMPARE(m_main->txtNote()->toPlainText(),
-             m_main->datMain().Fields(QStringLiteral("note")).toString());
+    QCOMPARE(m_f->w->datMain().currentRow()->id, start);
+    QCOMPARE(m_f->w->txtNote()->toPlainText(),
+             m_f->w->datMain().Fields(QStringLiteral("note")).toString());
     QVERIFY(!gDisplayBusy);
-    QVERIFY(m_fakes->messages.shown.isEmpty());
+    QVERIFY(m_f->fakes.messages.shown.isEmpty());
 }
 
 void TestPage::pageLimit_data()
@@ -149,67 +134,67 @@ void TestPage::pageLimit()
                                  "more than can be displayed. This output has been truncated to "
                                  "31500 characters.")
             : full;
-    QCOMPARE(m_main->pageText(), expected);
-    QCOMPARE(m_main->windowTitle(), QStringLiteral("Velmora  pp.3-5"));
+    QCOMPARE(m_f->w->pageText(), expected);
+    QCOMPARE(m_f->w->windowTitle(), QStringLiteral("Velmora  pp.3-5"));
 }
 
 void TestPage::busyDisplayChangesNothing()
 {
     open(pagedRows());
-    const QString text = m_main->pageText();
-    const QString caption = m_main->windowTitle();
+    const QString text = m_f->w->pageText();
+    const QString caption = m_f->w->windowTitle();
     gDisplayBusy = true;
-    m_main->datMain().FindFirst(Criterion::idEquals(5));
-    m_main->DisplayPage();
-    QCOMPARE(m_main->pageText(), text);
-    QCOMPARE(m_main->windowTitle(), caption);
+    m_f->w->datMain().FindFirst(Criterion::idEquals(5));
+    m_f->w->DisplayPage();
+    QCOMPARE(m_f->w->pageText(), text);
+    QCOMPARE(m_f->w->windowTitle(), caption);
     QVERIFY(gDisplayBusy);
     gDisplayBusy = false;
-    m_main->DisplayPage();
-    QVERIFY(m_main->pageText().startsWith(QStringLiteral("Fifth para.")));
+    m_f->w->DisplayPage();
+    QVERIFY(m_f->w->pageText().startsWith(QStringLiteral("Fifth para.")));
 }
 
 void TestPage::emptyQueryReturnsToWholeBook()
 {
     open(pagedRows());
     gQueryActive = true;
-    DataControl& dat = m_main->datMain();
+    DataControl& dat = m_f->w->datMain();
     dat.setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*zzz*")}}));
     dat.Refresh();
-    QCOMPARE(m_fakes->messages.texts(),
+    QCOMPARE(m_f->fakes.messages.texts(),
              QStringList{QStringLiteral("There were no paragraphs with the text you chose. Try "
                                         "other text, or less text.")});
-    QCOMPARE(m_fakes->messages.shown[0].icon, Messages::Icon::Information);
+    QCOMPARE(m_f->fakes.messages.shown[0].icon, Messages::Icon::Information);
     QCOMPARE(dat.RecordSource(), QStringLiteral("tblMain"));
     QCOMPARE(dat.RecordCount(), 6);
     QCOMPARE(dat.currentRow()->id, 1);
-    QVERIFY(m_main->pageText().startsWith(QStringLiteral("First para.")));
-    QCOMPARE(m_main->windowTitle(), QStringLiteral("Velmora - Section: IV  p.12"));
+    QVERIFY(m_f->w->pageText().startsWith(QStringLiteral("First para.")));
+    QCOMPARE(m_f->w->windowTitle(), QStringLiteral("Velmora - Section: IV  p.12"));
     QVERIFY(gQueryActive);
 }
 
 void TestPage::failedFind()
 {
     open(pagedRows());
-    DataControl& dat = m_main->datMain();
+    DataControl& dat = m_f->w->datMain();
     dat.FindFirst(Criterion::idEquals(4));
-    m_main->txtMain()->clear();
+    m_f->w->txtMain()->clear();
     dat.FindNext(Criterion::pageEquals(40));
-    QCOMPARE(m_fakes->messages.texts(),
+    QCOMPARE(m_f->fakes.messages.texts(),
              QStringList{QStringLiteral("No more text found with your attributes.")});
-    QVERIFY(m_main->pageText().startsWith(QStringLiteral("Fourth para.")));
+    QVERIFY(m_f->w->pageText().startsWith(QStringLiteral("Fourth para.")));
     QVERIFY(gPageFound);
 
     // During a page move a failed find is silent and leaves the page alone.
-    m_fakes->messages.clear();
+    m_f->fakes.messages.clear();
     gScrollMoving = true;
-    m_main->txtMain()->clear();
+    m_f->w->txtMain()->clear();
     dat.FindFirst(Criterion::pageEquals(40));
     gScrollMoving = false;
     QVERIFY(!gPageFound);
-    QVERIFY(m_fakes->messages.shown.isEmpty());
-    QVERIFY(m_main->pageText().isEmpty());
+    QVERIFY(m_f->fakes.messages.shown.isEmpty());
+    QVERIFY(m_f->w->pageText().isEmpty());
 }
 
 void TestPage::highlight_data()
@@ -227,9 +212,9 @@ void TestPage::highlight()
     QFETCH(QString, find);
     QFETCH(int, start);
     open(pagedRows());
-    m_main->txtFind()->setText(find);
-    m_main->DisplayPage();
-    const QTextCursor cursor = m_main->txtMain()->textCursor();
+    m_f->w->txtFind()->setText(find);
+    m_f->w->DisplayPage();
+    const QTextCursor cursor = m_f->w->txtMain()->textCursor();
     if (start < 0) {
         QVERIFY(!cursor.hasSelection());
         return;
@@ -241,7 +226,7 @@ void TestPage::highlight()
 void TestPage::defaultDisplay()
 {
     open(pagedRows());
-    for (QPlainTextEdit* box : {m_main->txtMain(), m_main->txtNote()}) {
+    for (QPlainTextEdit* box : {m_f->w->txtMain(), m_f->w->txtNote()}) {
         QCOMPARE(box->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(box->font().pointSize(), 12);
         QVERIFY(!box->font().bold());
@@ -249,7 +234,7 @@ void TestPage::defaultDisplay()
         QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::white));
         QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::blue));
     }
-    QCOMPARE(m_main->pageText().count(kCrLf2), 3);
+    QCOMPARE(m_f->w->pageText().count(kCrLf2), 3);
 }
 
 QTEST_MAIN(TestPage)

@@ -1,4 +1,5 @@
-#include "SearchFixture.h"
+#include "MainWindowFixture.h"
+#include "SearchInstall.h"
 #include "frmGoto.h"
 #include "frmHeaders.h"
 #include "frmNoteSearch.h"
@@ -8,14 +9,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWindow>
 
 using namespace velmora;
 using namespace velmora::test;
 
 namespace
 {
-QWidget* openWindow(Reader& r, const QString& kind)
+QWidget* openWindow(MainWindowFixture& r, const QString& kind)
 {
     if (kind == QLatin1String("headers")) {
         r.w->mnuView[1]->trigger();
@@ -80,12 +80,11 @@ void tst_activation::clickIntoMain()
 {
     QFETCH(QString, kind);
     QFETCH(bool, viaOtherApplication);
-    Reader r(numberedRows(30));
-    r.activateMain();
+    MainWindowFixture r(numberedRows(30), installSearch);
+    QVERIFY(r.activate());
     QWidget* window = openWindow(r, kind);
     QVERIFY(window);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(activateAndWait(window));
     const bool query = kind == QLatin1String("query");
     if (query)
         markQuery(openQuery());
@@ -93,11 +92,8 @@ void tst_activation::clickIntoMain()
 
     if (viaOtherApplication) {
         // Leaving the program for another application is no click into the main window.
-        QWindow other;
-        other.resize(200, 100);
-        other.show();
-        other.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        OtherApplication other;
+        QVERIFY(other.activate());
         QTest::qWait(50);
         QCOMPARE(r.fakes.messages.beeps, 0);
         if (query) {
@@ -107,7 +103,7 @@ void tst_activation::clickIntoMain()
         QVERIFY(window->isVisible());
     }
 
-    r.activateMain();
+    QVERIFY(r.activate());
     if (kind == QLatin1String("headers") || kind == QLatin1String("goto")) {
         QTRY_COMPARE(r.fakes.messages.beeps, 1);
         QTRY_COMPARE(QApplication::activeWindow(), window);

@@ -1,4 +1,5 @@
-#include "SearchFixture.h"
+#include "MainWindowFixture.h"
+#include "SearchInstall.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,8 +46,8 @@ private Q_SLOTS:
 
 void tst_FindInText::anyPartWalksPageThenBook()
 {
-    Reader r(book());
-    QVERIFY(r.ok);
+    MainWindowFixture r(book(), installSearch);
+    QVERIFY(r.opened);
     r.w->txtFind()->setText(QStringLiteral("  light "));
     r.w->cmdFind[2]->click();
     QCOMPARE(r.w->txtFind()->text(), QStringLiteral("light"));
@@ -76,7 +77,7 @@ void tst_FindInText::anyPartWalksPageThenBook()
 
 void tst_FindInText::wholeWordPadsAndMissesEdges()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.w->optFind(0)->setChecked(true);
     r.w->txtFind()->setText(QStringLiteral("light"));
     r.w->cmdFind[2]->click();
@@ -98,7 +99,7 @@ void tst_FindInText::wholeWordPadsAndMissesEdges()
 
 void tst_FindInText::noMoreRestoresRow()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.w->txtFind()->setText(QStringLiteral("light"));
     r.w->cmdFind[2]->click();
     const QString page = r.page();
@@ -113,7 +114,7 @@ void tst_FindInText::noMoreRestoresRow()
 
 void tst_FindInText::occurrenceAtPageStartNotSelected()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.w->txtFind()->setText(QStringLiteral("closing"));
     r.w->cmdFind[2]->click();
     QCOMPARE(r.currentId(), 10);
@@ -127,7 +128,7 @@ void tst_FindInText::occurrenceAtPageStartNotSelected()
 
 void tst_FindInText::queryLimitsFirst()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.w->txtFind()->setText(QStringLiteral("words"));
     r.w->cmdFind[2]->click();
     QCOMPARE(r.currentId(), 1);
@@ -144,7 +145,7 @@ void tst_FindInText::queryLimitsFirst()
 
 void tst_FindInText::enterPressesNextAndClearsHighlight()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.w->txtFind()->setFocus();
     QTest::keyClicks(r.w->txtFind(), QStringLiteral("delight"));
     QTest::keyClick(r.w->txtFind(), Qt::Key_Return);
@@ -156,7 +157,7 @@ void tst_FindInText::enterPressesNextAndClearsHighlight()
 
 void tst_FindInText::blanksOnly()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.w->optFind(0)->setChecked(true);
     r.w->txtFind()->setText(QStringLiteral("    "));
     r.w->cmdFind[2]->click();
@@ -186,7 +187,7 @@ void tst_FindInText::literalTexts()
 {
     QFETCH(QString, text);
     QFETCH(qint64, found);
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.w->txtFind()->setText(text);
     r.w->cmdFind[2]->click();
     if (found < 0) {

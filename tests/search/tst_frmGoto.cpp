@@ -1,4 +1,5 @@
-#include "SearchFixture.h"
+#include "MainWindowFixture.h"
+#include "SearchInstall.h"
 #include "frmGoto.h"
 
 #include <QComboBox>
@@ -23,16 +24,11 @@ std::vector<BookRow> book()
     return rows;
 }
 
-frmGoto* open(Reader& r)
+frmGoto* open(MainWindowFixture& r)
 {
     r.w->mnuTools[4]->trigger();
     frmGoto* g = openGoto();
-    if (g) {
-        g->activateWindow();
-        if (!QTest::qWaitForWindowActive(g))
-            return nullptr;
-    }
-    return g;
+    return g && activateAndWait(g) ? g : nullptr;
 }
 
 void type(frmGoto* g, const QString& text)
@@ -61,7 +57,7 @@ private Q_SLOTS:
 
 void tst_frmGoto::entriesOnOpening()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     frmGoto* g = open(r);
     QVERIFY(g);
     QCOMPARE(g->windowTitle(), QStringLiteral("Go to page..."));
@@ -95,7 +91,7 @@ void tst_frmGoto::go()
 {
     QFETCH(QString, text);
     QFETCH(qint64, landing);
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.dat().FindFirst(Criterion::pageEquals(4));
     const QString before = r.page();
     frmGoto* g = open(r);
@@ -124,7 +120,7 @@ void tst_frmGoto::outOfRange_data()
 void tst_frmGoto::outOfRange()
 {
     QFETCH(QString, text);
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.dat().FindFirst(Criterion::pageEquals(4));
     frmGoto* g = open(r);
     QVERIFY(g);
@@ -157,7 +153,7 @@ void tst_frmGoto::underQuery()
 {
     QFETCH(QString, text);
     QFETCH(qint64, landing);
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     gQueryActive = true;
     r.dat().setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*x*")}}));
@@ -186,7 +182,7 @@ void tst_frmGoto::keys()
 {
     QFETCH(int, key);
     QFETCH(qint64, landing);
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     frmGoto* g = open(r);
     QVERIFY(g);
     type(g, QStringLiteral("12"));
@@ -208,7 +204,7 @@ void tst_frmGoto::cancelAndCloseBox_data()
 void tst_frmGoto::cancelAndCloseBox()
 {
     QFETCH(bool, closeBox);
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.dat().FindFirst(Criterion::pageEquals(6));
     const QString before = r.page();
     frmGoto* g = open(r);

@@ -1,4 +1,5 @@
-#include "SearchFixture.h"
+#include "MainWindowFixture.h"
+#include "SearchInstall.h"
 #include "frmHeaders.h"
 
 #include <QListWidget>
@@ -27,10 +28,11 @@ private Q_SLOTS:
 
 void tst_frmHeaders::linesFromCurrentPage()
 {
-    Reader r({row(1, 3, QStringLiteral("First.")), row(2, 3, QStringLiteral("Second.")),
-              row(3, 4, QStringLiteral("   Indented text")),
-              row(4, 5, QString(80, QLatin1Char('w')) + QStringLiteral(" tail")),
-              row(5, 6, QStringLiteral("Last."))});
+    MainWindowFixture r({row(1, 3, QStringLiteral("First.")), row(2, 3, QStringLiteral("Second.")),
+                         row(3, 4, QStringLiteral("   Indented text")),
+                         row(4, 5, QString(80, QLatin1Char('w')) + QStringLiteral(" tail")),
+                         row(5, 6, QStringLiteral("Last."))},
+                        installSearch);
     r.dat().FindFirst(Criterion::pageEquals(4));
     const QString page = r.page();
     r.w->cmdGoTo->click();
@@ -70,7 +72,7 @@ void tst_frmHeaders::limit()
     QFETCH(int, rows);
     QFETCH(int, lines);
     QFETCH(QString, caption);
-    Reader r(numberedRows(rows, 10));
+    MainWindowFixture r(numberedRows(rows, 10), installSearch);
     r.w->cmdGoTo->click();
     frmHeaders* h = openHeaders();
     QCOMPARE(h->lstAll->count(), lines);
@@ -81,7 +83,7 @@ void tst_frmHeaders::limit()
 
 void tst_frmHeaders::queryStartsAtFirstResult()
 {
-    Reader r(numberedRows(20));
+    MainWindowFixture r(numberedRows(20), installSearch);
     gQueryActive = true;
     r.dat().setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*1*")}}));
@@ -109,11 +111,10 @@ void tst_frmHeaders::jump_data()
 void tst_frmHeaders::jump()
 {
     QFETCH(QString, how);
-    Reader r(numberedRows(12));
+    MainWindowFixture r(numberedRows(12), installSearch);
     r.w->cmdGoTo->click();
     frmHeaders* h = openHeaders();
-    h->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h));
+    QVERIFY(activateAndWait(h));
     h->lstAll->setCurrentRow(6);
     if (how == QLatin1String("button")) {
         QTest::mouseClick(h->cmdOk, Qt::LeftButton);
@@ -134,7 +135,7 @@ void tst_frmHeaders::jump()
 
 void tst_frmHeaders::closeKeepsPage()
 {
-    Reader r(numberedRows(12));
+    MainWindowFixture r(numberedRows(12), installSearch);
     r.dat().FindFirst(Criterion::idEquals(4));
     r.w->cmdGoTo->click();
     frmHeaders* h = openHeaders();
@@ -158,7 +159,7 @@ void tst_frmHeaders::noteCannotBeSaved()
 {
     QFETCH(bool, query);
     QCoreApplication::processEvents(); // the note report of the previous row is re-armed
-    Reader r(numberedRows(12));
+    MainWindowFixture r(numberedRows(12), installSearch);
     if (query) {
         gQueryActive = true;
         r.dat().setRecordSource(
@@ -173,7 +174,7 @@ void tst_frmHeaders::noteCannotBeSaved()
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("underneath"));
-        db.setDatabaseName(r.path);
+        db.setDatabaseName(r.book);
         QVERIFY(db.open());
         QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblMain WHERE ID = 3")));
         db.close();

@@ -1,4 +1,5 @@
-#include "SearchFixture.h"
+#include "MainWindowFixture.h"
+#include "SearchInstall.h"
 #include "frmNoteSearch.h"
 
 #include <QLineEdit>
@@ -29,16 +30,11 @@ std::vector<BookRow> book()
             row(9, 11, QStringLiteral("nine"), none, note("last key."))};
 }
 
-frmNoteSearch* open(Reader& r)
+frmNoteSearch* open(MainWindowFixture& r)
 {
     r.w->mnuTools[3]->trigger();
     frmNoteSearch* s = openNoteSearch();
-    if (s) {
-        s->activateWindow();
-        if (!QTest::qWaitForWindowActive(s))
-            return nullptr;
-    }
-    return s;
+    return s && activateAndWait(s) ? s : nullptr;
 }
 
 const QString kHubNoMore = QStringLiteral("No more text found with your attributes.");
@@ -66,7 +62,7 @@ private Q_SLOTS:
 
 void tst_frmNoteSearch::placeAndKeys()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     gDisplay.ViewNote = false;
     r.w->mnuView[2]->setChecked(false);
     frmNoteSearch* s = open(r);
@@ -122,7 +118,7 @@ void tst_frmNoteSearch::findFirst()
     QFETCH(qint64, id);
     QFETCH(int, start);
     QFETCH(QString, selected);
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.dat().FindFirst(Criterion::idEquals(9));
     frmNoteSearch* s = open(r);
     QVERIFY(s);
@@ -141,7 +137,7 @@ void tst_frmNoteSearch::findFirst()
 
 void tst_frmNoteSearch::nextAndPrevious()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     frmNoteSearch* s = open(r);
     QVERIFY(s);
     s->txtNoteSearch->setText(QStringLiteral("key"));
@@ -175,7 +171,7 @@ void tst_frmNoteSearch::nextAndPrevious()
 
 void tst_frmNoteSearch::underQuery()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     gQueryActive = true;
     r.dat().setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*x*")}}));
@@ -198,7 +194,7 @@ void tst_frmNoteSearch::underQuery()
 
 void tst_frmNoteSearch::emptyText()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.dat().FindFirst(Criterion::idEquals(3));
     frmNoteSearch* s = open(r);
     QVERIFY(s);
@@ -215,7 +211,7 @@ void tst_frmNoteSearch::emptyText()
 
 void tst_frmNoteSearch::editInMainWindowThenNext()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     frmNoteSearch* s = open(r);
     QVERIFY(s);
     s->txtNoteSearch->setText(QStringLiteral("key"));
@@ -223,7 +219,7 @@ void tst_frmNoteSearch::editInMainWindowThenNext()
     QCOMPARE(r.currentId(), 4);
 
     // The reader pages on to page 9 and writes a note there, then goes back to the window.
-    r.activateMain();
+    QVERIFY(r.activate());
     r.w->hsbMain->setValue(9);
     QCOMPARE(r.currentId(), 7);
     r.w->txtNote()->setFocus();
@@ -232,8 +228,7 @@ void tst_frmNoteSearch::editInMainWindowThenNext()
     QCOMPARE(openNoteSearch(), s);
     QCOMPARE(QApplication::activeWindow(), r.w.get());
 
-    s->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s));
+    QVERIFY(activateAndWait(s));
     s->cmdNoteSearch[2]->click(); // from page 9 on, not from row 4
     QCOMPARE(r.currentId(), 9);
     s->cmdNoteSearch[3]->click(); // the new note was written and is found
@@ -247,7 +242,7 @@ void tst_frmNoteSearch::editInMainWindowThenNext()
 
 void tst_frmNoteSearch::notePaneTurnedOff()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     frmNoteSearch* s = open(r);
     QVERIFY(s);
     r.w->mnuView[2]->trigger();

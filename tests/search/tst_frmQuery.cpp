@@ -1,4 +1,5 @@
-#include "SearchFixture.h"
+#include "MainWindowFixture.h"
+#include "SearchInstall.h"
 #include "frmHeaders.h"
 #include "frmQuery.h"
 
@@ -22,7 +23,7 @@ std::vector<BookRow> book()
             row(7, 6, QStringLiteral("beta gamma")),    row(8, 6, QStringLiteral("nothing here")),
             row(9, 7, QStringLiteral("say \"hi\" now"))};
 }
-frmQuery* open(Reader& r)
+frmQuery* open(MainWindowFixture& r)
 {
     r.w->cmdQuery[0]->click();
     return openQuery();
@@ -72,7 +73,7 @@ void tst_frmQuery::precedence()
     QFETCH(QStringList, texts);
     QFETCH(QString, joins);
     QFETCH(QList<qint64>, ids);
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     frmQuery* q = open(r);
     QVERIFY(q);
     for (int k = 0; k < 7; ++k)
@@ -88,10 +89,9 @@ void tst_frmQuery::precedence()
 
 void tst_frmQuery::emptyFirstBox()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     frmQuery* q = open(r);
-    q->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(q));
+    QVERIFY(activateAndWait(q));
     q->txtQuery[1]->setText(QStringLiteral("alpha"));
     q->cmdQuery[0]->click();
     QCOMPARE(r.fakes.messages.texts(),
@@ -105,7 +105,7 @@ void tst_frmQuery::emptyFirstBox()
 
 void tst_frmQuery::clearFormThenReload()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     frmQuery* q = open(r);
     QCOMPARE(q->windowTitle(), QStringLiteral("Query to view only certain paragraphs"));
     q->txtQuery[0]->setText(QStringLiteral("x"));
@@ -125,7 +125,7 @@ void tst_frmQuery::clearFormThenReload()
 
 void tst_frmQuery::cancelKeepsTexts()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     frmQuery* q = open(r);
     q->txtQuery[0]->setText(QStringLiteral("alpha"));
     q->txtQuery[6]->setText(QStringLiteral("it's"));
@@ -139,7 +139,7 @@ void tst_frmQuery::cancelKeepsTexts()
 
 void tst_frmQuery::countMessage()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     frmQuery* q = open(r);
     q->txtQuery[0]->setText(QStringLiteral("a"));
     QString pageAtMessage;
@@ -162,7 +162,7 @@ void tst_frmQuery::countMessage()
 
 void tst_frmQuery::emptyResult()
 {
-    Reader r(book());
+    MainWindowFixture r(book(), installSearch);
     r.w->hsbMain->setValue(5);
     frmQuery* q = open(r);
     q->txtQuery[0]->setText(QStringLiteral("omega"));
@@ -180,11 +180,10 @@ void tst_frmQuery::emptyResult()
 
 void tst_frmQuery::headerOptionEndState()
 {
-    Reader r(book());
-    r.activateMain();
+    MainWindowFixture r(book(), installSearch);
+    QVERIFY(r.activate());
     frmQuery* q = open(r);
-    q->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(q));
+    QVERIFY(activateAndWait(q));
     q->txtQuery[0]->setText(QStringLiteral("epsilon"));
     q->chkHeader->setChecked(true);
     q->cmdQuery[0]->click();

@@ -1,0 +1,105 @@
+#include "MainWindowFixture.h"
+
+#include "BookTable.h"
+#include "TextBox.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace velmora::test
+{
+
+QString temporaryHome()
+{
+    static QTemporaryDir home;
+    static const bool set = [] {
+        const QString path = home.path();
+        qputenv("HOME", QFile::encodeName(path));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path + QStringLiteral("/data")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(path + QStringLiteral("/cache")));
+        return true;
+    }();
+    Q_UNUSED(set);
+    return home.path();
+}
+
+QString configHome()
+{
+    return temporaryHome() + QStringLiteral("/config");
+}
+
+bool activateAndWait(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+bool OtherApplication::activate()
+{
+    window.resize(200, 100);
+    window.show();
+    window.requestActivate();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+MainWindowFixture::MainWindowFixture()
+{
+    temporaryHome();
+    resetGlobals();
+    BuildFixedTables();
+    book = dir.filePath(QStringLiteral("velmor.mdb"));
+}
+
+MainWindowFixture::MainWindowFixture(const std::vector<BookRow>& rows, const Install& install)
+    : MainWindowFixture()
+{
+    open(rows, install);
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    // The window goes first: closing it may still speak through the fakes.
+    w.reset();
+}
+
+bool MainWindowFixture::open(const std::vector<BookRow>& rows, const Install& install, When when)
+{
+    makeBook(book, rows);
+    w = std::make_unique<frmMain>();
+    if (install && when == When::BeforeLoad)
+        install(*w);
+    w->setDatabaseCandidates({{book, book}});
+    loaded = w->Form_Load();
+    w->show();
+    opened = loaded && w->openBook();
+    if (install && when == When::AfterOpen)
+        install(*w);
+    return opened;
+}
+
+qint64 MainWindowFixture::currentId()
+{
+    const BookRow* row = dat().currentRow();
+    return row ? row->id : -1;
+}
+
+QString MainWindowFixture::page()
+{
+    return w->txtMain()->toPlainText();
+}
+
+QList<qint64> MainWindowFixture::ids()
+{
+    QList<qint64> out;
+    const RowBookmark mark = dat().Bookmark();
+    gDisplayBusy = true;
+    for (dat().MoveFirst(); !dat().Eof(); dat().MoveNext())
+        out.append(dat().currentRow()->id);
+    dat().setBookmark(mark);
+    gDisplayBusy = false;
+    return out;
+}
+
+} // namespace velmora::test
