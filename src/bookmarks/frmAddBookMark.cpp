@@ -2,6 +2,7 @@
 
 #include "Bookmarks.h"
 #include "DataControl.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
@@ -17,16 +18,12 @@
 namespace velmora
 {
 
-frmAddBookMark::frmAddBookMark(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                 Qt::WindowCloseButtonHint),
-      m_main(main)
+frmAddBookMark::frmAddBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setObjectName(QStringLiteral("frmAddBookMark"));
+    setupForm(this, QStringLiteral("frmAddBookMark"), QStringLiteral("Add Bookmark"),
+              FormBorder::FixedDialogCloseBox, 5970, 1545);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(QStringLiteral("Add Bookmark"));
-    setFixedSize(twips(5970), twips(1545));
 
     famAddBookMark = new QGroupBox(QStringLiteral("Describe your bookmark"), this);
     famAddBookMark->setObjectName(QStringLiteral("famAddBookMark"));

@@ -1,6 +1,7 @@
 #include "frmBookMark.h"
 
 #include "Bookmarks.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
@@ -17,16 +18,12 @@
 namespace velmora
 {
 
-frmBookMark::frmBookMark(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                 Qt::WindowCloseButtonHint),
-      m_main(main)
+frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setObjectName(QStringLiteral("frmBookMark"));
+    setupForm(this, QStringLiteral("frmBookMark"), QStringLiteral("Bookmarks"),
+              FormBorder::FixedDialogCloseBox, 7740, 5130);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(QStringLiteral("Bookmarks"));
-    setFixedSize(twips(7740), twips(5130));
 
     famBookMark = new QGroupBox(QStringLiteral("Edit/Remove your bookmark"), this);
     famBookMark->setObjectName(QStringLiteral("famBookMark"));

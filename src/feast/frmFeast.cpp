@@ -3,6 +3,7 @@
 #include "DataControl.h"
 #include "FeastCalendar.h"
 #include "FeastWritings.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
@@ -63,15 +64,11 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 } // namespace
 
 frmFeast::frmFeast(MainForm& main)
-    : QWidget(main.window(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                                 Qt::MSWindowsFixedSizeDialogHint),
-      datFeast(new DataControl(this)), m_main(main)
+    : QWidget(main.window(), Qt::Dialog), datFeast(new DataControl(this)), m_main(main)
 {
-    setObjectName(QStringLiteral("frmFeast"));
+    setupForm(this, QStringLiteral("frmFeast"), QStringLiteral("19-Day Feast Preparation Wizard"),
+              FormBorder::FixedDialogCloseBox, 4365, 2310);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
-    setFixedSize(twips(4365), twips(2310));
     datFeast->setObjectName(QStringLiteral("datFeast"));
 
     lblStep = makeStepLabel(this, QStringLiteral("lblStep"), QStringLiteral("Step"), 210);

@@ -1,5 +1,6 @@
 #include "frmTempWindow.h"
 
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
@@ -15,13 +16,11 @@
 namespace velmora
 {
 
-frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
+frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent) : QDialog(parent), m_main(main)
 {
-    setObjectName(QStringLiteral("frmTempWindow"));
-    setWindowTitle(tr("Temporary Window"));
+    setupForm(this, QStringLiteral("frmTempWindow"), tr("Temporary Window"),
+              FormBorder::FixedDialog, 7905, 5100);
     setAccessibleName(windowTitle());
-    setFixedSize(twips(7905), twips(5100));
 
     txtTempWindow = new QPlainTextEdit(this);
     txtTempWindow->setObjectName(QStringLiteral("txtTempWindow"));

@@ -1,6 +1,7 @@
 #include "frmNoteSearch.h"
 
 #include "DataControl.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
@@ -18,15 +19,12 @@
 namespace velmora
 {
 
-frmNoteSearch::frmNoteSearch(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_main(main)
+frmNoteSearch::frmNoteSearch(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setObjectName(QStringLiteral("frmNoteSearch"));
+    setupForm(this, QStringLiteral("frmNoteSearch"), QStringLiteral("Search Notes"),
+              FormBorder::FixedDialog, 4530, 990);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Search Notes"));
     setAccessibleName(windowTitle());
-    setFixedSize(twips(4530), twips(990));
 
     lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
     lblNoteSearch->setObjectName(QStringLiteral("lblNoteSearch"));

@@ -2,6 +2,7 @@
 
 #include "ActivationWatcher.h"
 #include "DataControl.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "SearchInstall.h"
@@ -22,15 +23,13 @@
 namespace velmora
 {
 
-frmQuery::frmQuery(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_main(main)
+frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setObjectName(QStringLiteral("frmQuery"));
+    setupForm(this, QStringLiteral("frmQuery"),
+              QStringLiteral("Query to view only certain paragraphs"), FormBorder::FixedDialog,
+              6180, 4155);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Query to view only certain paragraphs"));
     setAccessibleName(windowTitle());
-    setFixedSize(twips(6180), twips(4155));
 
     famQuery = new QGroupBox(QStringLiteral("Enter text(s) to search for"), this);
     famQuery->setObjectName(QStringLiteral("famQuery"));
