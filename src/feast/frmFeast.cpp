@@ -92,8 +92,11 @@ frmFeast::frmFeast(MainForm& main)
         int index, frame, left, top, width, height;
         QString text;
     };
+    // Prompts 0 and 4 reach almost to the frame's edge (60 + 3165 instead of 105 + 3060):
+    // the substitute font is a little wider, and at the narrower width they broke into a fourth
+    // line that the control below hid.
     const std::array<Prompt, 5> prompts = {{
-        {0, 0, 105, 315, 3060, 645,
+        {0, 0, 60, 315, 3165, 645,
          QStringLiteral("Please enter the name of the Assembly administering this Feast. eg "
                         "'Local Spiritual Assembly of the Bahá'ís of London'")},
         {1, 1, 105, 315, 3060, 330, QStringLiteral("Please choose the name of the Feast.")},
@@ -103,7 +106,7 @@ frmFeast::frmFeast(MainForm& main)
         {3, 2, 210, 315, 2955, 645,
          QStringLiteral("How many Writings would you like to use? You will be able to change "
                         "this later if you wish.")},
-        {4, 4, 105, 315, 3060, 645,
+        {4, 4, 60, 315, 3165, 645,
          QStringLiteral("How would you like to output the Writings you chose? SAVE TO DISK is "
                         "strongly recommended as it gives you more control.")},
     }};

@@ -104,12 +104,16 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
     DataControl& dat = m_main.datMain();
     const RowBookmark mark = dat.Bookmark();
     const Criterion criterion = Criterion::noteContains(text);
-    if (index == 0)
-        dat.FindFirst(criterion);
-    else if (index == 2)
-        dat.FindNext(criterion);
-    else
-        dat.FindPrevious(criterion);
+    {
+        // The hourglass for the search only: a message box below must not show it.
+        BusyCursor busy;
+        if (index == 0)
+            dat.FindFirst(criterion);
+        else if (index == 2)
+            dat.FindNext(criterion);
+        else
+            dat.FindPrevious(criterion);
+    }
     if (dat.NoMatch()) {
         messages().information(QStringLiteral("No more notes contain the text: \n\n") + text);
         dat.setBookmark(mark);
