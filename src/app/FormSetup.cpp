@@ -2,6 +2,7 @@
 
 #include "Twips.h"
 
+#include <QPushButton>
 #include <QWidget>
 
 namespace velmora
@@ -36,6 +37,17 @@ void setupForm(QWidget* form, const QString& name, const QString& caption, FormB
         form->resize(client);
     else
         form->setFixedSize(client);
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left,
+                        int top, int width, int height)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    button->setAutoDefault(false);
+    placeTwips(button, left, top, width, height);
+    return button;
 }
 
 } // namespace velmora

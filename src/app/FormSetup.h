@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPushButton;
 class QWidget;
 
 namespace velmora
@@ -22,5 +23,10 @@ enum class FormBorder {
 // so a dialog owned by the main window stays out of the task bar.
 void setupForm(QWidget* form, const QString& name, const QString& caption, FormBorder border,
                int widthTwips, int heightTwips);
+
+// A push button placed in twips, named, with its caption (access key mark removed) as its
+// accessible name. Enter presses it only when it is made the window's default button.
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left,
+                        int top, int width, int height);
 
 } // namespace velmora

@@ -88,11 +88,8 @@ frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
     const char* captions[] = {"&Cancel", "&Ok"};
     const int lefts[] = {6615, 5460};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
-        button->setObjectName(QStringLiteral("cmdBookmark%1").arg(i));
-        button->setAccessibleName(QString::fromLatin1(captions[i]).remove(QLatin1Char('&')));
-        placeTwips(button, lefts[i], 4620, 1065, 435);
-        button->setAutoDefault(false);
+        auto* button = makeButton(this, QStringLiteral("cmdBookmark%1").arg(i),
+                                  QString::fromLatin1(captions[i]), lefts[i], 4620, 1065, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdBookmark_Click(i); });
         cmdBookmark[size_t(i)] = button;
     }

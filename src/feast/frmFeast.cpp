@@ -48,17 +48,11 @@ QLabel* makeStepLabel(QWidget* parent, const QString& name, const QString& text,
     return label;
 }
 
+// Every button of the wizard is 1065 x 435; none is the default, so Enter and Esc press nothing.
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left,
                         int top)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    // Enter and Esc press nothing in this window.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    placeTwips(button, left, top, 1065, 435);
-    return button;
+    return velmora::makeButton(parent, name, caption, left, top, 1065, 435);
 }
 
 } // namespace

@@ -59,11 +59,8 @@ frmGoto::frmGoto(MainForm& main) : QDialog(main.window()), m_main(main)
     const char* captions[] = {"&Go!", "&Cancel"};
     const int lefts[] = {210, 1365};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
-        button->setObjectName(QStringLiteral("cmdGoto%1").arg(i));
-        button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
-        button->setAutoDefault(false);
-        placeTwips(button, lefts[i], 735, 1065, 435);
+        auto* button = makeButton(this, QStringLiteral("cmdGoto%1").arg(i),
+                                  QString::fromLatin1(captions[i]), lefts[i], 735, 1065, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdGoto_Click(i); });
         cmdGoto[size_t(i)] = button;
     }

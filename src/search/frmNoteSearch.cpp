@@ -46,11 +46,9 @@ frmNoteSearch::frmNoteSearch(MainForm& main) : QDialog(main.window()), m_main(ma
                             {"Find &Next", 2205, 105, 1080},
                             {"Find &Previous", 3360, 105, 1110}};
     for (int i = 0; i < 4; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(places[i].caption), this);
-        button->setObjectName(QStringLiteral("cmdNoteSearch%1").arg(i));
-        button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
-        button->setAutoDefault(false);
-        placeTwips(button, places[i].left, places[i].top, places[i].width, 375);
+        auto* button = makeButton(this, QStringLiteral("cmdNoteSearch%1").arg(i),
+                                  QString::fromLatin1(places[i].caption), places[i].left,
+                                  places[i].top, places[i].width, 375);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdNoteSearch_Click(i); });
         cmdNoteSearch[size_t(i)] = button;
     }

@@ -68,11 +68,8 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
     const char* captions[] = {"&OK", "Clear &Form", "&Cancel"};
     const int lefts[] = {2415, 3570, 4725};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), famQuery);
-        button->setObjectName(QStringLiteral("cmdQuery%1").arg(i));
-        button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
-        button->setAutoDefault(false);
-        placeTwips(button, lefts[i], 3570, 1095, 375);
+        auto* button = makeButton(famQuery, QStringLiteral("cmdQuery%1").arg(i),
+                                  QString::fromLatin1(captions[i]), lefts[i], 3570, 1095, 375);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdQuery_Click(i); });
         cmdQuery[size_t(i)] = button;
     }
