@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "ActivationWatcher.h"
+#include "FormSetup.h"
 #include "MainForm.h"
 #include "Services.h"
 #include "Startup.h"
@@ -13,15 +14,12 @@
 namespace velmora
 {
 
-frmAbout::frmAbout(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                 Qt::WindowCloseButtonHint)
+frmAbout::frmAbout(MainForm& main) : QDialog(main.window())
 {
-    setObjectName(QStringLiteral("frmAbout"));
+    setupForm(this, QStringLiteral("frmAbout"), QStringLiteral("About..."),
+              FormBorder::FixedDialogCloseBox, 4830, 3855);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(QStringLiteral("About..."));
-    setFixedSize(twips(4830), twips(3855));
 
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));

@@ -2,6 +2,7 @@
 
 #include "Bookmarks.h"
 #include "DataControl.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
@@ -17,16 +18,12 @@
 namespace velmora
 {
 
-frmAddBookMark::frmAddBookMark(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                 Qt::WindowCloseButtonHint),
-      m_main(main)
+frmAddBookMark::frmAddBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setObjectName(QStringLiteral("frmAddBookMark"));
+    setupForm(this, QStringLiteral("frmAddBookMark"), QStringLiteral("Add Bookmark"),
+              FormBorder::FixedDialogCloseBox, 5970, 1545);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(QStringLiteral("Add Bookmark"));
-    setFixedSize(twips(5970), twips(1545));
 
     famAddBookMark = new QGroupBox(QStringLiteral("Describe your bookmark"), this);
     famAddBookMark->setObjectName(QStringLiteral("famAddBookMark"));
@@ -41,11 +38,8 @@ frmAddBookMark::frmAddBookMark(MainForm& main)
     const char* captions[] = {"&Ok", "&Cancel"};
     const int lefts[] = {3255, 4620};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
-        button->setObjectName(QStringLiteral("cmdAddBookMark%1").arg(i));
-        button->setAccessibleName(QString::fromLatin1(captions[i]).remove(QLatin1Char('&')));
-        placeTwips(button, lefts[i], 1050, 1275, 435);
-        button->setAutoDefault(false);
+        auto* button = makeButton(this, QStringLiteral("cmdAddBookMark%1").arg(i),
+                                  QString::fromLatin1(captions[i]), lefts[i], 1050, 1275, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdAddBookMark_Click(i); });
         cmdAddBookMark[size_t(i)] = button;
     }

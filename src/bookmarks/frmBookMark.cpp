@@ -1,6 +1,7 @@
 #include "frmBookMark.h"
 
 #include "Bookmarks.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
@@ -17,16 +18,12 @@
 namespace velmora
 {
 
-frmBookMark::frmBookMark(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                 Qt::WindowCloseButtonHint),
-      m_main(main)
+frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setObjectName(QStringLiteral("frmBookMark"));
+    setupForm(this, QStringLiteral("frmBookMark"), QStringLiteral("Bookmarks"),
+              FormBorder::FixedDialogCloseBox, 7740, 5130);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(QStringLiteral("Bookmarks"));
-    setFixedSize(twips(7740), twips(5130));
 
     famBookMark = new QGroupBox(QStringLiteral("Edit/Remove your bookmark"), this);
     famBookMark->setObjectName(QStringLiteral("famBookMark"));
@@ -91,11 +88,8 @@ frmBookMark::frmBookMark(MainForm& main)
     const char* captions[] = {"&Cancel", "&Ok"};
     const int lefts[] = {6615, 5460};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
-        button->setObjectName(QStringLiteral("cmdBookmark%1").arg(i));
-        button->setAccessibleName(QString::fromLatin1(captions[i]).remove(QLatin1Char('&')));
-        placeTwips(button, lefts[i], 4620, 1065, 435);
-        button->setAutoDefault(false);
+        auto* button = makeButton(this, QStringLiteral("cmdBookmark%1").arg(i),
+                                  QString::fromLatin1(captions[i]), lefts[i], 4620, 1065, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdBookmark_Click(i); });
         cmdBookmark[size_t(i)] = button;
     }

@@ -3,6 +3,7 @@
 #include "DataControl.h"
 #include "FeastCalendar.h"
 #include "FeastWritings.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
@@ -47,31 +48,21 @@ QLabel* makeStepLabel(QWidget* parent, const QString& name, const QString& text,
     return label;
 }
 
+// Every button of the wizard is 1065 x 435; none is the default, so Enter and Esc press nothing.
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left,
                         int top)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    // Enter and Esc press nothing in this window.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    placeTwips(button, left, top, 1065, 435);
-    return button;
+    return velmora::makeButton(parent, name, caption, left, top, 1065, 435);
 }
 
 } // namespace
 
 frmFeast::frmFeast(MainForm& main)
-    : QWidget(main.window(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                                 Qt::MSWindowsFixedSizeDialogHint),
-      datFeast(new DataControl(this)), m_main(main)
+    : QWidget(main.window(), Qt::Dialog), datFeast(new DataControl(this)), m_main(main)
 {
-    setObjectName(QStringLiteral("frmFeast"));
+    setupForm(this, QStringLiteral("frmFeast"), QStringLiteral("19-Day Feast Preparation Wizard"),
+              FormBorder::FixedDialogCloseBox, 4365, 2310);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
-    setFixedSize(twips(4365), twips(2310));
     datFeast->setObjectName(QStringLiteral("datFeast"));
 
     lblStep = makeStepLabel(this, QStringLiteral("lblStep"), QStringLiteral("Step"), 210);
@@ -95,8 +86,11 @@ frmFeast::frmFeast(MainForm& main)
         int index, frame, left, top, width, height;
         QString text;
     };
+    // Prompts 0 and 4 reach almost to the frame's edge (60 + 3165 instead of 105 + 3060):
+    // the substitute font is a little wider, and at the narrower width they broke into a fourth
+    // line that the control below hid.
     const std::array<Prompt, 5> prompts = {{
-        {0, 0, 105, 315, 3060, 645,
+        {0, 0, 60, 315, 3165, 645,
          QStringLiteral("Please enter the name of the Assembly administering this Feast. eg "
                         "'Local Spiritual Assembly of the Bahá'ís of London'")},
         {1, 1, 105, 315, 3060, 330, QStringLiteral("Please choose the name of the Feast.")},
@@ -106,7 +100,7 @@ frmFeast::frmFeast(MainForm& main)
         {3, 2, 210, 315, 2955, 645,
          QStringLiteral("How many Writings would you like to use? You will be able to change "
                         "this later if you wish.")},
-        {4, 4, 105, 315, 3060, 645,
+        {4, 4, 60, 315, 3165, 645,
          QStringLiteral("How would you like to output the Writings you chose? SAVE TO DISK is "
                         "strongly recommended as it gives you more control.")},
     }};

@@ -2,6 +2,7 @@
 
 #include "DataControl.h"
 #include "FeastWritings.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "Services.h"
 #include "Startup.h"
@@ -22,14 +23,13 @@ constexpr int kMaxLines = 500;
 
 frmFeastSelect::frmFeastSelect(DataControl& datFeast, QString community, QString feastItem,
                                QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      m_datFeast(datFeast), m_community(std::move(community)), m_feastItem(std::move(feastItem))
+    : QDialog(parent), m_datFeast(datFeast), m_community(std::move(community)),
+      m_feastItem(std::move(feastItem))
 {
-    setObjectName(QStringLiteral("frmFeastSelect"));
-    setWindowTitle(QStringLiteral("Select those Writtings for your Feast"));
+    setupForm(this, QStringLiteral("frmFeastSelect"),
+              QStringLiteral("Select those Writtings for your Feast"), FormBorder::Sizable, 7800,
+              5010);
     setModal(true);
-    resize(twips(7800), twips(5010));
 
     famFeast = new QGroupBox(QStringLiteral("Click on those Writings you would like."), this);
     famFeast->setObjectName(QStringLiteral("famFeast"));
@@ -46,11 +46,8 @@ frmFeastSelect::frmFeastSelect(DataControl& datFeast, QString community, QString
     const std::array<QString, 2> captions = {QStringLiteral("&Cancel"), QStringLiteral("&Ok")};
     const std::array<int, 2> lefts = {6510, 5250};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(captions[size_t(i)], this);
-        button->setObjectName(QStringLiteral("cmdFeastSelect%1").arg(i));
-        button->setAccessibleName(QString(captions[size_t(i)]).remove(QLatin1Char('&')));
-        button->setAutoDefault(false);
-        placeTwips(button, lefts[size_t(i)], 4515, 1170, 435);
+        auto* button = makeButton(this, QStringLiteral("cmdFeastSelect%1").arg(i),
+                                  captions[size_t(i)], lefts[size_t(i)], 4515, 1170, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdFeastSelect_Click(i); });
         cmdFeastSelect[size_t(i)] = button;
     }

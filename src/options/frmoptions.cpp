@@ -1,6 +1,7 @@
 #include "frmoptions.h"
 
 #include "ActivationWatcher.h"
+#include "FormSetup.h"
 #include "MainForm.h"
 #include "Services.h"
 #include "Startup.h"
@@ -25,16 +26,12 @@ int roundFontSize(double size)
     return whole < 1 ? 1 : whole > 1638 ? 1638 : int(whole);
 }
 
-frmoptions::frmoptions(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_main(main)
+frmoptions::frmoptions(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setObjectName(QStringLiteral("frmoptions"));
+    setupForm(this, QStringLiteral("frmoptions"), QStringLiteral("Options"),
+              FormBorder::FixedDialog, 5475, 2310);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(QStringLiteral("Options"));
-    setFixedSize(twips(5475), twips(2310));
 
     famGeneral = new QGroupBox(QStringLiteral("General settings"), this);
     famGeneral->setObjectName(QStringLiteral("famGeneral"));

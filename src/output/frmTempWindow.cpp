@@ -1,5 +1,6 @@
 #include "frmTempWindow.h"
 
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
@@ -15,13 +16,11 @@
 namespace velmora
 {
 
-frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
+frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent) : QDialog(parent), m_main(main)
 {
-    setObjectName(QStringLiteral("frmTempWindow"));
-    setWindowTitle(tr("Temporary Window"));
+    setupForm(this, QStringLiteral("frmTempWindow"), tr("Temporary Window"),
+              FormBorder::FixedDialog, 7905, 5100);
     setAccessibleName(windowTitle());
-    setFixedSize(twips(7905), twips(5100));
 
     txtTempWindow = new QPlainTextEdit(this);
     txtTempWindow->setObjectName(QStringLiteral("txtTempWindow"));
@@ -36,11 +35,8 @@ frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent)
         int left;
     } buttons[] = {{1, "&Copy", 4320}, {2, "Select &All", 5520}, {0, "Cl&ose", 6720}};
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(tr(b.caption), this);
-        button->setObjectName(QStringLiteral("cmdTemp%1").arg(b.index));
-        button->setAccessibleName(button->text().remove(QLatin1Char('&')));
-        button->setAutoDefault(false);
-        placeTwips(button, b.left, 4680, 1095, 375);
+        auto* button = makeButton(this, QStringLiteral("cmdTemp%1").arg(b.index), tr(b.caption),
+                                  b.left, 4680, 1095, 375);
         const int index = b.index;
         connect(button, &QPushButton::clicked, this, [this, index] { cmdTemp_Click(index); });
         cmdTemp[size_t(index)] = button;

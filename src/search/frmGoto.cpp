@@ -2,6 +2,7 @@
 
 #include "ActivationWatcher.h"
 #include "DataControl.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
@@ -41,15 +42,12 @@ double leadingNumber(const QString& text)
     return text.mid(start, i - start).toDouble();
 }
 
-frmGoto::frmGoto(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_main(main)
+frmGoto::frmGoto(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setObjectName(QStringLiteral("frmGoto"));
+    setupForm(this, QStringLiteral("frmGoto"), QStringLiteral("Go to page..."),
+              FormBorder::FixedDialogCloseBox, 2580, 1230);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Go to page..."));
     setAccessibleName(windowTitle());
-    setFixedSize(twips(2580), twips(1230));
 
     cmbPage = new QComboBox(this);
     cmbPage->setObjectName(QStringLiteral("cmbPage"));
@@ -61,11 +59,8 @@ frmGoto::frmGoto(MainForm& main)
     const char* captions[] = {"&Go!", "&Cancel"};
     const int lefts[] = {210, 1365};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
-        button->setObjectName(QStringLiteral("cmdGoto%1").arg(i));
-        button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
-        button->setAutoDefault(false);
-        placeTwips(button, lefts[i], 735, 1065, 435);
+        auto* button = makeButton(this, QStringLiteral("cmdGoto%1").arg(i),
+                                  QString::fromLatin1(captions[i]), lefts[i], 735, 1065, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdGoto_Click(i); });
         cmdGoto[size_t(i)] = button;
     }

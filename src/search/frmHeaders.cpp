@@ -2,6 +2,7 @@
 
 #include "ActivationWatcher.h"
 #include "DataControl.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "SearchInstall.h"
@@ -17,15 +18,12 @@
 namespace velmora
 {
 
-frmHeaders::frmHeaders(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_main(main)
+frmHeaders::frmHeaders(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setObjectName(QStringLiteral("frmHeaders"));
+    setupForm(this, QStringLiteral("frmHeaders"), QStringLiteral("All Headers"),
+              FormBorder::FixedDialogCloseBox, 8025, 5010);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("All Headers"));
     setAccessibleName(QStringLiteral("Headers index"));
-    setFixedSize(twips(8025), twips(5010));
 
     famHeaders = new QGroupBox(QStringLiteral("Double-Click the Paragraph to View"), this);
     famHeaders->setObjectName(QStringLiteral("famHeaders"));

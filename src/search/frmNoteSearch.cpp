@@ -1,6 +1,7 @@
 #include "frmNoteSearch.h"
 
 #include "DataControl.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
@@ -18,15 +19,12 @@
 namespace velmora
 {
 
-frmNoteSearch::frmNoteSearch(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_main(main)
+frmNoteSearch::frmNoteSearch(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setObjectName(QStringLiteral("frmNoteSearch"));
+    setupForm(this, QStringLiteral("frmNoteSearch"), QStringLiteral("Search Notes"),
+              FormBorder::FixedDialog, 4530, 990);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Search Notes"));
     setAccessibleName(windowTitle());
-    setFixedSize(twips(4530), twips(990));
 
     lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
     lblNoteSearch->setObjectName(QStringLiteral("lblNoteSearch"));
@@ -48,11 +46,9 @@ frmNoteSearch::frmNoteSearch(MainForm& main)
                             {"Find &Next", 2205, 105, 1080},
                             {"Find &Previous", 3360, 105, 1110}};
     for (int i = 0; i < 4; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(places[i].caption), this);
-        button->setObjectName(QStringLiteral("cmdNoteSearch%1").arg(i));
-        button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
-        button->setAutoDefault(false);
-        placeTwips(button, places[i].left, places[i].top, places[i].width, 375);
+        auto* button = makeButton(this, QStringLiteral("cmdNoteSearch%1").arg(i),
+                                  QString::fromLatin1(places[i].caption), places[i].left,
+                                  places[i].top, places[i].width, 375);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdNoteSearch_Click(i); });
         cmdNoteSearch[size_t(i)] = button;
     }
@@ -106,12 +102,16 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
     DataControl& dat = m_main.datMain();
     const RowBookmark mark = dat.Bookmark();
     const Criterion criterion = Criterion::noteContains(text);
-    if (index == 0)
-        dat.FindFirst(criterion);
-    else if (index == 2)
-        dat.FindNext(criterion);
-    else
-        dat.FindPrevious(criterion);
+    {
+        // The hourglass for the search only: a message box below must not show it.
+        BusyCursor busy;
+        if (index == 0)
+            dat.FindFirst(criterion);
+        else if (index == 2)
+            dat.FindNext(criterion);
+        else
+            dat.FindPrevious(criterion);
+    }
     if (dat.NoMatch()) {
         messages().information(QStringLiteral("No more notes contain the text: \n\n") + text);
         dat.setBookmark(mark);

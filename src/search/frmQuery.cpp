@@ -2,6 +2,7 @@
 
 #include "ActivationWatcher.h"
 #include "DataControl.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "SearchInstall.h"
@@ -22,15 +23,13 @@
 namespace velmora
 {
 
-frmQuery::frmQuery(MainForm& main)
-    : QDialog(main.window(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_main(main)
+frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setObjectName(QStringLiteral("frmQuery"));
+    setupForm(this, QStringLiteral("frmQuery"),
+              QStringLiteral("Query to view only certain paragraphs"), FormBorder::FixedDialog,
+              6180, 4155);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Query to view only certain paragraphs"));
     setAccessibleName(windowTitle());
-    setFixedSize(twips(6180), twips(4155));
 
     famQuery = new QGroupBox(QStringLiteral("Enter text(s) to search for"), this);
     famQuery->setObjectName(QStringLiteral("famQuery"));
@@ -69,11 +68,8 @@ frmQuery::frmQuery(MainForm& main)
     const char* captions[] = {"&OK", "Clear &Form", "&Cancel"};
     const int lefts[] = {2415, 3570, 4725};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), famQuery);
-        button->setObjectName(QStringLiteral("cmdQuery%1").arg(i));
-        button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
-        button->setAutoDefault(false);
-        placeTwips(button, lefts[i], 3570, 1095, 375);
+        auto* button = makeButton(famQuery, QStringLiteral("cmdQuery%1").arg(i),
+                                  QString::fromLatin1(captions[i]), lefts[i], 3570, 1095, 375);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdQuery_Click(i); });
         cmdQuery[size_t(i)] = button;
     }

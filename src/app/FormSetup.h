@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace velmora
+{
+
+// How a window's frame looks to the window manager.
+enum class FormBorder {
+    // Fixed dialog frame with a title only: no close box, no minimise or maximise button.
+    FixedDialog,
+    // Fixed dialog frame with a close box but no minimise or maximise button.
+    FixedDialogCloseBox,
+    // An ordinary sizable window with minimise, maximise and close buttons.
+    Sizable,
+};
+
+// Gives a top-level window its object name, caption and frame, and its client size in twips:
+// fixed for the dialog borders, the first size for a sizable one. The window keeps its parent,
+// so a dialog owned by the main window stays out of the task bar.
+void setupForm(QWidget* form, const QString& name, const QString& caption, FormBorder border,
+               int widthTwips, int heightTwips);
+
+// A push button placed in twips, named, with its caption (access key mark removed) as its
+// accessible name. Enter presses it only when it is made the window's default button.
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left,
+                        int top, int width, int height);
+
+} // namespace velmora
