@@ -75,6 +75,8 @@ void frmGoto::Form_Load()
     for (int page = kFirstPage; page <= kLastPage; ++page)
         cmbPage->addItem(QString::number(page));
     cmbPage->setCurrentIndex(0);
+    // The page shown is selected, so that typing a number replaces it.
+    cmbPage->lineEdit()->selectAll();
 }
 
 void frmGoto::Form_Deactivate()
@@ -100,6 +102,7 @@ void frmGoto::cmdGoto_Click(int index)
                                QString::number(kLastPage));
         m_watcher->setSuspended(false);
         cmbPage->setFocus();
+        cmbPage->lineEdit()->selectAll();
         return;
     }
     // Composing the page may focus the main window's page box before this dialog closes.
