@@ -65,6 +65,7 @@ void tst_frmGoto::entriesOnOpening()
     for (int i = 0; i < 92; ++i)
         QCOMPARE(g->cmbPage->itemText(i), QString::number(i + 3));
     QCOMPARE(g->cmbPage->currentText(), QStringLiteral("3"));
+    QCOMPARE(g->cmbPage->lineEdit()->selectedText(), QStringLiteral("3")); // typing replaces it
     r.w->mnuTools[4]->trigger(); // a second Goto Page brings the open one up
     QCOMPARE(openGoto(), g);
     g->cmdGoto[1]->click();
