@@ -3,8 +3,8 @@
 #include "DataControl.h"
 #include "FindInText.h"
 #include "Globals.h"
-#include "Services.h"
 #include "SearchInstall.h"
+#include "Services.h"
 #include "frmHeaders.h"
 #include "frmMain.h"
 
@@ -17,8 +17,10 @@
 
 using namespace velmora;
 
-namespace {
-class SilentMessages : public Messages {
+namespace
+{
+class SilentMessages : public Messages
+{
 public:
     void message(const QString&, Icon) override {}
     bool question(const QString&) override { return true; }
@@ -137,7 +139,8 @@ void BM_FindNextWorstCursor(benchmark::State& state)
 const char* kSeven = "light AND darkness OR lamp AND oil OR sun AND moon OR star";
 } // namespace
 
-BENCHMARK_CAPTURE(query, kjv_one_term, "VELMORA_BENCH_BOOK", "light")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(query, kjv_one_term, "VELMORA_BENCH_BOOK", "light")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(query, kjv_two_and, "VELMORA_BENCH_BOOK", "light AND darkness")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(query, kjv_seven, "VELMORA_BENCH_BOOK", kSeven)->Unit(benchmark::kMillisecond);

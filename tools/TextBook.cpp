@@ -3,7 +3,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-namespace velmora {
+namespace velmora
+{
 
 QString decodeText(const QByteArray& bytes)
 {
@@ -17,8 +18,7 @@ QString decodeText(const QByteArray& bytes)
 
 std::vector<BookRow> rowsFromText(const QString& text, int firstPage, int lastPage)
 {
-    static const QRegularExpression heading(
-        QStringLiteral(R"(^CHAPTER\s+([IVXLCDM]+)\b)"));
+    static const QRegularExpression heading(QStringLiteral(R"(^CHAPTER\s+([IVXLCDM]+)\b)"));
     std::vector<BookRow> rows;
     std::optional<QString> chapter;
     QStringList lines;
@@ -34,7 +34,8 @@ std::vector<BookRow> rowsFromText(const QString& text, int firstPage, int lastPa
         rows.push_back(std::move(row));
         lines.clear();
     };
-    const QStringList all = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+    const QStringList all = QString(text)
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                 .split(QLatin1Char('\n'));
     for (const QString& line : all) {
         const QString trimmed = line.trimmed();
@@ -53,8 +54,8 @@ std::vector<BookRow> rowsFromText(const QString& text, int firstPage, int lastPa
     const qint64 span = qint64(lastPage) - firstPage + 1;
     qint64 offset = 0;
     for (BookRow& row : rows) {
-        row.page = total > 0 ? qMin<qint64>(firstPage + offset * span / total, lastPage)
-                             : firstPage;
+        row.page =
+            total > 0 ? qMin<qint64>(firstPage + offset * span / total, lastPage) : firstPage;
         offset += row.body.size();
     }
     if (rows.size() > 1)

@@ -5,7 +5,8 @@
 #include <QString>
 #include <vector>
 
-namespace velmora {
+namespace velmora
+{
 
 // Turns a plain-text book into rows: one per paragraph (blocks between blank lines, a wrapped
 // paragraph's line breaks become blanks), IDs from 1, the roman numeral of the chapter heading

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <vector>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 // Follows which top-level window of the program was active last; the window manager's stale
 // or doubled focus changes for hidden windows are ignored.
-class ActivationTracker : public QObject {
+class ActivationTracker : public QObject
+{
 public:
     static ActivationTracker& instance()
     {

@@ -6,7 +6,8 @@
 
 class QWidget;
 
-namespace velmora {
+namespace velmora
+{
 
 // Tells a window that another window of this program took the activation from it, so that
 // the window can apply its rule (reload, beep and come back, close itself). Switching to
@@ -14,7 +15,8 @@ namespace velmora {
 // of ours does. The callback runs queued, after the activation event, at most once pending.
 // Windows opened by the watched window itself (its message boxes, colour and font dialogs)
 // do not count either.
-class ActivationWatcher : public QObject {
+class ActivationWatcher : public QObject
+{
     Q_OBJECT
 public:
     ActivationWatcher(QWidget* window, std::function<void()> onLost);

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace velmora {
+namespace velmora
+{
 
 // What happens to a found book file before it is opened. Each returns the path to open (the
 // same path when nothing was done) and, when something was done, a notice for the reader;

@@ -13,9 +13,11 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 bool fillBook(const QString& path, const std::vector<BookRow>& rows, QString* error)
 {
     const QString connection = QUuid::createUuid().toString();
@@ -72,7 +74,8 @@ bool writeBookFile(const QString& path, const std::vector<BookRow>& rows, bool r
         *error = QStringLiteral("%1 already exists").arg(path);
         return false;
     }
-    QTemporaryFile temp(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+    QTemporaryFile temp(
+        target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
     if (!temp.open()) {
         *error = QStringLiteral("cannot create a file in %1: %2")
                      .arg(target.absolutePath(), temp.errorString());

@@ -5,7 +5,8 @@
 #include <QString>
 #include <vector>
 
-namespace velmora {
+namespace velmora
+{
 
 // Writes a complete book file: tblMain with the given rows. The file is written under a
 // temporary name beside the target and renamed into place, so that a failure at any moment

@@ -2,7 +2,8 @@
 
 #include <QRegularExpression>
 
-namespace velmora {
+namespace velmora
+{
 
 std::optional<Column> columnFromName(QStringView name)
 {

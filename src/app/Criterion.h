@@ -4,7 +4,8 @@
 #include <QString>
 #include <optional>
 
-namespace velmora {
+namespace velmora
+{
 
 enum class Column { ID, Page, Body, Note, Roman };
 
@@ -14,7 +15,8 @@ QString columnName(Column column);
 
 // A search condition on one column of tblMain. Built by the factories below (or parsed from
 // its text form) and never turned into SQL: user text stays a value, matched by our own code.
-class Criterion {
+class Criterion
+{
 public:
     enum class Kind { Equals, Like };
 
@@ -59,7 +61,8 @@ struct QueryTerm {
 
 // What a data control reads: the whole table, or the rows whose body matches terms joined by
 // AND and OR, AND binding tighter, in ascending ID.
-class RecordSource {
+class RecordSource
+{
 public:
     static RecordSource table();
     // quote is the character the text form wraps each pattern in (its doubles inside).

@@ -6,9 +6,11 @@
 #include <QTimer>
 #include <algorithm>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 QString noteForBox(const std::optional<QString>& note)
 {
     if (!note)
@@ -293,7 +295,8 @@ bool DataControl::commitNote()
         reported = true;
         QTimer::singleShot(0, [] { reported = false; });
         messages().exclamation(
-            QStringLiteral("Your note could not be saved in the book file %1:").arg(m_databaseName) +
+            QStringLiteral("Your note could not be saved in the book file %1:")
+                .arg(m_databaseName) +
             kCrLf + error + kCrLf + kCrLf +
             QStringLiteral("Your text is still in the note box; the page stays where it is. "
                            "Copy the note somewhere safe, or make the book file writable and "

@@ -11,7 +11,8 @@
 
 class QPlainTextEdit;
 
-namespace velmora {
+namespace velmora
+{
 
 // Opaque token of a row, valid within the record set it was taken from.
 struct RowBookmark {
@@ -22,7 +23,8 @@ struct RowBookmark {
 
 // A record cursor over the rows that a record source yields from the book file: what the
 // reading windows move, and whose every move raises repositioned() before it returns.
-class DataControl : public QObject {
+class DataControl : public QObject
+{
     Q_OBJECT
 public:
     explicit DataControl(QObject* parent = nullptr);

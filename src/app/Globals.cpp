@@ -1,6 +1,7 @@
 #include "Globals.h"
 
-namespace velmora {
+namespace velmora
+{
 
 DisplaySettings gDisplay;
 bool gDisplayBusy = false;
@@ -45,14 +46,14 @@ void BuildFixedTables()
     gGotoChoices[2] = QStringLiteral("Bottom");
 
     static const char* const names[kFeastCount] = {
-        "Splendor", "Glory",     "Beauty", "Grandeur", "Light",  "Mercy",       "Words",
-        "Perfection", "Names",   "Might",  "Will",     "Knowledge", "Power",    "Speech",
-        "Questions", "Honour",   "Sovereignty", "Dominion", "Loftiness"};
+        "Splendor",   "Glory",  "Beauty",      "Grandeur", "Light",     "Mercy", "Words",
+        "Perfection", "Names",  "Might",       "Will",     "Knowledge", "Power", "Speech",
+        "Questions",  "Honour", "Sovereignty", "Dominion", "Loftiness"};
     static const char* const dates[kFeastCount] = {
-        "March 21",    "April 9",      "April 28",    "May 17",     "June 5",
-        "June 24",     "July 13",      "August 1",    "August 20",  "September 8",
-        "September 27", "October 16",  "November 4",  "November 23", "December 12",
-        "December 31", "January 19",   "February 7",  "March 2"};
+        "March 21",     "April 9",    "April 28",   "May 17",      "June 5",
+        "June 24",      "July 13",    "August 1",   "August 20",   "September 8",
+        "September 27", "October 16", "November 4", "November 23", "December 12",
+        "December 31",  "January 19", "February 7", "March 2"};
     for (int i = 0; i < kFeastCount; ++i) {
         gFeastNames[i + 1] = QString::fromLatin1(names[i]);
         gFeastDates[i + 1] = QString::fromLatin1(dates[i]);

@@ -4,7 +4,8 @@
 #include <QStringList>
 #include <array>
 
-namespace velmora {
+namespace velmora
+{
 
 // Display options shared by the page box and the note box.
 struct DisplaySettings {

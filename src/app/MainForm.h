@@ -9,32 +9,34 @@ class QPlainTextEdit;
 class QRadioButton;
 class QWidget;
 
-namespace velmora {
+namespace velmora
+{
 
 class DataControl;
 
 // Commands that start on the main window and are carried out by another area. main.cpp lets
 // each area install its handlers; an index carries the control-array element where there is one.
 enum class Command {
-    FilePrint,       // File > Print
-    FileExport,      // File > Export to Text File
-    EditCopy,        // Edit > Copy
-    ViewTempWindow,  // View > This text in new window
-    ShowHeaders,     // View > Headers Index, the Headers button
-    ShowOptions,     // Tools > Options
-    ShowNoteSearch,  // Tools > Find Your Note, after the note pane is on
-    ShowGoto,        // Tools > Goto Page
-    ShowFeast,       // Tools > Feast Preparation Wizard
-    BookMark,        // BookMark menu entry, by index (0 add, 1 edit, 3 to 11 the bookmarks)
+    FilePrint,           // File > Print
+    FileExport,          // File > Export to Text File
+    EditCopy,            // Edit > Copy
+    ViewTempWindow,      // View > This text in new window
+    ShowHeaders,         // View > Headers Index, the Headers button
+    ShowOptions,         // Tools > Options
+    ShowNoteSearch,      // Tools > Find Your Note, after the note pane is on
+    ShowGoto,            // Tools > Goto Page
+    ShowFeast,           // Tools > Feast Preparation Wizard
+    BookMark,            // BookMark menu entry, by index (0 add, 1 edit, 3 to 11 the bookmarks)
     RefreshBookmarkMenu, // rebuild the bookmark entries (the main window's load)
-    HelpOtherTitles, // Help > the other-titles entry
-    HelpAbout,       // Help > About
-    Find,            // cmdFind, by index
-    Query,           // cmdQuery, by index (0 Query, 1 UnQuery)
+    HelpOtherTitles,     // Help > the other-titles entry
+    HelpAbout,           // Help > About
+    Find,                // cmdFind, by index
+    Query,               // cmdQuery, by index (0 Query, 1 UnQuery)
 };
 
 // What the other areas use of the main window: its cursor, boxes and shared routines.
-class MainForm {
+class MainForm
+{
 public:
     virtual ~MainForm() = default;
     virtual QWidget* window() = 0;

@@ -4,9 +4,11 @@
 #include <QClipboard>
 #include <QMessageBox>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 QMessageBox::Icon toQt(Messages::Icon icon)
 {
     switch (icon) {

@@ -5,22 +5,26 @@
 #include <QString>
 #include <memory>
 
-namespace velmora {
+namespace velmora
+{
 
-class QtMessages : public Messages {
+class QtMessages : public Messages
+{
 public:
     void message(const QString& text, Icon icon) override;
     bool question(const QString& text) override;
     void beep() override;
 };
 
-class QtClipboard : public Clipboard {
+class QtClipboard : public Clipboard
+{
 public:
     void setText(const QString& text) override;
     QString text() const override;
 };
 
-class SystemClock : public Clock {
+class SystemClock : public Clock
+{
 public:
     QDate today() const override { return QDate::currentDate(); }
 };

@@ -3,9 +3,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 Services gServices;
 }
 

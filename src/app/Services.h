@@ -6,13 +6,15 @@
 
 class QWidget;
 
-namespace velmora {
+namespace velmora
+{
 
 inline const QString kTitle = QStringLiteral("Velmora");
 inline const QString kCrLf = QStringLiteral("\r\n");
 
 // Message boxes; every box carries the title "Velmora" and an OK button unless it asks.
-class Messages {
+class Messages
+{
 public:
     enum class Icon { None, Information, Exclamation, Critical, Question };
     virtual ~Messages() = default;
@@ -36,7 +38,8 @@ struct FontChoice {
 };
 
 // The common dialogs. Each returns nothing on Cancel or failure.
-class Dialogs {
+class Dialogs
+{
 public:
     virtual ~Dialogs() = default;
     // The print dialog; the number of copies chosen.
@@ -49,21 +52,24 @@ public:
     virtual std::optional<FontChoice> showFont(QWidget* parent, const FontChoice& current) = 0;
 };
 
-class Printer {
+class Printer
+{
 public:
     virtual ~Printer() = default;
     // Prints an image of the window's client area as one page; false when printing failed.
     virtual bool printWidget(QWidget* window, int copies) = 0;
 };
 
-class Clipboard {
+class Clipboard
+{
 public:
     virtual ~Clipboard() = default;
     virtual void setText(const QString& text) = 0; // clears, then sets plain text
     virtual QString text() const = 0;
 };
 
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock() = default;
     virtual QDate today() const = 0;
@@ -83,7 +89,8 @@ void setServices(const Services& services);
 Messages& messages();
 
 // Shows the hourglass over the whole program for its lifetime.
-class BusyCursor {
+class BusyCursor
+{
 public:
     BusyCursor();
     ~BusyCursor();

@@ -4,7 +4,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-namespace velmora {
+namespace velmora
+{
 
 int SelStart(const QPlainTextEdit* box)
 {

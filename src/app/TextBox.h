@@ -6,7 +6,8 @@
 class QPlainTextEdit;
 class QWidget;
 
-namespace velmora {
+namespace velmora
+{
 
 // Selection of a multi-line box in the box's own character positions (a line break is one).
 int SelStart(const QPlainTextEdit* box);

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace velmora {
+namespace velmora
+{
 
 // Text in Windows-1252, one byte a character; a character it cannot hold becomes "?".
 QByteArray toWindows1252(const QString& text);

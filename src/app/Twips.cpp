@@ -5,9 +5,11 @@
 #include <QWidget>
 #include <cmath>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 double dpi()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();

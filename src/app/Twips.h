@@ -4,7 +4,8 @@
 
 class QWidget;
 
-namespace velmora {
+namespace velmora
+{
 
 // Sizes and places are given in twips (1/1440 inch): pixels = twips x logical DPI / 1440.
 int twips(int value);

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace velmora {
+namespace velmora
+{
 
-frmSplash::frmSplash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     resize(twips(4635), twips(1815));

@@ -5,10 +5,12 @@
 class QLabel;
 class QPushButton;
 
-namespace velmora {
+namespace velmora
+{
 
 // The window that shows while the main window loads.
-class frmSplash : public QWidget {
+class frmSplash : public QWidget
+{
     Q_OBJECT
 public:
     explicit frmSplash(QWidget* parent = nullptr);

@@ -53,5 +53,4 @@ qint64 bookmarkIdValue(const QString& text)
     return negative ? -value : value;
 }
 
-
 } // namespace velmora

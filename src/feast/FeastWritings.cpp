@@ -10,7 +10,6 @@
 namespace velmora
 {
 
-
 QString composeWriting(const QString& community, const QString& feastItem, const QVariant& roman,
                        const QString& body, qint64 page)
 {

@@ -14,7 +14,6 @@ namespace velmora
 inline const QString kFeastMarker = QStringLiteral(
     "---------INSERT PAGE BEARK HERE (HIGHLIGHT THIS LINE AND PRESS CTRL+ENTER)---------");
 
-
 // One writing: the heading with community and Feast, the paragraph with its section label,
 // and the source line. roman may be Null.
 QString composeWriting(const QString& community, const QString& feastItem, const QVariant& roman,

@@ -5,12 +5,14 @@
 class QLabel;
 class QToolButton;
 
-namespace velmora {
+namespace velmora
+{
 
 class DataControl;
 
 // The visible part of a data control: first, previous, next and last arrows around a caption.
-class DataControlBar : public QWidget {
+class DataControlBar : public QWidget
+{
     Q_OBJECT
 public:
     DataControlBar(DataControl& control, QWidget* parent = nullptr);

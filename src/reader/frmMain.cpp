@@ -24,7 +24,8 @@
 #include <QScrollBar>
 #include <QShortcutEvent>
 
-namespace velmora {
+namespace velmora
+{
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCandidates())
 {
@@ -50,7 +51,8 @@ void frmMain::setDatabaseCandidates(const QList<DatabaseCandidate>& candidates)
     m_candidates = candidates;
 }
 
-namespace {
+namespace
+{
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title)
 {
     auto* box = new QGroupBox(title, parent);
@@ -322,11 +324,11 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     QString error;
     if (!m_datMain->commitNote(&error)) {
-        const bool leave = messages().question(
-            QStringLiteral("Your note could not be saved in the book file %1:")
-                .arg(m_datMain->DatabaseName()) +
-            kCrLf + error + kCrLf + kCrLf +
-            QStringLiteral("Close anyway and lose the change to this note?"));
+        const bool leave =
+            messages().question(QStringLiteral("Your note could not be saved in the book file %1:")
+                                    .arg(m_datMain->DatabaseName()) +
+                                kCrLf + error + kCrLf + kCrLf +
+                                QStringLiteral("Close anyway and lose the change to this note?"));
         if (!leave) {
             event->ignore();
             return;

@@ -18,13 +18,15 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
-namespace velmora {
+namespace velmora
+{
 
 class DataControlBar;
 
 // The reader's main window: the page, the note pane, the four bottom frames and the menus.
 // Every move of datMain ends in datMain_Reposition, which composes the page.
-class frmMain : public QMainWindow, public MainForm {
+class frmMain : public QMainWindow, public MainForm
+{
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);

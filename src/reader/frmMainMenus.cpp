@@ -6,7 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace velmora {
+namespace velmora
+{
 
 void frmMain::buildMenus()
 {
@@ -18,8 +19,8 @@ void frmMain::buildMenus()
     }
     auto entry = [this](QMenu* menu, const QString& name, const QString& caption,
                         const QKeySequence& shortcut = {}) {
-        QAction* action = caption == QLatin1String("-") ? menu->addSeparator()
-                                                        : menu->addAction(caption);
+        QAction* action =
+            caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
         action->setObjectName(name);
         if (!shortcut.isEmpty())
             action->setShortcut(shortcut);
@@ -31,8 +32,8 @@ void frmMain::buildMenus()
     QMenu* file = mnuMain[0];
     const QString fileCaptions[] = {tr("&Print"), QStringLiteral("-"), tr("&Export to Text File"),
                                     QStringLiteral("-"), tr("E&xit")};
-    const QKeySequence fileKeys[] = {Qt::CTRL | Qt::Key_P, {}, Qt::CTRL | Qt::Key_T, {},
-                                     Qt::CTRL | Qt::Key_X};
+    const QKeySequence fileKeys[] = {
+        Qt::CTRL | Qt::Key_P, {}, Qt::CTRL | Qt::Key_T, {}, Qt::CTRL | Qt::Key_X};
     for (int i = 0; i < 5; ++i) {
         mnuFile[size_t(i)] =
             entry(file, QStringLiteral("mnuFile%1").arg(i), fileCaptions[i], fileKeys[i]);
@@ -59,7 +60,8 @@ void frmMain::buildMenus()
     mnuView[4]->setObjectName(QStringLiteral("mnuView4"));
     for (int i = 1; i <= 10; ++i) {
         const QKeySequence key(Qt::SHIFT | Qt::Key(i <= 9 ? Qt::Key_F1 + (i - 1) : Qt::Key_F11));
-        mnuPara[size_t(i)] = entry(para, QStringLiteral("mnuPara%1").arg(i), QString::number(i), key);
+        mnuPara[size_t(i)] =
+            entry(para, QStringLiteral("mnuPara%1").arg(i), QString::number(i), key);
         mnuPara[size_t(i)]->setCheckable(true);
         connect(mnuPara[size_t(i)], &QAction::triggered, this, [this, i] { mnuPara_Click(i); });
     }
@@ -82,8 +84,8 @@ void frmMain::buildMenus()
                                     tr("&Goto Page..."),
                                     QStringLiteral("-"),
                                     tr("&Feast Preparation Wizard...")};
-    const QKeySequence toolKeys[] = {{}, Qt::CTRL | Qt::Key_O, {}, Qt::CTRL | Qt::Key_Y,
-                                     Qt::Key_F5, {}, {}};
+    const QKeySequence toolKeys[] = {
+        {}, Qt::CTRL | Qt::Key_O, {}, Qt::CTRL | Qt::Key_Y, Qt::Key_F5, {}, {}};
     for (int i = 1; i <= 6; ++i) {
         mnuTools[size_t(i)] =
             entry(tools, QStringLiteral("mnuTools%1").arg(i), toolCaptions[i], toolKeys[i]);
@@ -91,8 +93,8 @@ void frmMain::buildMenus()
     }
 
     QMenu* bookmarks = mnuMain[4];
-    m_mnuBookMark[0] = entry(bookmarks, QStringLiteral("mnuBookMark0"), tr("&Add Bookmark"),
-                             Qt::CTRL | Qt::Key_A);
+    m_mnuBookMark[0] =
+        entry(bookmarks, QStringLiteral("mnuBookMark0"), tr("&Add Bookmark"), Qt::CTRL | Qt::Key_A);
     m_mnuBookMark[1] =
         entry(bookmarks, QStringLiteral("mnuBookMark1"), tr("&Edit/Remove BookMarks"));
     m_mnuBookMark[2] = entry(bookmarks, QStringLiteral("mnuBookMark2"), QStringLiteral("-"));

@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-namespace velmora {
+namespace velmora
+{
 
 void frmMain::hsbMain_Scroll(int value)
 {

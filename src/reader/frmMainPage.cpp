@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 constexpr int kPageLimit = 31500;
 }
 
@@ -92,7 +94,8 @@ void frmMain::SetPageCaption(qint64 firstPage, const QString& lastPage)
     if (onePage)
         caption += QStringLiteral("  p.") + QString::number(firstPage);
     else
-        caption += QStringLiteral("  pp.") + QString::number(firstPage) + QLatin1Char('-') + lastPage;
+        caption +=
+            QStringLiteral("  pp.") + QString::number(firstPage) + QLatin1Char('-') + lastPage;
     setWindowTitle(caption);
 }
 

@@ -7,7 +7,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 void FakeMessages::message(const QString& text, Icon icon)
 {

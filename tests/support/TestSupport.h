@@ -12,10 +12,12 @@
 
 class QWidget;
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // Records every message; answers questions from a script (Yes when the script is empty).
-class FakeMessages : public Messages {
+class FakeMessages : public Messages
+{
 public:
     struct Shown {
         QString text;
@@ -36,21 +38,23 @@ public:
     std::function<void(const Shown&)> onShown;
 };
 
-class FakeDialogs : public Dialogs {
+class FakeDialogs : public Dialogs
+{
 public:
     std::optional<int> showPrinter(QWidget*) override;
     std::optional<QString> showSave(QWidget*, const QString& title) override;
     std::optional<quint32> showColor(QWidget*, quint32 current) override;
     std::optional<FontChoice> showFont(QWidget*, const FontChoice& current) override;
 
-    std::optional<int> copies;          // nothing: Cancel
-    std::optional<QString> saveName;    // nothing: Cancel
-    std::optional<quint32> color;       // nothing: Cancel
-    std::optional<FontChoice> font;     // nothing: Cancel
-    QStringList calls;                  // "printer", "save:<title>", "color:<current>", "font"
+    std::optional<int> copies;       // nothing: Cancel
+    std::optional<QString> saveName; // nothing: Cancel
+    std::optional<quint32> color;    // nothing: Cancel
+    std::optional<FontChoice> font;  // nothing: Cancel
+    QStringList calls;               // "printer", "save:<title>", "color:<current>", "font"
 };
 
-class FakePrinter : public Printer {
+class FakePrinter : public Printer
+{
 public:
     bool printWidget(QWidget* window, int copies) override;
     struct Page {
@@ -61,15 +65,21 @@ public:
     bool fail = false;
 };
 
-class FakeClipboard : public Clipboard {
+class FakeClipboard : public Clipboard
+{
 public:
-    void setText(const QString& t) override { value = t; ++sets; }
+    void setText(const QString& t) override
+    {
+        value = t;
+        ++sets;
+    }
     QString text() const override { return value; }
     QString value;
     int sets = 0;
 };
 
-class FakeClock : public Clock {
+class FakeClock : public Clock
+{
 public:
     QDate today() const override { return date; }
     QDate date = QDate(2026, 3, 21);
