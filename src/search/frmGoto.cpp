@@ -54,6 +54,8 @@ frmGoto::frmGoto(MainForm& main) : QDialog(main.window()), m_main(main)
     cmbPage->setAccessibleName(QStringLiteral("Page number"));
     cmbPage->setEditable(true);
     cmbPage->setInsertPolicy(QComboBox::NoInsert);
+    // No completion: a typed 1 must stay 1 (and get the range message), not become 10.
+    cmbPage->setCompleter(nullptr);
     placeTwips(cmbPage, 630, 210, 1275, 315);
 
     const char* captions[] = {"&Go!", "&Cancel"};

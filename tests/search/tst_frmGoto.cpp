@@ -47,6 +47,8 @@ private Q_SLOTS:
     void go();
     void outOfRange_data();
     void outOfRange();
+    void typedKeyByKey_data();
+    void typedKeyByKey();
     void underQuery_data();
     void underQuery();
     void keys_data();
@@ -138,6 +140,44 @@ void tst_frmGoto::outOfRange()
     QVERIFY(!gScrollMoving);
     QCOMPARE(r.fakes.messages.beeps, 0);
     g->close();
+}
+
+// Typed as the reader types, key by key over the selected entry: what is typed is what is read.
+void tst_frmGoto::typedKeyByKey_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<qint64>("landing"); // -1: the range message
+    QTest::newRow("1, though entries begin with it") << QStringLiteral("1") << qint64(-1);
+    QTest::newRow("2, though entries begin with it") << QStringLiteral("2") << qint64(-1);
+    QTest::newRow("95") << QStringLiteral("95") << qint64(-1);
+    QTest::newRow("a word") << QStringLiteral("page") << qint64(-1);
+    QTest::newRow("9 is not read as 90") << QStringLiteral("9") << qint64(10);
+    QTest::newRow("12") << QStringLiteral("12") << qint64(12);
+}
+
+void tst_frmGoto::typedKeyByKey()
+{
+    QFETCH(QString, keys);
+    QFETCH(qint64, landing);
+    MainWindowFixture r(book(), installSearch);
+    r.dat().FindFirst(Criterion::pageEquals(4));
+    frmGoto* g = open(r);
+    QVERIFY(g);
+    g->cmbPage->setFocus();
+    QTest::keyClicks(g->cmbPage->lineEdit(), keys);
+    QCOMPARE(g->cmbPage->currentText(), keys);
+    QTest::keyClick(g->cmbPage->lineEdit(), Qt::Key_Return);
+    if (landing < 0) {
+        QCOMPARE(r.fakes.messages.texts(),
+                 QStringList{QStringLiteral("Please enter or choose a number between 3 and 94")});
+        QCOMPARE(openGoto(), g);
+        QCOMPARE(r.currentId(), 4);
+        g->close();
+    } else {
+        QTRY_VERIFY(!openGoto());
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+        QCOMPARE(r.currentId(), landing);
+    }
 }
 
 void tst_frmGoto::underQuery_data()
