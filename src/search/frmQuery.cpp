@@ -181,10 +181,17 @@ void frmQuery::RunQuery()
     DataControl& dat = m_main.datMain();
     const QString table = RecordSource::table().toString();
 
+    const velmora::RecordSource previous = dat.recordSource();
     dat.setRecordSource(BuildQuerySql());
     if (!dat.Refresh()) {
+        // The cursor still reads the old set, so the record source goes on saying so.
+        dat.setRecordSource(previous);
+        // A refusal to leave a row with an unwritable note leaves no error of the file behind.
+        QString reason;
+        if (dat.commitNote(&reason))
+            reason = dat.lastError();
         busy.reset();
-        messages().plain(QStringLiteral("Error in Displaying Query: \n\n") + dat.lastError());
+        messages().plain(QStringLiteral("Error in Displaying Query: \n\n") + reason);
         m_watcher->setSuspended(false);
         return;
     }

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void countMessage();
     void emptyResult();
     void headerOptionEndState();
+    void noteCannotBeSaved();
 };
 
 void tst_frmQuery::precedence_data()
@@ -199,6 +202,46 @@ void tst_frmQuery::headerOptionEndState()
     QCOMPARE(h->HeaderIDs, (QList<qint64>{4, 5}));
     QCOMPARE(h->windowTitle(), QStringLiteral("Headers from your 'Query' (2 displayed)"));
     h->close();
+}
+
+// A changed note that cannot be written (its row was removed from the book file underneath)
+// refuses the refresh: the query is reported as failed and the cursor stays what it was.
+void tst_frmQuery::noteCannotBeSaved()
+{
+    QCoreApplication::processEvents(); // the note report of an earlier row is re-armed
+    MainWindowFixture r(book(), installSearch);
+    r.dat().FindFirst(Criterion::idEquals(3));
+    r.w->txtNote()->setFocus();
+    QTest::keyClicks(r.w->txtNote(), QStringLiteral("mine"));
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("underneath"));
+        db.setDatabaseName(r.book);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblMain WHERE ID = 3")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("underneath"));
+
+    frmQuery* q = open(r);
+    q->txtQuery[0]->setText(QStringLiteral("alpha"));
+    q->cmdQuery[0]->click();
+    QCOMPARE(r.fakes.messages.shown.size(), 2);
+    QVERIFY(
+        r.fakes.messages.shown[0].text.startsWith(QStringLiteral("Your note could not be saved")));
+    const FakeMessages::Shown& error = r.fakes.messages.shown[1];
+    const QString prefix = QStringLiteral("Error in Displaying Query: \n\n");
+    QVERIFY2(error.text.startsWith(prefix) && error.text.size() > prefix.size(),
+             qPrintable(error.text)); // with the reason after the two line feeds
+    QCOMPARE(error.icon, Messages::Icon::None);
+    QTest::qWait(20);
+    QCOMPARE(openQuery(), q);
+    QVERIFY(gQueryActive);
+    QCOMPARE(r.currentId(), 3);
+    QCOMPARE(r.w->txtNote()->toPlainText(), QStringLiteral("mine"));
+    QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
+    q->cmdQuery[2]->click();
+    QTRY_VERIFY(!openQuery());
 }
 
 QTEST_MAIN(tst_frmQuery)
