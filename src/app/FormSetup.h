@@ -25,7 +25,8 @@ void setupForm(QWidget* form, const QString& name, const QString& caption, FormB
                int widthTwips, int heightTwips);
 
 // A push button placed in twips, named, with its caption (access key mark removed) as its
-// accessible name. Enter presses it only when it is made the window's default button.
+// accessible name. In a dialog, Enter presses the button that has the focus, and the window's
+// default button when the focus is elsewhere.
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left,
                         int top, int width, int height);
 
