@@ -268,7 +268,9 @@ QVariant DataControl::Fields(const QString& name) const
 void DataControl::bindNoteBox(QPlainTextEdit* box)
 {
     m_noteBox = box;
-    showBoundNote();
+    // Until the set first opens the box keeps the window's greeting.
+    if (isOpen())
+        showBoundNote();
 }
 
 bool DataControl::commitNote(QString* error)

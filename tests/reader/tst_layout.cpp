@@ -131,6 +131,20 @@ private slots:
         }
     }
 
+    void noteBoxGreetsUntilTheBookOpens()
+    {
+        MainWindowFixture r;
+        makeBook(r.book, book());
+        r.w = std::make_unique<frmMain>();
+        r.w->setDatabaseCandidates({{r.book, r.book}});
+        QVERIFY(r.w->Form_Load());
+        QCOMPARE(r.w->noteText(), QString("Enter Your Note Here\r\n"));
+        r.w->show();
+        QVERIFY(r.w->openBook());
+        QCOMPARE(r.w->noteText(), QString("a note"));
+        QVERIFY(!r.w->txtNote()->document()->isModified());
+    }
+
     void layout_data()
     {
         QTest::addColumn<bool>("viewNote");
