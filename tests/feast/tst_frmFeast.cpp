@@ -262,6 +262,12 @@ private Q_SLOTS:
         whenSelecting(w, [&](frmFeastSelect* select) {
             QCOMPARE(select->windowTitle(),
                      QStringLiteral("Select those Writtings for your Feast"));
+            // An ordinary sizable window of its own, so the task bar lists it, yet modal.
+            QVERIFY(select->windowHandle());
+            QCOMPARE(select->windowHandle()->transientParent(), nullptr);
+            QCOMPARE(select->windowType(), Qt::Window);
+            QVERIFY(select->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+            QCOMPARE(select->windowModality(), Qt::ApplicationModal);
             for (int i = 0; i < select->lstFeast->count(); ++i)
                 lines << select->lstFeast->item(i)->text();
             QVERIFY(select->lstFeast->selectedItems().isEmpty());
