@@ -233,7 +233,8 @@ void frmFeast::cmdNext_Click(int index)
         }
         if (!SearchWritings())
             return;
-        frmFeastSelect select(*datFeast, communityText(), cmbFeastname->currentText(), this);
+        // Without an owner: the selection window is an ordinary one with its own task-bar entry.
+        frmFeastSelect select(*datFeast, communityText(), cmbFeastname->currentText());
         select.Form_Load();
         select.exec();
         if (!gFeastWritings.isEmpty()) {

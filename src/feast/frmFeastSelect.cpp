@@ -19,7 +19,24 @@ namespace velmora
 namespace
 {
 constexpr int kMaxLines = 500;
-}
+
+// A list where a click or the space bar toggles one line; dragging over lines selects nothing
+// more.
+class ToggleList : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override
+    {
+        if (event && event->type() == QEvent::MouseMove)
+            return QItemSelectionModel::NoUpdate;
+        return QListWidget::selectionCommand(index, event);
+    }
+};
+} // namespace
 
 frmFeastSelect::frmFeastSelect(DataControl& datFeast, QString community, QString feastItem,
                                QWidget* parent)
@@ -36,7 +53,7 @@ frmFeastSelect::frmFeastSelect(DataControl& datFeast, QString community, QString
     famFeast->setAccessibleName(famFeast->title());
     placeTwips(famFeast, 0, 105, 7770, 4335);
 
-    lstFeast = new QListWidget(famFeast);
+    lstFeast = new ToggleList(famFeast);
     lstFeast->setObjectName(QStringLiteral("lstFeast"));
     lstFeast->setAccessibleName(QStringLiteral("Writings"));
     // A click or the space bar toggles one line; Shift makes no range.

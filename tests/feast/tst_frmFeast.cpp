@@ -262,6 +262,12 @@ private Q_SLOTS:
         whenSelecting(w, [&](frmFeastSelect* select) {
             QCOMPARE(select->windowTitle(),
                      QStringLiteral("Select those Writtings for your Feast"));
+            // An ordinary sizable window of its own, so the task bar lists it, yet modal.
+            QVERIFY(select->windowHandle());
+            QCOMPARE(select->windowHandle()->transientParent(), nullptr);
+            QCOMPARE(select->windowType(), Qt::Window);
+            QVERIFY(select->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+            QCOMPARE(select->windowModality(), Qt::ApplicationModal);
             for (int i = 0; i < select->lstFeast->count(); ++i)
                 lines << select->lstFeast->item(i)->text();
             QVERIFY(select->lstFeast->selectedItems().isEmpty());
@@ -276,6 +282,19 @@ private Q_SLOTS:
             QTest::keyClick(select->lstFeast, Qt::Key_Space);
             QCOMPARE(select->lstFeast->selectedItems().size(), 3);
             QCOMPARE(select->LineIDs.size(), 10);
+            // Dragging across lines toggles only the line pressed on.
+            {
+                QListWidget* list = select->lstFeast;
+                const QPoint from = list->visualItemRect(list->item(7)).center();
+                const QPoint to = list->visualItemRect(list->item(9)).center();
+                QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+                QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(8)).center());
+                QTest::mouseMove(list->viewport(), to);
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+                QCOMPARE(list->selectedItems().size(), 4);
+                QVERIFY(list->item(7)->isSelected());
+                clickLine(list, 7);
+            }
             QTest::mouseClick(select->cmdFeastSelect[1], Qt::LeftButton);
         });
         QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
