@@ -280,8 +280,14 @@ bool DataControl::commitNote(QString* error)
     QString text = m_noteBox->toPlainText();
     text.replace(QLatin1Char('\n'), kCrLf);
     const std::optional<QString> note = text.isEmpty() ? std::nullopt : std::optional(text);
-    if (!m_table->writeNote(m_rows[size_t(m_pos)], note, error))
+    QString why;
+    if (!m_table->writeNote(m_rows[size_t(m_pos)], note, &why)) {
+        // A move refused for this note tells its callers why through lastError().
+        m_lastError = QStringLiteral("The note could not be saved: ") + why;
+        if (error)
+            *error = why;
         return false;
+    }
     m_noteBox->document()->setModified(false);
     return true;
 }

@@ -465,6 +465,7 @@ void TestDataControl::lockedBookKeepsNoteAndRow()
     QVERIFY2(m_fakes->messages.shown[0].text.contains(QStringLiteral("could not be saved")),
              qPrintable(m_fakes->messages.shown[0].text));
     QVERIFY(m_fakes->messages.shown[0].text.contains(QStringLiteral("locked")));
+    QVERIFY2(m_dat->lastError().contains(QStringLiteral("locked")), qPrintable(m_dat->lastError()));
     QCOMPARE(noteInFile(m_path, 1).toString(), QStringLiteral("first note"));
 
     // Once the lock is gone the same move saves the note.
