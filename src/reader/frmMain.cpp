@@ -230,17 +230,14 @@ bool frmMain::LocateDatabase()
         messages().critical(databaseNotFoundMessage());
         return false;
     }
-    QString path = *found;
-    for (auto prepare : {convertLegacyBook, ensureWritableBook}) {
-        const PreparedBook prepared = prepare(path);
-        if (!prepared.error.isEmpty()) {
-            messages().critical(prepared.error);
-            return false;
-        }
-        if (!prepared.notice.isEmpty())
-            messages().information(prepared.notice);
-        path = prepared.path;
+    const FoundBook book = prepareFoundBook(*found);
+    for (const QString& notice : book.notices)
+        messages().information(notice);
+    if (!book.error.isEmpty()) {
+        messages().critical(book.error);
+        return false;
     }
+    const QString path = book.path;
     if (const QString problem = BookTable::validate(path); !problem.isEmpty()) {
         messages().critical(problem);
         return false;

@@ -148,6 +148,7 @@ private slots:
     void startUpConvertsInPlace();
     void earlierOldFileIsKept();
     void interruptedConversionIsResumed();
+    void readOnlyBookIsConvertedInTheUsersCopy();
     void badFilesAreLeftAlone_data();
     void badFilesAreLeftAlone();
     void catalogCheck_data();
@@ -247,6 +248,30 @@ void TestJetBook::earlierOldFileIsKept()
              qPrintable(prepared.notice));
     QCOMPARE(readAll(earlier), QByteArray("an earlier old book"));
     QCOMPARE(checksum(aside), before);
+}
+
+// An old book on a CD or in a system folder: copied to the user's data folder, converted there.
+void TestJetBook::readOnlyBookIsConvertedInTheUsersCopy()
+{
+    QTemporaryDir shipped, user;
+    const QString book = shipped.filePath(QStringLiteral("velmor.mdb"));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("velmor-V2003.mdb")), book));
+    const QByteArray before = checksum(book);
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), shipped.path()}) != 0)
+        QSKIP("cannot make a folder unwritable here (chattr +i refused)");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(user.path()));
+    const FoundBook found = prepareFoundBook(book);
+    qunsetenv("XDG_DATA_HOME");
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), shipped.path()});
+
+    QVERIFY2(found.error.isEmpty(), qPrintable(found.error));
+    const QString copy = user.filePath(QStringLiteral("velmor/velmor.mdb"));
+    QCOMPARE(found.path, copy);
+    QCOMPARE(found.notices.size(), 2); // copied, then converted
+    QCOMPARE(checksum(book), before);
+    QCOMPARE(entries(shipped.path()), QStringList({"velmor.mdb"}));
+    QCOMPARE(BookTable::validate(copy), QString());
+    compareBook(copy, m_expected);
 }
 
 void TestJetBook::interruptedConversionIsResumed()
