@@ -1,5 +1,6 @@
 #include "AboutInstall.h"
 
+#include "FormSetup.h"
 #include "MainForm.h"
 #include "Services.h"
 #include "frmAbout.h"
@@ -13,13 +14,7 @@ namespace velmora
 void installAbout(MainForm& main)
 {
     auto open = std::make_shared<QPointer<frmAbout>>();
-    main.setCommand(Command::HelpAbout, [&main, open](int) {
-        if (!*open)
-            *open = new frmAbout(main);
-        (*open)->show();
-        (*open)->raise();
-        (*open)->activateWindow();
-    });
+    main.setCommand(Command::HelpAbout, [&main, open](int) { showForm(*open, main); });
     main.setCommand(Command::HelpOtherTitles,
                     [](int) { messages().information(otherBooksMessage()); });
 }

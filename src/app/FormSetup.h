@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 class QPushButton;
@@ -7,6 +8,8 @@ class QWidget;
 
 namespace velmora
 {
+
+class MainForm;
 
 // How a window's frame looks to the window manager.
 enum class FormBorder {
@@ -29,5 +32,17 @@ void setupForm(QWidget* form, const QString& name, const QString& caption, FormB
 // default button when the focus is elsewhere.
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left,
                         int top, int width, int height);
+
+// Brings the open window of its kind to the front, or loads and shows a new one when none is
+// open. The windows delete themselves on closing; one closed but not yet deleted is not open.
+template <typename Form> Form* showForm(QPointer<Form>& slot, MainForm& main)
+{
+    if (!slot || !slot->isVisible())
+        slot = new Form(main);
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+    return slot.data();
+}
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "BookmarksInstall.h"
 
 #include "Bookmarks.h"
+#include "FormSetup.h"
 #include "MainForm.h"
 #include "frmAddBookMark.h"
 #include "frmBookMark.h"
@@ -11,19 +12,6 @@
 namespace velmora
 {
 
-namespace
-{
-// Shows the window, loading it first when it is not open; an open one only comes to the front.
-template <class Window> void showOnce(QPointer<Window>& window, MainForm& main)
-{
-    if (!window)
-        window = new Window(main);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-} // namespace
-
 void installBookmarks(MainForm& main)
 {
     struct Open {
@@ -33,9 +21,9 @@ void installBookmarks(MainForm& main)
     auto open = std::make_shared<Open>();
     main.setCommand(Command::BookMark, [&main, open](int index) {
         if (index == 0)
-            showOnce(open->add, main);
+            showForm(open->add, main);
         else if (index == 1)
-            showOnce(open->edit, main);
+            showForm(open->edit, main);
         else if (index >= kBookmarkMenuFirst && index < kBookmarkMenuFirst + kBookmarksInUse)
             jumpToBookmark(main, index - kBookmarkMenuFirst);
     });

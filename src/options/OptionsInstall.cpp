@@ -1,5 +1,6 @@
 #include "OptionsInstall.h"
 
+#include "FormSetup.h"
 #include "MainForm.h"
 #include "frmoptions.h"
 
@@ -12,13 +13,7 @@ namespace velmora
 void installOptions(MainForm& main)
 {
     auto open = std::make_shared<QPointer<frmoptions>>();
-    main.setCommand(Command::ShowOptions, [&main, open](int) {
-        if (!*open)
-            *open = new frmoptions(main);
-        (*open)->show();
-        (*open)->raise();
-        (*open)->activateWindow();
-    });
+    main.setCommand(Command::ShowOptions, [&main, open](int) { showForm(*open, main); });
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "DataControl.h"
 #include "FindInText.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "frmGoto.h"
@@ -29,20 +30,6 @@ template <typename T> T* live(const QPointer<T>& window)
     return window && window->isVisible() ? window.data() : nullptr;
 }
 
-template <typename T> T* bringUp(QPointer<T>& slot, MainForm& main)
-{
-    if (T* open = live(slot)) {
-        open->raise();
-        open->activateWindow();
-        return open;
-    }
-    slot = new T(main);
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
-    return slot.data();
-}
-
 void UnQuery(MainForm& main)
 {
     gQueryActive = false;
@@ -53,19 +40,19 @@ void UnQuery(MainForm& main)
 
 frmQuery* showQuery(MainForm& main)
 {
-    return bringUp(g_query, main);
+    return showForm(g_query, main);
 }
 frmHeaders* showHeaders(MainForm& main)
 {
-    return bringUp(g_headers, main);
+    return showForm(g_headers, main);
 }
 frmNoteSearch* showNoteSearch(MainForm& main)
 {
-    return bringUp(g_noteSearch, main);
+    return showForm(g_noteSearch, main);
 }
 frmGoto* showGoto(MainForm& main)
 {
-    return bringUp(g_goto, main);
+    return showForm(g_goto, main);
 }
 
 frmQuery* openQuery()
