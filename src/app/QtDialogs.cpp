@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPrintDialog>
 #include <QStandardPaths>
 
@@ -70,7 +71,11 @@ public:
 
     std::optional<FontChoice> showFont(QWidget* parent, const FontChoice& current) override
     {
-        QFont initial(current.name);
+        QFont wanted(current.name);
+        // The dialog lists installed families only: offer the one that stands in for a name
+        // such as "Times New Roman", and give the name back when the reader keeps that family.
+        const QString installed = QFontInfo(wanted).family();
+        QFont initial(installed);
         initial.setPointSizeF(current.size > 0 ? current.size : 12);
         initial.setBold(current.bold);
         initial.setItalic(current.italic);
@@ -79,7 +84,8 @@ public:
             QFontDialog::getFont(&ok, initial, parent, QString(), QFontDialog::DontUseNativeDialog);
         if (!ok)
             return std::nullopt;
-        return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};
+        const QString name = chosen.family() == installed ? current.name : chosen.family();
+        return FontChoice{name, chosen.pointSizeF(), chosen.bold(), chosen.italic()};
     }
 
 private:

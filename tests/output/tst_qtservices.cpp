@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -60,12 +62,13 @@ QString cupsPdfFolder()
 }
 
 // Acts on the save dialog once it shows; rejects it when the check fails, so nothing hangs.
-void onSaveDialog(std::function<bool(QFileDialog*)> act)
+// Acts on the real dialog once it shows; rejects it when the act fails, so nothing hangs.
+template <typename Dialog> void onDialog(std::function<bool(Dialog*)> act)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        auto* dialog = topLevel<QFileDialog>();
+        auto* dialog = topLevel<Dialog>();
         if (!dialog)
             return;
         timer->stop();
@@ -74,6 +77,11 @@ void onSaveDialog(std::function<bool(QFileDialog*)> act)
             dialog->reject();
     });
     timer->start();
+}
+
+void onSaveDialog(std::function<bool(QFileDialog*)> act)
+{
+    onDialog<QFileDialog>(std::move(act));
 }
 } // namespace
 
@@ -87,6 +95,7 @@ private slots:
     void printFailureIsFalse();
     void printThroughCupsQueue();
     void saveDialog();
+    void fontDialog();
     void clipboardRoundTrip();
 };
 
@@ -221,6 +230,40 @@ void tst_qtservices::saveDialog()
     });
     QVERIFY(!dialogs->showSave(nullptr, QStringLiteral("Save Feast Writings")));
     QCOMPARE(offered, QStringLiteral("my page"));
+}
+
+// The dialog lists installed families: it offers the stand-in for "Times New Roman", and keeping
+// it gives the name back unchanged.
+void tst_qtservices::fontDialog()
+{
+    const std::unique_ptr<Dialogs> dialogs = makeQtDialogs();
+    const QString standIn = QFontInfo(QFont(QStringLiteral("Times New Roman"))).family();
+    QString offered;
+    onDialog<QFontDialog>([&](QFontDialog* dialog) {
+        offered = dialog->currentFont().family();
+        dialog->accept();
+        return true;
+    });
+    const auto kept =
+        dialogs->showFont(nullptr, {QStringLiteral("Times New Roman"), 14, true, false});
+    QCOMPARE(offered, standIn);
+    QVERIFY(kept);
+    QCOMPARE(kept->name, QStringLiteral("Times New Roman"));
+    QCOMPARE(kept->size, 14.0);
+    QVERIFY(kept->bold);
+
+    const QString other = QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family();
+    if (other == standIn)
+        QSKIP("no second font family installed");
+    onDialog<QFontDialog>([&](QFontDialog* dialog) {
+        dialog->setCurrentFont(QFont(other, 14));
+        dialog->accept();
+        return true;
+    });
+    const auto changed =
+        dialogs->showFont(nullptr, {QStringLiteral("Times New Roman"), 14, false, false});
+    QVERIFY(changed);
+    QCOMPARE(changed->name, other);
 }
 
 void tst_qtservices::clipboardRoundTrip()
