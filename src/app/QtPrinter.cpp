@@ -55,7 +55,13 @@ bool QtPrinter::printWidget(QWidget* window, int copies)
                                 double(page.height()) / std::max(1, size.height()));
     // The window's own size when it fits, smaller when it does not.
     painter.scale(std::min(1.0, fit), std::min(1.0, fit));
-    painter.drawPicture(0, 0, picture);
+    // A PDF file cannot carry a copy count: there each copy is a page of its own.
+    const int pages = m_printer->supportsMultipleCopies() ? 1 : std::max(1, copies);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !m_printer->newPage())
+            break;
+        painter.drawPicture(0, 0, picture);
+    }
     const bool ended = painter.end();
     return ended && m_printer->printerState() != QPrinter::Error;
 }

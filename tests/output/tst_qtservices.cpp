@@ -114,7 +114,8 @@ void tst_qtservices::printToPdfFile()
         PrintText(QStringLiteral("Alice was beginning to get very tired\r\n\r\nVelmora p.12"), 3));
     QCOMPARE(printer.printer().copyCount(), 3);
     QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
-    QCOMPARE(pdfPages(pdf), 1);
+    // The file keeps no copy count, so the three copies are three pages.
+    QCOMPARE(pdfPages(pdf), 3);
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("Alice was beginning to get very tired")),
              qPrintable(text));
