@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -29,6 +30,13 @@ void frmMain::hsbMain_Scroll(int value)
 void frmMain::hsbMain_Change(int value)
 {
     cmdLocate->setVisible(false);
+    // A message box opened from a click in the trough or on an arrow takes the mouse release,
+    // and the bar would go on stepping (one message after another) while the box is open.
+    // Disabling the bar for a moment stops its repeat.
+    if (!m_datMain->recordSource().isTable() || m_txtNote->document()->isModified()) {
+        hsbMain->setEnabled(false);
+        hsbMain->setEnabled(true);
+    }
     gScrollMoving = true;
     if (!m_datMain->recordSource().isTable()) {
         messages().information(QStringLiteral("Please press the UnQuery button to return all the "

@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <utility>
+
 namespace velmora
 {
 
@@ -181,8 +183,17 @@ bool frmHeaders::event(QEvent* event)
 
 bool frmHeaders::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lstAll && event->type() == QEvent::KeyRelease)
-        lstAll_KeyUp(static_cast<QKeyEvent*>(event)->key());
+    // The release of an Enter pressed elsewhere (on the query dialog's OK, in a menu or a
+    // message box that opened this window) is no Enter on the list.
+    if (watched == lstAll && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        m_enterDown = key == Qt::Key_Return || key == Qt::Key_Enter;
+    } else if (watched == lstAll && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (!enter || std::exchange(m_enterDown, false))
+            lstAll_KeyUp(key);
+    }
     return QDialog::eventFilter(watched, event);
 }
 

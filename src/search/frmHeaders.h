@@ -52,6 +52,8 @@ private:
     // window that then closes does not count as the reader leaving it.
     bool m_wasActive = false;
     bool m_unloaded = false;
+    // An Enter was pressed on the list itself, so its release is the list's KeyUp.
+    bool m_enterDown = false;
 };
 
 } // namespace velmora

@@ -140,6 +140,26 @@ private slots:
         }
     }
 
+    // The fake message box returns at once, so a press that is never released stands for the
+    // release a real message box takes away from the bar.
+    void troughPressWithMessageStepsOnce()
+    {
+        MainWindowFixture r(gappyBook());
+        DataControl& dat = r.w->datMain();
+        dat.setRecordSource(RecordSource::bodyQuery({{QueryTerm::Join::None, "*five*"}}));
+        QVERIFY(dat.Refresh());
+        QVERIFY(r.activate());
+        r.fakes.messages.clear();
+        QScrollBar* bar = r.w->hsbMain;
+        const QPoint trough(bar->width() - bar->height() * 2, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, {}, trough);
+        QCOMPARE(bar->value(), 8);
+        QTest::qWait(800); // past the bar's first repeat (500 ms) and several more (50 ms)
+        QCOMPARE(r.fakes.messages.shown.size(), 1);
+        QCOMPARE(bar->value(), 8);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, trough);
+    }
+
     void sectionCombo()
     {
         MainWindowFixture r(gappyBook());

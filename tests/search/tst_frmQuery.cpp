@@ -43,6 +43,7 @@ private Q_SLOTS:
     void cancelKeepsTexts();
     void countMessage();
     void emptyResult();
+    void headerOptionEndState_data();
     void headerOptionEndState();
     void noteCannotBeSaved();
 };
@@ -181,18 +182,35 @@ void tst_frmQuery::emptyResult()
     QCOMPARE(gQueryTerms[0], QStringLiteral("omega"));
 }
 
+void tst_frmQuery::headerOptionEndState_data()
+{
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("OK clicked") << false;
+    // The release of that Enter reaches the list of the window it opened.
+    QTest::newRow("Enter in the first box") << true;
+}
+
 void tst_frmQuery::headerOptionEndState()
 {
+    QFETCH(bool, enter);
     MainWindowFixture r(book(), installSearch);
     QVERIFY(r.activate());
     frmQuery* q = open(r);
     QVERIFY(activateAndWait(q));
     q->txtQuery[0]->setText(QStringLiteral("epsilon"));
     q->chkHeader->setChecked(true);
-    q->cmdQuery[0]->click();
+    if (enter)
+        QTest::keyPress(q->txtQuery[0], Qt::Key_Return);
+    else
+        q->cmdQuery[0]->click();
     frmHeaders* h = openHeaders();
     QVERIFY(h);
     QVERIFY(QTest::qWaitForWindowActive(h));
+    if (enter) {
+        QTRY_COMPARE(QApplication::focusWidget(), h->lstAll);
+        QTest::keyRelease(h->lstAll, Qt::Key_Return);
+        QCOMPARE(openHeaders(), h);
+    }
     QTest::qWait(50); // any bounce would have happened by now
     QTRY_VERIFY(!openQuery());
     QCOMPARE(QApplication::activeWindow(), h);
