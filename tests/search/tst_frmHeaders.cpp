@@ -5,8 +5,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -171,15 +169,7 @@ void tst_frmHeaders::noteCannotBeSaved()
     QCOMPARE(r.currentId(), 3);
     r.w->txtNote()->setFocus();
     QTest::keyClicks(r.w->txtNote(), QStringLiteral("mine"));
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("underneath"));
-        db.setDatabaseName(r.book);
-        QVERIFY(db.open());
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblMain WHERE ID = 3")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("underneath"));
+    QVERIFY(r.removeRowUnderneath(3));
 
     r.w->cmdGoTo->click();
     frmHeaders* h = openHeaders();

@@ -9,8 +9,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -231,15 +229,7 @@ void tst_frmQuery::noteCannotBeSaved()
     r.dat().FindFirst(Criterion::idEquals(3));
     r.w->txtNote()->setFocus();
     QTest::keyClicks(r.w->txtNote(), QStringLiteral("mine"));
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("underneath"));
-        db.setDatabaseName(r.book);
-        QVERIFY(db.open());
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblMain WHERE ID = 3")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("underneath"));
+    QVERIFY(r.removeRowUnderneath(3));
 
     frmQuery* q = open(r);
     q->txtQuery[0]->setText(QStringLiteral("alpha"));

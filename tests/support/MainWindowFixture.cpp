@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace velmora::test
@@ -88,6 +90,25 @@ qint64 MainWindowFixture::currentId()
 QString MainWindowFixture::page()
 {
     return w->txtMain()->toPlainText();
+}
+
+bool MainWindowFixture::removeRowUnderneath(qint64 id)
+{
+    bool removed = false;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("underneath"));
+        db.setDatabaseName(book);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("DELETE FROM tblMain WHERE ID = ?"));
+            query.addBindValue(id);
+            removed = query.exec() && query.numRowsAffected() == 1;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("underneath"));
+    return removed;
 }
 
 QList<qint64> MainWindowFixture::ids()

@@ -78,6 +78,9 @@ struct MainWindowFixture {
     QList<qint64> ids();
     // Makes the main window active and waits for it.
     bool activate() { return activateAndWait(w.get()); }
+    // Deletes a row from the book file through a connection of its own, behind the program's
+    // back (so that writing that row's note fails). False when the file could not be changed.
+    bool removeRowUnderneath(qint64 id);
     // A file in the book's folder.
     QString path(const QString& name) const { return dir.filePath(name); }
 
