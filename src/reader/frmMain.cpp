@@ -1,12 +1,12 @@
 #include "frmMain.h"
 
-#include "BookPreparation.h"
 #include "DataControlBar.h"
 #include "Globals.h"
 #include "Services.h"
 #include "Settings.h"
 #include "TextBox.h"
 #include "Twips.h"
+#include "WritableBook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcutEvent>
+#include <QTimer>
 
 namespace velmora
 {
@@ -36,6 +37,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCa
     buildControls();
     buildMenus();
     connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
+    connect(m_datMain, &DataControl::noteNotSaved, this, &frmMain::datMain_NoteNotSaved);
 }
 
 frmMain::~frmMain()
@@ -43,6 +45,7 @@ frmMain::~frmMain()
     // The controls go while the window is still whole: other areas watch some of them and may
     // call back into it as they are hidden. Its own filter stops looking at them first.
     m_destroying = true;
+    m_datMain->bindNote(nullptr);
     delete centralWidget();
 }
 
@@ -278,7 +281,8 @@ bool frmMain::Form_Load()
         box->setFont(font);
         setBoxColors(box, gDisplay.ForeColor, gDisplay.BackColor);
     }
-    m_datMain->bindNoteBox(m_txtNote);
+    m_note = std::make_unique<BoxNote>(m_txtNote);
+    m_datMain->bindNote(m_note.get());
     return true;
 }
 
@@ -313,6 +317,27 @@ void frmMain::run(Command command, int index)
         (*it)(index);
 }
 
+QString frmMain::noteNotSavedText(const QString& reason) const
+{
+    return QStringLiteral("Your note could not be saved in the book file %1:")
+               .arg(m_datMain->DatabaseName()) +
+           kCrLf + reason + kCrLf + kCrLf;
+}
+
+void frmMain::datMain_NoteNotSaved(const QString& reason)
+{
+    // One report per user action: a page move may try several rows in a row.
+    if (m_noteFailureShown)
+        return;
+    m_noteFailureShown = true;
+    QTimer::singleShot(0, this, [this] { m_noteFailureShown = false; });
+    messages().exclamation(
+        noteNotSavedText(reason) +
+        QStringLiteral("Your text is still in the note box; the page stays where it is. "
+                       "Copy the note somewhere safe, or make the book file writable and "
+                       "try again."));
+}
+
 void frmMain::closeEvent(QCloseEvent* event)
 {
     if (m_closing) {
@@ -322,9 +347,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     QString error;
     if (!m_datMain->commitNote(&error)) {
         const bool leave =
-            messages().question(QStringLiteral("Your note could not be saved in the book file %1:")
-                                    .arg(m_datMain->DatabaseName()) +
-                                kCrLf + error + kCrLf + kCrLf +
+            messages().question(noteNotSavedText(error) +
                                 QStringLiteral("Close anyway and lose the change to this note?"));
         if (!leave) {
             event->ignore();

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <array>
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -60,6 +61,8 @@ public:
     void SetPageCaption(qint64 firstPage, const QString& lastPage);
     void LayoutMainWindow();
     void datMain_Reposition(bool noMatch);
+    // The one place that tells the reader a note could not be saved before a move.
+    void datMain_NoteNotSaved(const QString& reason);
 
     // Controls, by their names.
     QGroupBox* famLumira;
@@ -116,7 +119,11 @@ private:
     void mnuFont_Click(int index);
     void mnuTools_Click(int index);
 
+    QString noteNotSavedText(const QString& reason) const;
+
     DataControl* m_datMain;
+    std::unique_ptr<BoundNote> m_note;
+    bool m_noteFailureShown = false;
     QList<DatabaseCandidate> m_candidates;
     QMap<Command, std::function<void(int)>> m_commands;
     bool m_closing = false;

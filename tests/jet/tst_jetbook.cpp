@@ -1,6 +1,7 @@
-#include "BookPreparation.h"
 #include "BookTable.h"
 #include "JetReader.h"
+#include "LegacyBook.h"
+#include "WritableBook.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BookTable.h"
+#include "BookFixtures.h"
 #include "Services.h"
 
 #include <QList>
@@ -95,13 +95,5 @@ struct FakeServices {
     FakeClipboard clipboard;
     FakeClock clock;
 };
-
-// A row for a test book.
-BookRow row(qint64 id, qint64 page, const QString& body, std::optional<QString> roman = {},
-            std::optional<QString> note = {});
-// Writes a book file with these rows; fails the test on error.
-void makeBook(const QString& path, const std::vector<BookRow>& rows);
-// n rows with IDs 1..n, pages from 3, bodies "Paragraph <id>."
-std::vector<BookRow> numberedRows(int n, int rowsPerPage = 1);
 
 } // namespace velmora::test

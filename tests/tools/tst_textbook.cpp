@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "BookFixtures.h"
 #include "TextBook.h"
 
 #include <QProcess>

@@ -70,4 +70,28 @@ void setBoxColors(QWidget* box, quint32 foreColor, quint32 backColor)
     box->setPalette(palette);
 }
 
+QString BoxNote::text() const
+{
+    return m_box ? m_box->toPlainText() : QString();
+}
+
+void BoxNote::show(const QString& text)
+{
+    if (!m_box)
+        return;
+    m_box->setPlainText(text);
+    m_box->document()->setModified(false);
+}
+
+bool BoxNote::isModified() const
+{
+    return m_box && m_box->document()->isModified();
+}
+
+void BoxNote::setModified(bool modified)
+{
+    if (m_box)
+        m_box->document()->setModified(modified);
+}
+
 } // namespace velmora

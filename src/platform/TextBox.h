@@ -1,9 +1,12 @@
 #pragma once
 
+#include "DataControl.h"
+
 #include <QColor>
+#include <QPointer>
 #include <QString>
 
-class QPlainTextEdit;
+#include <QPlainTextEdit>
 class QWidget;
 
 namespace velmora
@@ -19,6 +22,21 @@ QString textWithCrLf(const QPlainTextEdit* box);
 
 // The text without the blanks (spaces only) at both ends.
 QString trimBlanks(const QString& text);
+
+// A multi-line box as the note bound to a data control; its document's modified flag is the
+// changed mark.
+class BoxNote : public BoundNote
+{
+public:
+    explicit BoxNote(QPlainTextEdit* box) : m_box(box) {}
+    QString text() const override;
+    void show(const QString& text) override;
+    bool isModified() const override;
+    void setModified(bool modified) override;
+
+private:
+    QPointer<QPlainTextEdit> m_box;
+};
 
 // Colours are stored as 0x00BBGGRR.
 QColor colorFromBgr(quint32 value);

@@ -1,9 +1,5 @@
 #include "DataControl.h"
 
-#include "Services.h"
-
-#include <QPlainTextEdit>
-#include <QTimer>
 #include <algorithm>
 
 namespace velmora
@@ -265,9 +261,9 @@ QVariant DataControl::Fields(const QString& name) const
     return {};
 }
 
-void DataControl::bindNoteBox(QPlainTextEdit* box)
+void DataControl::bindNote(BoundNote* note)
 {
-    m_noteBox = box;
+    m_note = note;
     // Until the set first opens the box keeps the window's greeting.
     if (isOpen())
         showBoundNote();
@@ -275,10 +271,10 @@ void DataControl::bindNoteBox(QPlainTextEdit* box)
 
 bool DataControl::commitNote(QString* error)
 {
-    if (!m_noteBox || !m_noteBox->document()->isModified() || !hasCurrentRow())
+    if (!m_note || !m_note->isModified() || !hasCurrentRow())
         return true;
-    QString text = m_noteBox->toPlainText();
-    text.replace(QLatin1Char('\n'), kCrLf);
+    QString text = m_note->text();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     const std::optional<QString> note = text.isEmpty() ? std::nullopt : std::optional(text);
     QString why;
     if (!m_table->writeNote(m_rows[size_t(m_pos)], note, &why)) {
@@ -288,7 +284,7 @@ bool DataControl::commitNote(QString* error)
             *error = why;
         return false;
     }
-    m_noteBox->document()->setModified(false);
+    m_note->setModified(false);
     return true;
 }
 
@@ -297,19 +293,7 @@ bool DataControl::commitNote()
     QString error;
     if (commitNote(&error))
         return true;
-    // One report per user action: a page move may try several rows in a row.
-    static bool reported = false;
-    if (!reported) {
-        reported = true;
-        QTimer::singleShot(0, [] { reported = false; });
-        messages().exclamation(
-            QStringLiteral("Your note could not be saved in the book file %1:")
-                .arg(m_databaseName) +
-            kCrLf + error + kCrLf + kCrLf +
-            QStringLiteral("Your text is still in the note box; the page stays where it is. "
-                           "Copy the note somewhere safe, or make the book file writable and "
-                           "try again."));
-    }
+    Q_EMIT noteNotSaved(error);
     return false;
 }
 
@@ -330,11 +314,10 @@ void DataControl::moveTo(int pos)
 
 void DataControl::showBoundNote()
 {
-    if (!m_noteBox)
+    if (!m_note)
         return;
     const BookRow* row = currentRow();
-    m_noteBox->setPlainText(row ? noteForBox(row->note) : QString());
-    m_noteBox->document()->setModified(false);
+    m_note->show(row ? noteForBox(row->note) : QString());
 }
 
 void DataControl::notify(bool noMatch)

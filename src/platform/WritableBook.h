@@ -15,6 +15,14 @@ bool isBookWritable(const QString& path);
 // Where the user's own copy of a book goes: candidate 1 of the database search.
 QString userBookPath(const QString& userRoot);
 
+// A book in a folder the user cannot write is copied to the user's data folder first.
+PreparedBook ensureWritableBook(const QString& path);
+
+// Both steps for the book the database search found: the copy, then the conversion of an old
+// Access book. The copy comes first, so that an old book in a place the user cannot write (a
+// CD, a system folder) is converted in the copy.
+FoundBook prepareFoundBook(const QString& path);
+
 using WritableTest = std::function<bool(const QString& path)>;
 
 // ensureWritableBook with the user's data folder and the writability test given. A book that

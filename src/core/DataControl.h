@@ -4,15 +4,26 @@
 #include "Criterion.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QVariant>
 #include <memory>
 #include <vector>
 
-class QPlainTextEdit;
-
 namespace velmora
 {
+
+// The note box bound to column note of the current row, as the cursor sees it: whatever shows
+// the note (a text box in the program, a plain object in tests) implements this.
+class BoundNote
+{
+public:
+    virtual ~BoundNote() = default;
+    // The text as typed, with '\n' line breaks.
+    virtual QString text() const = 0;
+    // Shows a row's note and clears the changed mark.
+    virtual void show(const QString& text) = 0;
+    virtual bool isModified() const = 0;
+    virtual void setModified(bool modified) = 0;
+};
 
 // Opaque token of a row, valid within the record set it was taken from.
 struct RowBookmark {
@@ -77,18 +88,20 @@ public:
 
     QString lastError() const { return m_lastError; }
 
-    // The bound box: shows column note of the current row; a changed text is written to the
+    // The bound note: shows column note of the current row; a changed text is written to the
     // row before the cursor leaves it. A failed write keeps the text in the box, cancels the
-    // move and is reported through the message service.
-    void bindNoteBox(QPlainTextEdit* box);
-    // Writes a changed bound note now; false when it could not be written (already reported).
+    // move and raises noteNotSaved(). The note must outlive the binding (bind nullptr to end it).
+    void bindNote(BoundNote* note);
+    // Writes a changed bound note now; false (after noteNotSaved()) when it could not be written.
     bool commitNote();
-    // As commitNote, but returns the reason instead of reporting it.
+    // As commitNote, but returns the reason instead of raising noteNotSaved().
     bool commitNote(QString* error);
 
 Q_SIGNALS:
     // noMatch is true only when a Find that matched nothing raised it.
     void repositioned(bool noMatch);
+    // A changed note could not be written before a move, which was refused; reason says why.
+    void noteNotSaved(const QString& reason);
 
 private:
     enum class Direction { First, Last, Next, Previous };
@@ -106,7 +119,7 @@ private:
     int m_pos = 0;
     bool m_noMatch = false;
     QString m_lastError;
-    QPointer<QPlainTextEdit> m_noteBox;
+    BoundNote* m_note = nullptr;
 };
 
 } // namespace velmora

@@ -1,4 +1,5 @@
-#include "BookPreparation.h"
+#include "LegacyBook.h"
+#include "WritableBook.h"
 
 namespace velmora
 {

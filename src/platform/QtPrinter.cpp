@@ -50,9 +50,9 @@ bool QtPrinter::printWidget(QWidget* window, int copies)
     QPainter painter;
     if (!painter.begin(m_printer.get()))
         return false;
-    const QRect page = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
-    const double fit = std::min(double(page.width()) / std::max(1, size.width()),
-                                double(page.height()) / std::max(1, size.height()));
+    const QRect paper = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+    const double fit = std::min(double(paper.width()) / std::max(1, size.width()),
+                                double(paper.height()) / std::max(1, size.height()));
     // The window's own size when it fits, smaller when it does not.
     painter.scale(std::min(1.0, fit), std::min(1.0, fit));
     // A PDF file cannot carry a copy count: there each copy is a page of its own.

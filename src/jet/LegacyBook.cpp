@@ -1,4 +1,4 @@
-#include "BookPreparation.h"
+#include "LegacyBook.h"
 #include "BookWriter.h"
 #include "JetReader.h"
 

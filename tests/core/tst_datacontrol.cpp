@@ -1,7 +1,6 @@
+#include "BookFixtures.h"
 #include "DataControl.h"
-#include "TestSupport.h"
 
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,10 +60,25 @@ struct WriteLock {
     sqlite3* db = nullptr;
 };
 
-void typeNote(QPlainTextEdit& box, const QString& text)
+// The bound note as a plain object: what a note box would show, and its changed mark.
+struct NoteBox : BoundNote {
+    QString text() const override { return shown; }
+    void show(const QString& t) override
+    {
+        shown = t;
+        modified = false;
+    }
+    bool isModified() const override { return modified; }
+    void setModified(bool m) override { modified = m; }
+    QString toPlainText() const { return shown; }
+    QString shown;
+    bool modified = false;
+};
+
+void typeNote(NoteBox& box, const QString& text)
 {
-    box.selectAll();
-    box.insertPlainText(text); // marks the document modified, as typing does
+    box.shown = text;
+    box.modified = true; // as typing does
 }
 
 // Leaves the current row by one of the operations of noteWrittenBeforeLeaving_data; the result
@@ -113,7 +127,6 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakeServices> m_fakes;
     std::unique_ptr<DataControl> m_dat;
     QString m_path;
 };
@@ -121,7 +134,6 @@ private:
 void TestDataControl::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_fakes = std::make_unique<FakeServices>();
     m_path = m_dir->filePath(QStringLiteral("velmor.mdb"));
     makeBook(m_path, fixtureRows());
     m_dat = std::make_unique<DataControl>();
@@ -133,7 +145,6 @@ void TestDataControl::init()
 void TestDataControl::cleanup()
 {
     m_dat.reset();
-    m_fakes.reset();
     m_dir.reset();
 }
 
@@ -408,23 +419,22 @@ void TestDataControl::noteWrittenBeforeLeaving_data()
 void TestDataControl::noteWrittenBeforeLeaving()
 {
     QFETCH(QString, operation);
-    QPlainTextEdit box;
-    m_dat->bindNoteBox(&box);
+    NoteBox box;
+    m_dat->bindNote(&box);
     QCOMPARE(box.toPlainText(), QStringLiteral("first note"));
     typeNote(box, QStringLiteral("line one\nline two"));
     const std::optional<bool> left = leaveRow(*m_dat, operation);
     if (operation == "refresh")
         QVERIFY(*left);
     QCOMPARE(noteInFile(m_path, 1).toString(), QStringLiteral("line one\r\nline two"));
-    QVERIFY(m_fakes->messages.shown.isEmpty());
     m_dat->MoveFirst();
     QCOMPARE(box.toPlainText(), QStringLiteral("line one\nline two"));
 }
 
 void TestDataControl::commitNoteWritesAndClears()
 {
-    QPlainTextEdit box;
-    m_dat->bindNoteBox(&box);
+    NoteBox box;
+    m_dat->bindNote(&box);
     m_dat->FindFirst(Criterion::idEquals(2));
     QVERIFY(box.toPlainText().isEmpty());
     typeNote(box, QStringLiteral("mine"));
@@ -433,8 +443,6 @@ void TestDataControl::commitNoteWritesAndClears()
     QCOMPARE(m_dat->Fields(QStringLiteral("note")).toString(), QStringLiteral("mine"));
     // An emptied box stores Null.
     typeNote(box, QString());
-    box.clear();
-    box.document()->setModified(true);
     QVERIFY(m_dat->commitNote());
     QVERIFY(!noteInFile(m_path, 2).isValid());
     QVERIFY(m_dat->Fields(QStringLiteral("note")).isNull());
@@ -448,10 +456,11 @@ void TestDataControl::lockedBookKeepsNoteAndRow_data()
 void TestDataControl::lockedBookKeepsNoteAndRow()
 {
     QFETCH(QString, operation);
-    QPlainTextEdit box;
-    m_dat->bindNoteBox(&box);
+    NoteBox box;
+    m_dat->bindNote(&box);
     typeNote(box, QStringLiteral("kept"));
     QSignalSpy spy(m_dat.get(), &DataControl::repositioned);
+    QSignalSpy failures(m_dat.get(), &DataControl::noteNotSaved);
     {
         WriteLock lock(m_path);
         // The moves that report a result report the refusal.
@@ -460,11 +469,9 @@ void TestDataControl::lockedBookKeepsNoteAndRow()
     QCOMPARE(currentId(*m_dat), 1);
     QCOMPARE(spy.size(), 0);
     QCOMPARE(box.toPlainText(), QStringLiteral("kept"));
-    QCOMPARE(m_fakes->messages.shown.size(), 1);
-    QCOMPARE(m_fakes->messages.shown[0].icon, Messages::Icon::Exclamation);
-    QVERIFY2(m_fakes->messages.shown[0].text.contains(QStringLiteral("could not be saved")),
-             qPrintable(m_fakes->messages.shown[0].text));
-    QVERIFY(m_fakes->messages.shown[0].text.contains(QStringLiteral("locked")));
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0][0].toString().contains(QStringLiteral("locked")),
+             qPrintable(failures[0][0].toString()));
     QVERIFY2(m_dat->lastError().contains(QStringLiteral("locked")), qPrintable(m_dat->lastError()));
     QCOMPARE(noteInFile(m_path, 1).toString(), QStringLiteral("first note"));
 
@@ -484,15 +491,15 @@ void TestDataControl::readOnlyBookKeepsNote()
     m_dat = std::make_unique<DataControl>();
     m_dat->setDatabaseName(m_path);
     QVERIFY(m_dat->Refresh());
-    QPlainTextEdit box;
-    m_dat->bindNoteBox(&box);
+    NoteBox box;
+    m_dat->bindNote(&box);
     typeNote(box, QStringLiteral("kept"));
+    QSignalSpy failures(m_dat.get(), &DataControl::noteNotSaved);
     m_dat->MoveNext();
     QCOMPARE(currentId(*m_dat), 1);
     QCOMPARE(box.toPlainText(), QStringLiteral("kept"));
-    QCOMPARE(m_fakes->messages.shown.size(), 1);
-    QVERIFY(m_fakes->messages.shown[0].text.contains(QStringLiteral("could not be saved")));
+    QCOMPARE(failures.size(), 1);
 }
 
-QTEST_MAIN(TestDataControl)
+QTEST_GUILESS_MAIN(TestDataControl)
 #include "tst_datacontrol.moc"

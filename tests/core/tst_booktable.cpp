@@ -1,6 +1,6 @@
 // The in-memory scan that finds and queries use, checked against a plain search.
+#include "BookFixtures.h"
 #include "BookTable.h"
-#include "TestSupport.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
