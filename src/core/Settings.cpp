@@ -98,6 +98,7 @@ void SettingsStore::setValue(const QString& key, const QString& text)
     m_settings->setValue(key, text);
     m_settings->endGroup();
     m_written.insert(key, text);
+    m_writeOrder.append(key);
 }
 
 bool SettingsStore::sync()

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSettings;
@@ -25,11 +26,14 @@ public:
     // Writes to disk; false when the store could not be written.
     bool sync();
     QString fileName() const;
+    // Every key set since the store opened, in the order it was set (a key set twice twice).
+    QStringList writtenKeys() const { return m_writeOrder; }
 
 private:
     QString storedKey(const QString& key) const;
     std::unique_ptr<QSettings> m_settings;
     QMap<QString, QString> m_written; // since the store opened, for checking the write
+    QStringList m_writeOrder;
 };
 
 // The store the program uses (tests point it elsewhere with XDG_CONFIG_HOME or test mode).

@@ -2,6 +2,7 @@
 #include "Settings.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,6 +23,48 @@ private:
             qFatal("cannot write fixture");
         f.write(lines);
         return f.fileName();
+    }
+
+    // The global a key fills, in the text form the key is written in.
+    static QString globalText(const QString& writeKey)
+    {
+        static const QRegularExpression slotKey("^BookMark(Text|Section|Page|ID)(\\d)$");
+        if (const auto m = slotKey.match(writeKey); m.hasMatch()) {
+            const QMap<QString, std::array<QString, kBookmarkSlots>*> tables = {
+                {"Text", &gBookmarkText},
+                {"Section", &gBookmarkSection},
+                {"Page", &gBookmarkPage},
+                {"ID", &gBookmarkID}};
+            return (*tables.value(m.captured(1)))[m.captured(2).toInt()];
+        }
+        const DisplaySettings& d = gDisplay;
+        const auto flag = [](bool on) { return on ? QString("-1") : QString("0"); };
+        const QMap<QString, QString> scalars = {
+            {"ForeColor", QString::number(d.ForeColor)},
+            {"BackColor", QString::number(d.BackColor)},
+            {"FontName", d.FontName},
+            {"FontSize", QString::number(d.FontSize)},
+            {"FontBold", flag(d.FontBold)},
+            {"FontItalic", flag(d.FontItalic)},
+            {"ParagraphsPerPage", QString::number(d.ParagraphsPerPage)},
+            {"NoteHeight", QString::number(d.NoteHeight)},
+            {"ViewNote", d.ViewNote ? QString("True") : QString("False")},
+            {"Communityname", gCommunityName}};
+        return scalars.value(writeKey, "(no such key)");
+    }
+    // Loads a store holding just this line and returns what a save then writes under the key.
+    QString loadThenSave(const QString& line, const QString& writeKey)
+    {
+        SettingsStore in(writeIni("key-in", "[Settings]\n" + line.toUtf8() + "\n"));
+        LoadSettings(in);
+        QFile::remove(iniPath("key-out"));
+        {
+            SettingsStore out(iniPath("key-out"));
+            if (!SaveSettings(out))
+                return "(not saved)";
+        }
+        QSettings raw(iniPath("key-out"), QSettings::IniFormat);
+        return raw.value("Settings/" + writeKey, "(not written)").toString();
     }
 
 private slots:
@@ -124,6 +167,234 @@ private slots:
         QCOMPARE(gBookmarkSection, section);
         QCOMPARE(gBookmarkPage, page);
         QCOMPARE(gBookmarkID, id);
+    }
+
+    // The file a save leaves behind, byte for byte, and the order the keys were set in.
+    void saveWritesTheKnownFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("awkward");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("every field set, awkward texts")
+            << QByteArray() << true
+            << QStringLiteral("[Settings]\n"
+                              "BackColor=0\n"
+                              "BookMarkID0=-1\n"
+                              "BookMarkID1=\n"
+                              "BookMarkID2=\n"
+                              "BookMarkID3=345\n"
+                              "BookMarkID4=\n"
+                              "BookMarkID5=\n"
+                              "BookMarkID6=\n"
+                              "BookMarkID7=\n"
+                              "BookMarkID8=\n"
+                              "BookMarkID9=\n"
+                              "BookMarkPage0=\n"
+                              "BookMarkPage1=\n"
+                              "BookMarkPage2=\n"
+                              "BookMarkPage3=12\n"
+                              "BookMarkPage4=\n"
+                              "BookMarkPage5=\n"
+                              "BookMarkPage6=\n"
+                              "BookMarkPage7=\n"
+                              "BookMarkPage8=\n"
+                              "BookMarkPage9=94\n"
+                              "BookMarkSection0=\n"
+                              "BookMarkSection1=\n"
+                              "BookMarkSection2=\n"
+                              "BookMarkSection3=IV\n"
+                              "BookMarkSection4=\n"
+                              "BookMarkSection5=\n"
+                              "BookMarkSection6=\n"
+                              "BookMarkSection7=\n"
+                              "BookMarkSection8=\n"
+                              "BookMarkSection9=\n"
+                              "BookMarkText0=\"Start, of it = here; [x]\"\n"
+                              "BookMarkText1=\n"
+                              "BookMarkText2=\n"
+                              "BookMarkText3=Chapter IV\n"
+                              "BookMarkText4=\n"
+                              "BookMarkText5=\n"
+                              "BookMarkText6=\n"
+                              "BookMarkText7=\n"
+                              "BookMarkText8=\n"
+                              "BookMarkText9=\n"
+                              "Communityname=\"Gemeinde \\\"Nord\\\", S\u00fcd\\r\\nAssembly \"\n"
+                              "FontBold=-1\n"
+                              "FontItalic=0\n"
+                              "FontName=Liberation Serif\n"
+                              "FontSize=17\n"
+                              "ForeColor=4294967295\n"
+                              "NoteHeight=-15\n"
+                              "ParagraphsPerPage=10\n"
+                              "ViewNote=False\n");
+        QTest::newRow("over a hand-edited file: other cases, groups and keys")
+            << QByteArray("[General]\nx=1\n[Settings]\nFORECOLOR=42\nviewnote=False\n"
+                          "BookMarkText1=kept\nUnknown=stays\nFontSize = 14\n[Other]\ny=2\n")
+            << false
+            << QStringLiteral(
+                   "[General]\n"
+                   "x=1\n"
+                   "\n"
+                   "[Other]\n"
+                   "y=2\n"
+                   "\n"
+                   "[Settings]\n"
+                   "BackColor=16711680\n"
+                   "BookMarkID0=\n"
+                   "BookMarkID1=\n"
+                   "BookMarkID2=\n"
+                   "BookMarkID3=\n"
+                   "BookMarkID4=\n"
+                   "BookMarkID5=\n"
+                   "BookMarkID6=\n"
+                   "BookMarkID7=\n"
+                   "BookMarkID8=\n"
+                   "BookMarkID9=\n"
+                   "BookMarkPage0=\n"
+                   "BookMarkPage1=\n"
+                   "BookMarkPage2=\n"
+                   "BookMarkPage3=\n"
+                   "BookMarkPage4=\n"
+                   "BookMarkPage5=\n"
+                   "BookMarkPage6=\n"
+                   "BookMarkPage7=\n"
+                   "BookMarkPage8=\n"
+                   "BookMarkPage9=\n"
+                   "BookMarkSection0=\n"
+                   "BookMarkSection1=\n"
+                   "BookMarkSection2=\n"
+                   "BookMarkSection3=\n"
+                   "BookMarkSection4=\n"
+                   "BookMarkSection5=\n"
+                   "BookMarkSection6=\n"
+                   "BookMarkSection7=\n"
+                   "BookMarkSection8=\n"
+                   "BookMarkSection9=\n"
+                   "BookMarkText0=\n"
+                   "BookMarkText1=kept\n"
+                   "BookMarkText2=\n"
+                   "BookMarkText3=\n"
+                   "BookMarkText4=\n"
+                   "BookMarkText5=\n"
+                   "BookMarkText6=\n"
+                   "BookMarkText7=\n"
+                   "BookMarkText8=\n"
+                   "BookMarkText9=\n"
+                   "Communityname=\"The Local Spiritual Assembly of the Bah\u00e1'\u00eds of \"\n"
+                   "FontBold=0\n"
+                   "FontItalic=0\n"
+                   "FontName=Times New Roman\n"
+                   "FontSize=14\n"
+                   "ForeColor=42\n"
+                   "NoteHeight=500\n"
+                   "ParagraphsPerPage=3\n"
+                   "Unknown=stays\n"
+                   "ViewNote=False\n");
+    }
+    void saveWritesTheKnownFile()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, awkward);
+        QFETCH(QString, expected);
+        const QString path = iniPath("known");
+        QFile::remove(path);
+        if (!before.isEmpty())
+            writeIni("known", before);
+        QStringList order;
+        {
+            SettingsStore store(path);
+            LoadSettings(store);
+            if (awkward) {
+                gDisplay.FontName = "Liberation Serif";
+                gDisplay.FontSize = 17;
+                gDisplay.FontBold = true;
+                gDisplay.ParagraphsPerPage = 10;
+                gDisplay.ForeColor = 0xFFFFFFFFu;
+                gDisplay.BackColor = 0;
+                gDisplay.NoteHeight = -15;
+                gDisplay.ViewNote = false;
+                gCommunityName = QString::fromUtf8("Gemeinde \"Nord\", S\u00fcd\r\nAssembly ");
+                gBookmarkText[0] = "Start, of it = here; [x]";
+                gBookmarkID[0] = "-1";
+                gBookmarkText[3] = "Chapter IV";
+                gBookmarkSection[3] = "IV";
+                gBookmarkPage[3] = "12";
+                gBookmarkID[3] = "345";
+                gBookmarkPage[9] = "94";
+            }
+            QVERIFY(SaveSettings(store));
+            order = store.writtenKeys();
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QCOMPARE(written, expected.toUtf8());
+        QStringList want = {"ForeColor", "BackColor",    "FontName",          "FontSize",
+                            "FontBold",  "FontItalic",   "ParagraphsPerPage", "NoteHeight",
+                            "ViewNote",  "Communityname"};
+        for (int n = 0; n < kBookmarkSlots; ++n) {
+            for (const char* name :
+                 {"BookMarkText", "BookMarkSection", "BookMarkPage", "BookMarkID"})
+                want << name + QString::number(n);
+        }
+        QCOMPARE(order, want);
+    }
+
+    // Every key on its own: its default, a value stored under the key as written and read back
+    // under the key as read, and a stored value that does not convert.
+    void eachKey_data()
+    {
+        QTest::addColumn<QString>("writeKey");
+        QTest::addColumn<QString>("readKey");
+        QTest::addColumn<QString>("defaultText");
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QString>("nonsense"); // null where every text is taken as it stands
+        const auto row = [](const QString& write, const QString& read, const QString& fallback,
+                            const QString& sample, const QString& nonsense) {
+            QTest::newRow(qPrintable(write)) << write << read << fallback << sample << nonsense;
+        };
+        row("ForeColor", "Forecolor", "16777215", "255", "-5");
+        row("BackColor", "BackColor", "16711680", "0", "4294967296");
+        row("FontName", "FontName", "Times New Roman", "Liberation Sans", "  ");
+        row("FontSize", "FontSize", "12", "400", "0");
+        row("FontBold", "FontBold", "0", "-1", "1");
+        row("FontItalic", "FontItalic", "0", "-1", "yes");
+        row("ParagraphsPerPage", "ParagraphsPerPage", "3", "1", "11");
+        row("NoteHeight", "NoteHeight", "500", "32767", "32768");
+        row("ViewNote", "ViewNote", "True", "False", "-1");
+        row("Communityname", "CommunityName",
+            QString("The Local Spiritual Assembly of the Bah\u00e1'\u00eds of "), "Riverside",
+            QString());
+        for (int n = 0; n < kBookmarkSlots; ++n) {
+            const QString digit = QString::number(n);
+            row("BookMarkText" + digit, "BookMarkText" + digit, "", "Mark " + digit, QString());
+            row("BookMarkSection" + digit, "BookMarkSection" + digit, "", "IV", QString());
+            row("BookMarkPage" + digit, "BookMarkPage" + digit, "", QString::number(3 + n),
+                QString());
+            row("BookMarkID" + digit, "BookMarkID" + digit, "", n % 2 ? "-1" : "17", QString());
+        }
+    }
+    void eachKey()
+    {
+        QFETCH(QString, writeKey);
+        QFETCH(QString, readKey);
+        QFETCH(QString, defaultText);
+        QFETCH(QString, sample);
+        QFETCH(QString, nonsense);
+
+        SettingsStore empty(iniPath("key-empty"));
+        LoadSettings(empty);
+        QCOMPARE(globalText(writeKey), defaultText);
+
+        QCOMPARE(loadThenSave(writeKey + "=" + sample, writeKey), sample);
+        QCOMPARE(globalText(writeKey), sample);
+
+        // The global still holds the sample, so a nonsense text that is ignored shows here.
+        if (!nonsense.isNull()) {
+            QCOMPARE(loadThenSave(readKey + "=" + nonsense, writeKey), defaultText);
+            QCOMPARE(globalText(writeKey), defaultText);
+        }
     }
 
     void keysCompareWithoutCase()
