@@ -9,15 +9,17 @@ namespace velmora
 
 // Display options shared by the page box and the note box.
 struct DisplaySettings {
-    QString FontName = QStringLiteral("Times New Roman");
-    int FontSize = 12;
-    bool FontBold = false;
-    bool FontItalic = false;
-    int ParagraphsPerPage = 3;
-    quint32 ForeColor = 16777215; // 0x00BBGGRR: white
-    quint32 BackColor = 16711680; // blue
-    int NoteHeight = 500;         // twips
-    bool ViewNote = true;
+    DisplaySettings(); // the defaults of the settings table (SettingsTable.cpp)
+
+    QString FontName;
+    int FontSize{};
+    bool FontBold{};
+    bool FontItalic{};
+    int ParagraphsPerPage{};
+    quint32 ForeColor{}; // 0x00BBGGRR
+    quint32 BackColor{};
+    int NoteHeight{}; // twips
+    bool ViewNote{};
 
     bool operator==(const DisplaySettings&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Globals.h"
+#include "SettingsTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,37 +14,6 @@ namespace velmora
 namespace
 {
 const QString kGroup = QStringLiteral("Settings");
-const QString kDefaultCommunity =
-    QStringLiteral("The Local Spiritual Assembly of the Bah\u00e1'\u00eds of ");
-
-// A decimal text within [low, high], or the fallback.
-qint64 readNumber(const SettingsStore& store, const QString& key, qint64 fallback, qint64 low,
-                  qint64 high)
-{
-    bool ok = false;
-    const qint64 value = store.value(key, QString::number(fallback)).trimmed().toLongLong(&ok);
-    return ok && value >= low && value <= high ? value : fallback;
-}
-
-bool readFlag(const SettingsStore& store, const QString& key, bool fallback, bool numeric)
-{
-    const QString text = store.value(key, QString()).trimmed();
-    if (numeric) {
-        bool ok = false;
-        const int value = text.toInt(&ok);
-        return ok && (value == 0 || value == -1) ? value != 0 : fallback;
-    }
-    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    return fallback;
-}
-
-QString flagText(bool value)
-{
-    return value ? QStringLiteral("-1") : QStringLiteral("0");
-}
 } // namespace
 
 SettingsStore::SettingsStore()
@@ -135,34 +105,17 @@ SettingsStore& settingsStore()
 
 void LoadSettings(SettingsStore& s)
 {
-    const DisplaySettings defaults;
-    DisplaySettings& d = gDisplay;
-    d.FontName = s.value(QStringLiteral("FontName"), defaults.FontName);
-    if (d.FontName.trimmed().isEmpty())
-        d.FontName = defaults.FontName;
-    d.FontSize = int(readNumber(s, QStringLiteral("FontSize"), defaults.FontSize, 1, 400));
-    d.FontBold = readFlag(s, QStringLiteral("FontBold"), defaults.FontBold, true);
-    d.FontItalic = readFlag(s, QStringLiteral("FontItalic"), defaults.FontItalic, true);
-    d.ParagraphsPerPage =
-        int(readNumber(s, QStringLiteral("ParagraphsPerPage"), defaults.ParagraphsPerPage, 1, 10));
-    d.ForeColor =
-        quint32(readNumber(s, QStringLiteral("Forecolor"), defaults.ForeColor, 0, 0xFFFFFFFF));
-    d.BackColor =
-        quint32(readNumber(s, QStringLiteral("BackColor"), defaults.BackColor, 0, 0xFFFFFFFF));
+    for (const SettingRow& row : settingsTable()) {
+        const QString fallback = row.defaultText.toString();
+        if (!setSetting(row, s.value(row.key(), fallback)))
+            setSetting(row, fallback);
+    }
     // Text in its own background colour would leave nothing to read.
+    DisplaySettings& d = gDisplay;
     if (d.ForeColor == d.BackColor) {
+        const DisplaySettings defaults;
         d.ForeColor = defaults.ForeColor;
         d.BackColor = defaults.BackColor;
-    }
-    d.NoteHeight = int(readNumber(s, QStringLiteral("NoteHeight"), defaults.NoteHeight, 0, 32767));
-    d.ViewNote = readFlag(s, QStringLiteral("ViewNote"), defaults.ViewNote, false);
-    gCommunityName = s.value(QStringLiteral("CommunityName"), kDefaultCommunity);
-    for (int n = 0; n < kBookmarkSlots; ++n) {
-        const QString digit = QString::number(n);
-        gBookmarkText[n] = s.value(QStringLiteral("BookMarkText") + digit, {});
-        gBookmarkSection[n] = s.value(QStringLiteral("BookMarkSection") + digit, {});
-        gBookmarkPage[n] = s.value(QStringLiteral("BookMarkPage") + digit, {});
-        gBookmarkID[n] = s.value(QStringLiteral("BookMarkID") + digit, {});
     }
 }
 
@@ -173,25 +126,8 @@ void LoadSettings()
 
 bool SaveSettings(SettingsStore& s)
 {
-    const DisplaySettings& d = gDisplay;
-    s.setValue(QStringLiteral("ForeColor"), QString::number(d.ForeColor));
-    s.setValue(QStringLiteral("BackColor"), QString::number(d.BackColor));
-    s.setValue(QStringLiteral("FontName"), d.FontName);
-    s.setValue(QStringLiteral("FontSize"), QString::number(d.FontSize));
-    s.setValue(QStringLiteral("FontBold"), flagText(d.FontBold));
-    s.setValue(QStringLiteral("FontItalic"), flagText(d.FontItalic));
-    s.setValue(QStringLiteral("ParagraphsPerPage"), QString::number(d.ParagraphsPerPage));
-    s.setValue(QStringLiteral("NoteHeight"), QString::number(d.NoteHeight));
-    s.setValue(QStringLiteral("ViewNote"),
-               d.ViewNote ? QStringLiteral("True") : QStringLiteral("False"));
-    s.setValue(QStringLiteral("Communityname"), gCommunityName);
-    for (int n = 0; n < kBookmarkSlots; ++n) {
-        const QString digit = QString::number(n);
-        s.setValue(QStringLiteral("BookMarkText") + digit, gBookmarkText[n]);
-        s.setValue(QStringLiteral("BookMarkSection") + digit, gBookmarkSection[n]);
-        s.setValue(QStringLiteral("BookMarkPage") + digit, gBookmarkPage[n]);
-        s.setValue(QStringLiteral("BookMarkID") + digit, gBookmarkID[n]);
-    }
+    for (const SettingRow& row : settingsTable())
+        s.setValue(row.key(), settingText(row));
     const bool written = s.sync();
     QCoreApplication::processEvents();
     return written;

@@ -1,11 +1,13 @@
 #include "Globals.h"
 #include "Settings.h"
+#include "SettingsTable.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 using namespace velmora;
 
@@ -341,8 +343,9 @@ private slots:
         QCOMPARE(order, want);
     }
 
-    // Every key on its own: its default, a value stored under the key as written and read back
-    // under the key as read, and a stored value that does not convert.
+    // Every key on its own, against its row of the settings table: its default, a value saved and
+    // read back, and a stored value that does not convert, stored under readKey (another case of
+    // the same key where the program once asked for one).
     void eachKey_data()
     {
         QTest::addColumn<QString>("writeKey");
@@ -382,6 +385,12 @@ private slots:
         QFETCH(QString, defaultText);
         QFETCH(QString, sample);
         QFETCH(QString, nonsense);
+
+        const auto table = settingsTable();
+        const auto row = std::find_if(table.begin(), table.end(),
+                                      [&](const SettingRow& r) { return r.key() == writeKey; });
+        QVERIFY2(row != table.end(), "the key has no row in the settings table");
+        QCOMPARE(row->defaultText.toString(), defaultText);
 
         SettingsStore empty(iniPath("key-empty"));
         LoadSettings(empty);
