@@ -2,6 +2,7 @@
 #include "BookWriter.h"
 #include "JetReader.h"
 #include "TextBook.h"
+#include "Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,12 +67,14 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-import"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Makes a Velmora book file from a plain-text book: one paragraph per row (paragraphs are "
         "separated by blank lines), the chapter's roman numeral from headings such as "
         "\"CHAPTER IV. ...\" as section label, printed pages spread by length."));
     parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The plain-text book."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The book file to write (default velmor.mdb)."),
@@ -89,6 +92,11 @@ int main(int argc, char* argv[])
         QStringLiteral("Convert an old Access (Jet) book file, with its notes, instead of a text."),
         QStringLiteral("file"));
     parser.addOptions({output, first, last, force, jet});
+    // --version tells the licence too; process() answers the rest (--help, unknown options).
+    if (parser.parse(QCoreApplication::arguments()) && parser.isSet(version)) {
+        printVersion("velmora-import");
+        return 0;
+    }
     parser.process(app);
 
     const QStringList inputs = parser.positionalArguments();

@@ -7,17 +7,61 @@
 #include "QtServices.h"
 #include "SearchInstall.h"
 #include "Settings.h"
+#include "Version.h"
 #include "frmMain.h"
 #include "frmSplash.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFont>
 #include <memory>
 
+namespace
+{
+// The program's own options; QApplication takes Qt's (-platform, -style, ...) out first.
+void describeOptions(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Shows one book a few paragraphs per page, finds words in it and keeps a "
+                       "note of your own on every paragraph. The book is velmor.mdb, looked for "
+                       "first in ~/.local/share/velmor/, then in the installed program's "
+                       "share/velmor/ and a few more folders."));
+    // So that Qt's -platform or -reverse is one unknown word, not the letters -p -l ... -v.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    // --help and --version answer on the terminal before QApplication, which needs a display.
+    {
+        const QCoreApplication terminal(argc, argv);
+        QCommandLineParser parser;
+        describeOptions(parser);
+        parser.parse(QCoreApplication::arguments()); // Qt's own options are unknown here
+        if (parser.isSet(QStringLiteral("version"))) {
+            velmora::printVersion("velmora");
+            return 0;
+        }
+        if (parser.isSet(QStringLiteral("help")))
+            parser.showHelp();
+        // Qt lists its own options only once the GUI application exists; it shows no window
+        // before the help ends the program, so it needs no display.
+        if (parser.isSet(QStringLiteral("help-all")))
+            qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velmora"));
+    {
+        // What is left after Qt's own options: an unknown option ends here with a message.
+        QCommandLineParser parser;
+        describeOptions(parser);
+        parser.process(app);
+    }
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     QApplication::setQuitOnLastWindowClosed(false);
     // The windows are laid out in twips for an 8-point system font; fontconfig would give the
