@@ -1,7 +1,22 @@
-# Install rules and the Debian package: the two programs, the sample book where the database
-# search looks for an installed book, and the desktop entry, icons and AppStream metadata.
+# Install rules and the Debian package: the two programs and their manual pages, the sample book
+# where the database search looks for an installed book, the desktop entry, icons and AppStream
+# metadata, and the copyright file and changelog that a Debian package carries.
 
-install(TARGETS velmora velmora-import RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(programs velmora velmora-import)
+install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (as cpack makes) also drops what dh_strip drops: the compiler's notes.
+install(CODE "set(velmora_strip \"${CMAKE_STRIP}\")
+set(velmora_programs \"${programs}\")
+set(velmora_bindir \"${CMAKE_INSTALL_BINDIR}\")")
+install(CODE [[
+if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program IN LISTS velmora_programs)
+        execute_process(COMMAND "${velmora_strip}" --remove-section=.comment --remove-section=.note
+                                "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${velmora_bindir}/${program}"
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+endif()
+]])
 
 # The sample book is made from a public-domain text that scripts/install-deps fetches; the text
 # is never part of the repository, so without it there is simply no book to install.
@@ -38,6 +53,47 @@ install(FILES "${data}/velmora.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/app
 install(FILES "${data}/org.velmora.velmora.metainfo.xml"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES "${data}/velmora.svg" DESTINATION ${icons}/scalable/apps)
+install(FILES "${data}/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Debian wants the changelog compressed, without a time stamp (-n) so that builds repeat, and as
+# changelog.gz, since this is its own (native) package. Its newest entry names this version.
+file(STRINGS "${data}/changelog" newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^velmora \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "data/changelog: the newest entry is not for ${PROJECT_VERSION}: ${newest}")
+endif()
+find_program(GZIP gzip REQUIRED)
+set(changelog "${CMAKE_BINARY_DIR}/data/changelog")
+add_custom_command(OUTPUT "${changelog}.gz"
+    COMMAND ${CMAKE_COMMAND} -E copy "${data}/changelog" "${changelog}"
+    COMMAND "${GZIP}" -n -9 -f "${changelog}"
+    DEPENDS "${data}/changelog"
+    VERBATIM)
+add_custom_target(velmora_changelog ALL DEPENDS "${changelog}.gz")
+install(FILES "${changelog}.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual pages are made from the programs' own --help and --version, so they never drift.
+set(VELMORA_MANUAL_NAME_velmora "${PROJECT_DESCRIPTION}")
+set(VELMORA_MANUAL_NAME_velmora-import "make a Velmora book from a plain text or an Access book")
+find_program(HELP2MAN help2man)
+if(HELP2MAN)
+    set(pages "")
+    foreach(program IN LISTS programs)
+        set(page "${CMAKE_BINARY_DIR}/man/${program}.1")
+        add_custom_command(OUTPUT "${page}.gz"
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/man"
+            COMMAND "${HELP2MAN}" --no-info --section 1 --name "${VELMORA_MANUAL_NAME_${program}}"
+                    --output "${page}" "$<TARGET_FILE:${program}>"
+            COMMAND "${GZIP}" -n -9 -f "${page}"
+            DEPENDS ${program}
+            COMMENT "Making the manual page of ${program}"
+            VERBATIM)
+        install(FILES "${page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        list(APPEND pages "${page}.gz")
+    endforeach()
+    add_custom_target(velmora_manual_pages ALL DEPENDS ${pages})
+else()
+    message(WARNING "help2man was not found: no manual pages are made")
+endif()
 
 find_program(RSVG_CONVERT rsvg-convert)
 if(RSVG_CONVERT)
@@ -63,13 +119,22 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "Velmora developers")
-set(CPACK_PACKAGE_CONTACT "Velmora developers <velmora@localhost>")
+# The project has no address of its own yet; lintian reports this placeholder (bogus-mail-host),
+# and the package test lets that one report through until a real address is set here.
+set(VELMORA_MAINTAINER "Velmora developers <velmora@localhost>"
+    CACHE STRING "Maintainer of the Debian package: name <address>")
+set(CPACK_PACKAGE_CONTACT "${VELMORA_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMORA_MAINTAINER}")
+# Each line of the long description stays under 80 columns, as lintian asks.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Velmora shows a book a few paragraphs per page, moves by printed page, finds words, keeps\n"
-    "a note of your own on every paragraph and nine bookmarks, and prints or exports what is on\n"
-    "screen. The sample book is Alice's Adventures in Wonderland.")
+    "Velmora shows a book a few paragraphs per page, moves by printed page,\n"
+    "finds words, keeps a note of your own on every paragraph and nine\n"
+    "bookmarks, and prints or exports what is on screen. The sample book is\n"
+    "Alice's Adventures in Wonderland.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_RPM_PACKAGE_LICENSE ${VELMORA_LICENSE})
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

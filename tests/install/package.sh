@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree and checks what it installs and depends on.
+# Builds the Debian package from the build tree, checks what it installs and depends on, and
+# that lintian finds no error and no warning in it.
 # Usage: package.sh <build dir> <1 when the sample book is built, else 0>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -29,6 +30,10 @@ expected=(
     ./usr/share/icons/hicolor/scalable/apps/velmora.svg
     ./usr/share/icons/hicolor/48x48/apps/velmora.png
     ./usr/share/icons/hicolor/256x256/apps/velmora.png
+    ./usr/share/man/man1/velmora.1.gz
+    ./usr/share/man/man1/velmora-import.1.gz
+    ./usr/share/doc/velmora/copyright
+    ./usr/share/doc/velmora/changelog.gz
 )
 [ "$with_book" = 1 ] && expected+=(./usr/share/velmor/velmor.mdb)
 for path in "${expected[@]}"; do
@@ -46,4 +51,32 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6
     grep -qxF "$package" <<<"$depends" || fail "$package is not among the dependencies: $(dpkg-deb -f "$deb" Depends)"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = velmora ] || fail "the package is not named velmora"
+
+# The manual pages are the programs' own --help, with the version they answer.
+version=$(dpkg-deb -f "$deb" Version)
+dpkg-deb -x "$deb" "$out/root"
+for program in velmora velmora-import; do
+    page=$(zcat "$out/root/usr/share/man/man1/$program.1.gz")
+    grep -q '^\.TH .*"'"$program $version"'"' <<<"$page" || fail "the manual page of $program is not for $version"
+    grep -qF -- '\-\-version' <<<"$page" || fail "the manual page of $program does not show --version"
+done
+grep -qxF 'License: GPL-3.0-or-later' "$out/root/usr/share/doc/velmora/copyright" ||
+    fail "the copyright file does not name GPL-3.0-or-later"
+grep -qF '<project_license>GPL-3.0-or-later</project_license>' \
+    "$out/root/usr/share/metainfo/org.velmora.velmora.metainfo.xml" ||
+    fail "the AppStream metadata does not name GPL-3.0-or-later"
+
+command -v lintian >/dev/null || {
+    echo "SKIP: lintian is not installed (the package itself is as expected)"
+    exit 77
+}
+lintian --fail-on none --no-tag-display-limit "$deb" >"$out/lintian.log" 2>&1 ||
+    fail "lintian did not run: $(cat "$out/lintian.log")"
+# The project has no mail address yet: lintian rightly calls the placeholder velmora@localhost
+# a bogus host, in the Maintainer field and in the changelog's signature. Those two reports, and
+# only for that placeholder, are let through until the project has an address of its own.
+placeholder='^E: velmora: bogus-mail-host(-in-debian-changelog)? .*\<velmora@localhost\>'
+complaints=$(grep -E '^[EW]: ' "$out/lintian.log" | grep -Ev "$placeholder" || true)
+[ -z "$complaints" ] || fail "lintian reports errors or warnings:"$'\n'"$complaints"
 echo "PASS: $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+grep -E '^[EWIP]: ' "$out/lintian.log" | sed 's/^/  lintian: /' || true
