@@ -39,6 +39,11 @@ void setupForm(QWidget* form, const QString& name, const QString& caption, FormB
         form->setFixedSize(client);
 }
 
+QString controlName(const QString& name, int index)
+{
+    return name + QLatin1Char('_') + QString::number(index);
+}
+
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left,
                         int top, int width, int height)
 {

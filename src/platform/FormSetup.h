@@ -27,6 +27,10 @@ enum class FormBorder {
 void setupForm(QWidget* form, const QString& name, const QString& caption, FormBorder border,
                int widthTwips, int heightTwips);
 
+// The object name of element index of the control array name: "cmdFind_2". A control that is
+// no array element has its own name, the same as its member.
+QString controlName(const QString& name, int index);
+
 // A push button placed in twips, named, with its caption (access key mark removed) as its
 // accessible name. In a dialog, Enter presses the button that has the focus, and the window's
 // default button when the focus is elsewhere.

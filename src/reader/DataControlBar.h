@@ -19,12 +19,11 @@ public:
     void setCaption(const QString& caption);
     QString caption() const;
 
+private:
     QToolButton* cmdFirst;
     QToolButton* cmdPrevious;
     QToolButton* cmdNext;
     QToolButton* cmdLast;
-
-private:
     void arrowClicked(int arrow);
     DataControl& m_control;
     QLabel* m_caption;

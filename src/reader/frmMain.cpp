@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "DataControlBar.h"
+#include "FormSetup.h"
 #include "Globals.h"
 #include "Services.h"
 #include "Settings.h"
@@ -63,10 +64,10 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& title)
     return box;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
 }
@@ -112,7 +113,7 @@ void frmMain::buildControls()
     m_txtMain->setFont(pageFont);
     placeTwips(m_txtMain, 210, 240, 2850, 645);
 
-    cmdBar = button(famLumira, "cmdBar", tr("Enter note here"));
+    cmdBar = button(famLumira, QStringLiteral("cmdBar"), tr("Enter note here"));
     cmdBar->setAccessibleName(tr("Note pane splitter"));
     cmdBar->setFocusPolicy(Qt::NoFocus);
     cmdBar->setCursor(Qt::SizeVerCursor);
@@ -136,20 +137,19 @@ void frmMain::buildControls()
     m_txtFind->setObjectName(QStringLiteral("txtFind"));
     m_txtFind->setAccessibleName(tr("Text to look for"));
     placeTwips(m_txtFind, 120, 240, 2175, 285);
-    const char* optNames[] = {"optFind0", "optFind1"};
     const QString optCaptions[] = {tr("Whole Word"), tr("Any Part")};
     for (int i = 0; i < 2; ++i) {
         m_optFind[size_t(i)] = new QRadioButton(optCaptions[i], famTextToLookFor);
-        m_optFind[size_t(i)]->setObjectName(QLatin1String(optNames[i]));
+        m_optFind[size_t(i)]->setObjectName(controlName(QStringLiteral("optFind"), i));
         m_optFind[size_t(i)]->setAccessibleName(optCaptions[i]);
         placeTwips(m_optFind[size_t(i)], 2280, i == 0 ? 160 : 360, 1200, 195);
     }
     m_optFind[1]->setChecked(true);
-    const char* findNames[] = {"cmdFind0", "cmdFind1", "cmdFind2", "cmdFind3"};
     const QString findCaptions[] = {tr("&Next"), tr("&Previous"), tr("&First"), tr("&Last")};
     const int findLeft[] = {960, 120, 1800, 2640};
     for (int i = 0; i < 4; ++i) {
-        cmdFind[size_t(i)] = button(famTextToLookFor, findNames[i], findCaptions[i]);
+        cmdFind[size_t(i)] =
+            button(famTextToLookFor, controlName(QStringLiteral("cmdFind"), i), findCaptions[i]);
         cmdFind[size_t(i)]->setAccessibleName(accessible(findCaptions[i]));
         placeTwips(cmdFind[size_t(i)], findLeft[i], 600, 800, 375);
         connect(cmdFind[size_t(i)], &QPushButton::clicked, this,
@@ -179,9 +179,9 @@ void frmMain::buildControls()
     famQuery = frame(client, "famQuery", tr("Query"));
     placeTwips(famQuery, 6720, 2205, 1110, 1095);
     const QString queryCaptions[] = {tr("&Query"), tr("&UnQuery")};
-    const char* queryNames[] = {"cmdQuery0", "cmdQuery1"};
     for (int i = 0; i < 2; ++i) {
-        cmdQuery[size_t(i)] = button(famQuery, queryNames[i], queryCaptions[i]);
+        cmdQuery[size_t(i)] =
+            button(famQuery, controlName(QStringLiteral("cmdQuery"), i), queryCaptions[i]);
         cmdQuery[size_t(i)]->setAccessibleName(accessible(queryCaptions[i]));
         placeTwips(cmdQuery[size_t(i)], i == 0 ? 130 : 135, i == 0 ? 255 : 660, 855, 330);
         connect(cmdQuery[size_t(i)], &QPushButton::clicked, this,
@@ -196,7 +196,7 @@ void frmMain::buildControls()
     cmbGoto->setEditable(false);
     placeTwips(cmbGoto, 105, 255, 990, 315);
     connect(cmbGoto, &QComboBox::activated, this, &frmMain::cmbGoto_Click);
-    cmdGoTo = button(famGoTo, "cmdGoTo", tr("&Headers"));
+    cmdGoTo = button(famGoTo, QStringLiteral("cmdGoTo"), tr("&Headers"));
     cmdGoTo->setAccessibleName(tr("Headers"));
     placeTwips(cmdGoTo, 90, 645, 975, 330);
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { run(Command::ShowHeaders); });
@@ -213,7 +213,7 @@ void frmMain::buildControls()
                            "* { font-family: \"%1\"; font-size: 8pt; }")
                 .arg(face));
 
-    cmdLocate = button(client, "cmdLocate", tr("LOCATE"));
+    cmdLocate = button(client, QStringLiteral("cmdLocate"), tr("LOCATE"));
     cmdLocate->setFocusPolicy(Qt::NoFocus);
     cmdLocate->setAccessibleName(tr("Page the scroll bar goes to"));
     placeTwips(cmdLocate, 5460, 1680, 1380, 330);

@@ -64,7 +64,15 @@ public:
     // The one place that tells the reader a note could not be saved before a move.
     void datMain_NoteNotSaved(const QString& reason);
 
-    // Controls, by their names.
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Controls, by their names; the object name of each is its name (controlName() for an
+    // array element), which is how tests and outside scripts find them.
     QGroupBox* famLumira;
     QPlainTextEdit* m_txtMain;
     QPushButton* cmdBar;
@@ -93,13 +101,6 @@ public:
     std::array<QAction*, 12> m_mnuBookMark{};
     std::array<QAction*, 3> mnuHelp{};
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void buildControls();
     void buildMenus();
     bool LocateDatabase();

@@ -1,4 +1,5 @@
 // The menu tree and where each entry goes.
+#include "FormSetup.h"
 #include "Globals.h"
 #include "frmMain.h"
 
@@ -15,13 +16,14 @@ void frmMain::buildMenus()
     const char* tops[] = {"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"};
     for (int i = 0; i < 6; ++i) {
         mnuMain[size_t(i)] = bar->addMenu(tr(tops[i]));
-        mnuMain[size_t(i)]->setObjectName(QStringLiteral("mnuMain%1").arg(i));
+        mnuMain[size_t(i)]->setObjectName(controlName(QStringLiteral("mnuMain"), i));
     }
-    auto entry = [this](QMenu* menu, const QString& name, const QString& caption,
+    // Every entry is an element of its menu's control array.
+    auto entry = [this](QMenu* menu, const char* array, int index, const QString& caption,
                         const QKeySequence& shortcut = {}) {
         QAction* action =
             caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
-        action->setObjectName(name);
+        action->setObjectName(controlName(QLatin1String(array), index));
         if (!shortcut.isEmpty())
             action->setShortcut(shortcut);
         // The menu shortcuts work wherever the focus is in this window.
@@ -35,43 +37,39 @@ void frmMain::buildMenus()
     const QKeySequence fileKeys[] = {
         Qt::CTRL | Qt::Key_P, {}, Qt::CTRL | Qt::Key_T, {}, Qt::CTRL | Qt::Key_X};
     for (int i = 0; i < 5; ++i) {
-        mnuFile[size_t(i)] =
-            entry(file, QStringLiteral("mnuFile%1").arg(i), fileCaptions[i], fileKeys[i]);
+        mnuFile[size_t(i)] = entry(file, "mnuFile", i, fileCaptions[i], fileKeys[i]);
         connect(mnuFile[size_t(i)], &QAction::triggered, this, [this, i] { mnuFile_Click(i); });
     }
 
-    mnuEdit[0] = entry(mnuMain[1], QStringLiteral("mnuEdit0"), tr("&Copy"), Qt::CTRL | Qt::Key_C);
+    mnuEdit[0] = entry(mnuMain[1], "mnuEdit", 0, tr("&Copy"), Qt::CTRL | Qt::Key_C);
     connect(mnuEdit[0], &QAction::triggered, this, [this] { run(Command::EditCopy, 0); });
 
     QMenu* view = mnuMain[2];
-    mnuView[0] = entry(view, QStringLiteral("mnuView0"), tr("&This text in new window..."),
-                       Qt::CTRL | Qt::Key_N);
-    mnuView[1] =
-        entry(view, QStringLiteral("mnuView1"), tr("&Headers Index..."), Qt::CTRL | Qt::Key_H);
-    mnuView[2] = entry(view, QStringLiteral("mnuView2"), tr("&Note Window"));
+    mnuView[0] = entry(view, "mnuView", 0, tr("&This text in new window..."), Qt::CTRL | Qt::Key_N);
+    mnuView[1] = entry(view, "mnuView", 1, tr("&Headers Index..."), Qt::CTRL | Qt::Key_H);
+    mnuView[2] = entry(view, "mnuView", 2, tr("&Note Window"));
     mnuView[2]->setCheckable(true);
     mnuView[2]->setChecked(true);
-    mnuView[3] = entry(view, QStringLiteral("mnuView3"), QStringLiteral("-"));
+    mnuView[3] = entry(view, "mnuView", 3, QStringLiteral("-"));
     for (int i : {0, 1, 2})
         connect(mnuView[size_t(i)], &QAction::triggered, this, [this, i] { mnuView_Click(i); });
 
     QMenu* para = view->addMenu(tr("&Sections per page"));
     mnuView[4] = para->menuAction();
-    mnuView[4]->setObjectName(QStringLiteral("mnuView4"));
+    mnuView[4]->setObjectName(controlName(QStringLiteral("mnuView"), 4));
     for (int i = 1; i <= 10; ++i) {
         const QKeySequence key(Qt::SHIFT | Qt::Key(i <= 9 ? Qt::Key_F1 + (i - 1) : Qt::Key_F11));
-        mnuPara[size_t(i)] =
-            entry(para, QStringLiteral("mnuPara%1").arg(i), QString::number(i), key);
+        mnuPara[size_t(i)] = entry(para, "mnuPara", i, QString::number(i), key);
         mnuPara[size_t(i)]->setCheckable(true);
         connect(mnuPara[size_t(i)], &QAction::triggered, this, [this, i] { mnuPara_Click(i); });
     }
     QMenu* font = view->addMenu(tr("&Font Size"));
     mnuView[5] = font->menuAction();
-    mnuView[5]->setObjectName(QStringLiteral("mnuView5"));
+    mnuView[5]->setObjectName(controlName(QStringLiteral("mnuView"), 5));
     const QString fontCaptions[] = {tr("&Small"), tr("&Medium"), tr("&Large"), tr("&Extra Large"),
                                     tr("&Really too large")};
     for (int i = 0; i < 5; ++i) {
-        mnuFont[size_t(i)] = entry(font, QStringLiteral("mnuFont%1").arg(i), fontCaptions[i]);
+        mnuFont[size_t(i)] = entry(font, "mnuFont", i, fontCaptions[i]);
         mnuFont[size_t(i)]->setCheckable(true);
         connect(mnuFont[size_t(i)], &QAction::triggered, this, [this, i] { mnuFont_Click(i); });
     }
@@ -87,19 +85,17 @@ void frmMain::buildMenus()
     const QKeySequence toolKeys[] = {
         {}, Qt::CTRL | Qt::Key_O, {}, Qt::CTRL | Qt::Key_Y, Qt::Key_F5, {}, {}};
     for (int i = 1; i <= 6; ++i) {
-        mnuTools[size_t(i)] =
-            entry(tools, QStringLiteral("mnuTools%1").arg(i), toolCaptions[i], toolKeys[i]);
+        mnuTools[size_t(i)] = entry(tools, "mnuTools", i, toolCaptions[i], toolKeys[i]);
         connect(mnuTools[size_t(i)], &QAction::triggered, this, [this, i] { mnuTools_Click(i); });
     }
 
     QMenu* bookmarks = mnuMain[4];
     m_mnuBookMark[0] =
-        entry(bookmarks, QStringLiteral("mnuBookMark0"), tr("&Add Bookmark"), Qt::CTRL | Qt::Key_A);
-    m_mnuBookMark[1] =
-        entry(bookmarks, QStringLiteral("mnuBookMark1"), tr("&Edit/Remove BookMarks"));
-    m_mnuBookMark[2] = entry(bookmarks, QStringLiteral("mnuBookMark2"), QStringLiteral("-"));
+        entry(bookmarks, "mnuBookMark", 0, tr("&Add Bookmark"), Qt::CTRL | Qt::Key_A);
+    m_mnuBookMark[1] = entry(bookmarks, "mnuBookMark", 1, tr("&Edit/Remove BookMarks"));
+    m_mnuBookMark[2] = entry(bookmarks, "mnuBookMark", 2, QStringLiteral("-"));
     for (int i = 3; i <= 11; ++i) {
-        m_mnuBookMark[size_t(i)] = entry(bookmarks, QStringLiteral("mnuBookMark%1").arg(i), {});
+        m_mnuBookMark[size_t(i)] = entry(bookmarks, "mnuBookMark", i, {});
         m_mnuBookMark[size_t(i)]->setVisible(false);
     }
     for (int i = 0; i <= 11; ++i) {
@@ -109,9 +105,9 @@ void frmMain::buildMenus()
     }
 
     QMenu* help = mnuMain[5];
-    mnuHelp[0] = entry(help, QStringLiteral("mnuHelp0"), tr("&Other Books..."));
-    mnuHelp[1] = entry(help, QStringLiteral("mnuHelp1"), QStringLiteral("-"));
-    mnuHelp[2] = entry(help, QStringLiteral("mnuHelp2"), tr("&About..."));
+    mnuHelp[0] = entry(help, "mnuHelp", 0, tr("&Other Books..."));
+    mnuHelp[1] = entry(help, "mnuHelp", 1, QStringLiteral("-"));
+    mnuHelp[2] = entry(help, "mnuHelp", 2, tr("&About..."));
     connect(mnuHelp[0], &QAction::triggered, this, [this] { run(Command::HelpOtherTitles); });
     connect(mnuHelp[2], &QAction::triggered, this, [this] { run(Command::HelpAbout); });
 

@@ -20,7 +20,7 @@ class TestAbout : public QObject
 
     frmAbout* openAbout()
     {
-        f->w->mnuHelp[2]->trigger();
+        control<QAction>(f->w.get(), "mnuHelp", 2)->trigger();
         auto* about = f->w->findChild<frmAbout*>();
         return about && about->isVisible() ? about : nullptr;
     }
@@ -47,7 +47,7 @@ private Q_SLOTS:
         QVERIFY(!about->isModal());
 
         // Chosen twice: still one window.
-        f->w->mnuHelp[2]->trigger();
+        control<QAction>(f->w.get(), "mnuHelp", 2)->trigger();
         QCOMPARE(f->w->findChildren<frmAbout*>().size(), 1);
     }
 
@@ -90,8 +90,9 @@ private Q_SLOTS:
 
     void otherBooks()
     {
-        QCOMPARE(f->w->mnuHelp[0]->text(), QStringLiteral("&Other Books..."));
-        f->w->mnuHelp[0]->trigger();
+        QCOMPARE(control<QAction>(f->w.get(), "mnuHelp", 0)->text(),
+                 QStringLiteral("&Other Books..."));
+        control<QAction>(f->w.get(), "mnuHelp", 0)->trigger();
         QCOMPARE(f->fakes.messages.shown.size(), 1);
         QCOMPARE(f->fakes.messages.shown[0].icon, Messages::Icon::Information);
         const QString text = f->fakes.messages.shown[0].text;

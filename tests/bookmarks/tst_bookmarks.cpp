@@ -48,10 +48,11 @@ QStringList visibleCaptions(frmMain& w)
 {
     QStringList captions;
     for (int i = 3; i <= 11; ++i) {
-        if (w.mnuBookMark(i)->isVisible())
-            captions << w.mnuBookMark(i)->text();
-        else if (!w.mnuBookMark(i)->text().isEmpty())
-            captions << QStringLiteral("hidden with text: ") + w.mnuBookMark(i)->text();
+        if (control<QAction>(&w, "mnuBookMark", i)->isVisible())
+            captions << control<QAction>(&w, "mnuBookMark", i)->text();
+        else if (!control<QAction>(&w, "mnuBookMark", i)->text().isEmpty())
+            captions << QStringLiteral("hidden with text: ") +
+                            control<QAction>(&w, "mnuBookMark", i)->text();
     }
     return captions;
 }
@@ -77,7 +78,7 @@ class TestBookmarks : public QObject
 
     template <class T> T* openDialog(int index)
     {
-        f->w->mnuBookMark(index)->trigger();
+        control<QAction>(f->w.get(), "mnuBookMark", index)->trigger();
         T* dialog = f->w->findChild<T*>();
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
@@ -113,7 +114,7 @@ private Q_SLOTS:
         setSlots(table);
         openMain();
         QCOMPARE(visibleCaptions(*f->w), captions);
-        QVERIFY(f->w->mnuBookMark(2)->isVisible());
+        QVERIFY(control<QAction>(f->w.get(), "mnuBookMark", 2)->isVisible());
     }
 
     void addBookmark_data()
@@ -156,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: XII, page 3"));
         QVERIFY(!add->isModal());
         // Choosing the entry again only brings the open dialog to the front.
-        f->w->mnuBookMark(0)->trigger();
+        control<QAction>(f->w.get(), "mnuBookMark", 0)->trigger();
         QCOMPARE(f->w->findChildren<frmAddBookMark*>().size(), 1);
 
         add->txtAddBookMark->setText(typed);
@@ -170,8 +171,8 @@ private Q_SLOTS:
             QVERIFY(!f->w->findChild<frmAddBookMark*>() || !add->isVisible());
             const QString caption = stored.section(QLatin1Char('|'), 1, 1) + QLatin1Char(' ') +
                                     stored.section(QLatin1Char('|'), 0, 0);
-            QCOMPARE(f->w->mnuBookMark(3 + filled)->text(), caption);
-            QVERIFY(f->w->mnuBookMark(3 + filled)->isVisible());
+            QCOMPARE(control<QAction>(f->w.get(), "mnuBookMark", 3 + filled)->text(), caption);
+            QVERIFY(control<QAction>(f->w.get(), "mnuBookMark", 3 + filled)->isVisible());
         } else {
             QCOMPARE(f->fakes.messages.texts(), QStringList{message});
             QCOMPARE(f->fakes.messages.shown[0].icon, Messages::Icon::Information);
@@ -283,7 +284,7 @@ private Q_SLOTS:
         setSlots(nine);
         openMain();
         for (int s = 8; s >= 0; --s) {
-            f->w->mnuBookMark(3 + s)->trigger();
+            control<QAction>(f->w.get(), "mnuBookMark", 3 + s)->trigger();
             QCOMPARE(f->w->datMain().currentRow()->id, qint64(s + 2));
         }
         QVERIFY(f->w->pageText().startsWith(QStringLiteral("Paragraph 2.")));
@@ -300,17 +301,18 @@ private Q_SLOTS:
         QVERIFY(f->w->datMain().Refresh());
         gQueryActive = true;
 
-        f->w->mnuBookMark(3)->trigger();
+        control<QAction>(f->w.get(), "mnuBookMark", 3)->trigger();
         QCOMPARE(f->w->datMain().currentRow()->id, qint64(11));
         const QString page = f->w->pageText();
 
-        f->w->mnuBookMark(4)->trigger();
+        control<QAction>(f->w.get(), "mnuBookMark", 4)->trigger();
         QCOMPARE(f->fakes.messages.texts(),
                  QStringList{"No more text found with your attributes."});
         QCOMPARE(f->w->datMain().currentRow()->id, qint64(11));
         QCOMPARE(f->w->pageText(), page);
         QCOMPARE(slotState(1), QStringLiteral("outside|XII|3|2"));
-        QCOMPARE(f->w->mnuBookMark(4)->text(), QStringLiteral("XII outside"));
+        QCOMPARE(control<QAction>(f->w.get(), "mnuBookMark", 4)->text(),
+                 QStringLiteral("XII outside"));
     }
 };
 

@@ -34,7 +34,7 @@ namespace
 // Opens the wizard from the main window's menu.
 frmFeast* openFeast(MainWindowFixture& s)
 {
-    s.w->mnuTools[6]->trigger();
+    control<QAction>(s.w.get(), "mnuTools", 6)->trigger();
     return s.w->findChild<frmFeast*>();
 }
 
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(w->CurrentStep, 1);
 
         // A second press of the menu entry brings the same wizard forward.
-        s.w->mnuTools[6]->trigger();
+        control<QAction>(s.w.get(), "mnuTools", 6)->trigger();
         QCOMPARE(s.w->findChildren<frmFeast*>().size(), 1);
     }
 

@@ -25,7 +25,7 @@ class TestOptions : public QObject
 
     frmoptions* openOptions()
     {
-        f->w->mnuTools[1]->trigger();
+        control<QAction>(f->w.get(), "mnuTools", 1)->trigger();
         auto* options = f->w->findChild<frmoptions*>();
         return options && options->isVisible() ? options : nullptr;
     }
@@ -82,12 +82,14 @@ private Q_SLOTS:
         QVERIFY(gDisplay.FontBold && gDisplay.FontItalic);
         QCOMPARE(gDisplay.NoteHeight, noteHeight);
         for (int n = 1; n <= 10; ++n)
-            QCOMPARE(f->w->mnuPara[size_t(n)]->isChecked(), n == 10);
+            QCOMPARE(control<QAction>(f->w.get(), "mnuPara", n)->isChecked(), n == 10);
         QVERIFY(f->w->pageText().contains(QStringLiteral("Paragraph 10.")));
         QVERIFY(!f->w->pageText().contains(QStringLiteral("Paragraph 11.")));
-        QCOMPARE(f->w->txtMain()->font().pointSize(), 14);
-        QCOMPARE(f->w->txtMain()->palette().color(QPalette::Text), QColor(255, 0, 0));
-        QCOMPARE(f->w->txtNote()->palette().color(QPalette::Base), QColor(0, 255, 0));
+        QCOMPARE(control<QPlainTextEdit>(f->w.get(), "txtMain")->font().pointSize(), 14);
+        QCOMPARE(control<QPlainTextEdit>(f->w.get(), "txtMain")->palette().color(QPalette::Text),
+                 QColor(255, 0, 0));
+        QCOMPARE(control<QPlainTextEdit>(f->w.get(), "txtNote")->palette().color(QPalette::Base),
+                 QColor(0, 255, 0));
 
         // Opening again starts from the applied settings.
         options = openOptions();
@@ -148,9 +150,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!f->w->findChild<frmoptions*>());
         QCOMPARE(gDisplay, loaded);
         QCOMPARE(f->w->pageText(), page);
-        QCOMPARE(f->w->txtMain()->palette().color(QPalette::Text),
+        QCOMPARE(control<QPlainTextEdit>(f->w.get(), "txtMain")->palette().color(QPalette::Text),
                  colorFromBgr(gDisplay.ForeColor));
-        QVERIFY(f->w->mnuPara[3]->isChecked());
+        QVERIFY(control<QAction>(f->w.get(), "mnuPara", 3)->isChecked());
     }
 
     void closesWhenMainWindowIsActivated()

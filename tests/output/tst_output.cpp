@@ -105,11 +105,11 @@ void tst_output::exportBytes()
     QFETCH(QByteArray, expected);
     MainWindowFixture main;
     QVERIFY(openMain(main, {row(1, 12, body, QStringLiteral("XII"))}));
-    main.w->txtNote()->setPlainText(note);
+    control<QPlainTextEdit>(main.w.get(), "txtNote")->setPlainText(note);
     const QString path = main.path(QStringLiteral("page.txt"));
     main.fakes.dialogs.saveName = path;
 
-    main.w->mnuFile[2]->trigger();
+    control<QAction>(main.w.get(), "mnuFile", 2)->trigger();
 
     QCOMPARE(main.fakes.dialogs.calls,
              QStringList{QStringLiteral("save:Save current page as text")});
@@ -135,7 +135,7 @@ void tst_output::exportOverwrite()
     main.fakes.dialogs.saveName = path;
     main.fakes.messages.answers = {yes};
 
-    main.w->mnuFile[2]->trigger();
+    control<QAction>(main.w.get(), "mnuFile", 2)->trigger();
 
     QCOMPARE(main.fakes.messages.shown.size(), 1);
     QCOMPARE(main.fakes.messages.shown[0].text, QStringLiteral("File Exists. Overwrite it?"));
@@ -150,12 +150,12 @@ void tst_output::exportCancelAndNameUnchanged()
     MainWindowFixture main;
     QVERIFY(openMain(main, {row(1, 12, QStringLiteral("Short."))}));
 
-    main.w->mnuFile[2]->trigger(); // Cancel
+    control<QAction>(main.w.get(), "mnuFile", 2)->trigger(); // Cancel
     QCOMPARE(main.fakes.dialogs.calls.size(), 1);
     QVERIFY(main.fakes.messages.shown.isEmpty());
 
     main.fakes.dialogs.saveName = main.path(QStringLiteral("page"));
-    main.w->mnuFile[2]->trigger();
+    control<QAction>(main.w.get(), "mnuFile", 2)->trigger();
     QVERIFY(QFile::exists(main.path(QStringLiteral("page"))));
     QVERIFY(!QFile::exists(main.path(QStringLiteral("page.txt"))));
     QVERIFY(main.fakes.messages.shown.isEmpty());
@@ -169,7 +169,7 @@ void tst_output::exportFailureIsReported()
     const QString path = main.path(QStringLiteral("plain/page.txt"));
     main.fakes.dialogs.saveName = path;
 
-    main.w->mnuFile[2]->trigger();
+    control<QAction>(main.w.get(), "mnuFile", 2)->trigger();
 
     QCOMPARE(main.fakes.messages.shown.size(), 1);
     const QString text = main.fakes.messages.shown[0].text;
@@ -192,7 +192,7 @@ void tst_output::exportFailureKeepsOldFile()
     main.fakes.dialogs.saveName = path;
     main.fakes.messages.answers = {true};
 
-    main.w->mnuFile[2]->trigger();
+    control<QAction>(main.w.get(), "mnuFile", 2)->trigger();
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
 
     QCOMPARE(main.fakes.messages.shown.size(), 2);
@@ -211,18 +211,19 @@ void tst_output::printPage()
                      {row(1, 12, QStringLiteral("First."), QStringLiteral("XII")),
                       row(2, 13, QStringLiteral("Second.")), row(3, 14, QStringLiteral("Third."))},
                      2));
-    main.w->txtNote()->setPlainText(QStringLiteral("my note"));
-    const QString page = main.w->txtMain()->toPlainText();
+    control<QPlainTextEdit>(main.w.get(), "txtNote")->setPlainText(QStringLiteral("my note"));
+    const QString page = control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText();
     const int position = main.w->datMain().position();
     main.fakes.dialogs.copies = 3;
 
-    main.w->mnuFile[0]->trigger();
+    control<QAction>(main.w.get(), "mnuFile", 0)->trigger();
 
     QCOMPARE(main.fakes.printer.pages.size(), 1);
     QCOMPARE(main.fakes.printer.pages[0].copies, 3);
     QCOMPARE(main.fakes.printer.pages[0].text, page + QStringLiteral("\n\nVelmora p.12"));
-    QCOMPARE(main.w->txtMain()->toPlainText(), page);
-    QCOMPARE(main.w->txtNote()->toPlainText(), QStringLiteral("my note"));
+    QCOMPARE(control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText(), page);
+    QCOMPARE(control<QPlainTextEdit>(main.w.get(), "txtNote")->toPlainText(),
+             QStringLiteral("my note"));
     QCOMPARE(main.w->datMain().position(), position);
     QVERIFY(main.fakes.messages.shown.isEmpty());
     QVERIFY(main.w->findChildren<QWidget*>(QStringLiteral("frmPrint")).isEmpty());
@@ -244,7 +245,7 @@ void tst_output::printCancelOrFailureIsSilent()
         main.fakes.dialogs.copies = 1;
     main.fakes.printer.fail = true;
 
-    main.w->mnuFile[0]->trigger();
+    control<QAction>(main.w.get(), "mnuFile", 0)->trigger();
 
     QCOMPARE(main.fakes.dialogs.calls, QStringList{QStringLiteral("printer")});
     QVERIFY(main.fakes.printer.pages.isEmpty());
@@ -266,10 +267,12 @@ void tst_output::editCopy()
     main.fakes.clipboard.value = QStringLiteral("before");
     QVERIFY(openMain(main, {row(1, 12, QStringLiteral("Alice")), row(2, 12, QStringLiteral("Bob"))},
                      2));
-    const int start = int(main.w->txtMain()->toPlainText().indexOf(QStringLiteral("ice")));
-    selectText(main.w->txtMain(), start, length);
+    const int start = int(control<QPlainTextEdit>(main.w.get(), "txtMain")
+                              ->toPlainText()
+                              .indexOf(QStringLiteral("ice")));
+    selectText(control<QPlainTextEdit>(main.w.get(), "txtMain"), start, length);
 
-    main.w->mnuEdit[0]->trigger();
+    control<QAction>(main.w.get(), "mnuEdit", 0)->trigger();
 
     if (length < 2) {
         QCOMPARE(main.fakes.messages.texts(),
@@ -278,7 +281,8 @@ void tst_output::editCopy()
         QCOMPARE(main.fakes.clipboard.value, QStringLiteral("before"));
     } else {
         QVERIFY(main.fakes.messages.shown.isEmpty());
-        QCOMPARE(main.fakes.clipboard.value, selectedText(main.w->txtMain()));
+        QCOMPARE(main.fakes.clipboard.value,
+                 selectedText(control<QPlainTextEdit>(main.w.get(), "txtMain")));
         QCOMPARE(main.fakes.clipboard.value.left(2), QStringLiteral("ic"));
     }
 }
@@ -291,12 +295,12 @@ void tst_output::tempWindowSnapshot()
     gDisplay.FontSize = 17;
     gDisplay.FontBold = true;
     gDisplay.FontItalic = true;
-    main.w->mnuView[0]->trigger();
+    control<QAction>(main.w.get(), "mnuView", 0)->trigger();
     frmTempWindow* first = tempWindow(*main.w);
     QVERIFY(first);
     QVERIFY(first->isVisible());
     QCOMPARE(first->windowTitle(), QStringLiteral("Temporary Window"));
-    const QString page = main.w->txtMain()->toPlainText();
+    const QString page = control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText();
     QCOMPARE(first->txtTempWindow->toPlainText(), page);
     const QFont font = first->txtTempWindow->font();
     QCOMPARE(font.family(), QStringLiteral("Liberation Mono"));
@@ -306,19 +310,21 @@ void tst_output::tempWindowSnapshot()
             colorFromBgr(gDisplay.BackColor));
 
     main.w->datMain().MoveNext();
-    QVERIFY(main.w->txtMain()->toPlainText() != page);
+    QVERIFY(control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText() != page);
     QCOMPARE(first->txtTempWindow->toPlainText(), page);
 
     // Editing the copy leaves the book alone.
     first->txtTempWindow->setPlainText(QStringLiteral("edited"));
-    QVERIFY(main.w->txtMain()->toPlainText() != QStringLiteral("edited"));
+    QVERIFY(control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText() !=
+            QStringLiteral("edited"));
 
     QPointer<frmTempWindow> old = first;
-    main.w->mnuView[0]->trigger();
+    control<QAction>(main.w.get(), "mnuView", 0)->trigger();
     QVERIFY(old.isNull());
     frmTempWindow* second = tempWindow(*main.w);
     QVERIFY(second);
-    QCOMPARE(second->txtTempWindow->toPlainText(), main.w->txtMain()->toPlainText());
+    QCOMPARE(second->txtTempWindow->toPlainText(),
+             control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText());
 }
 
 void tst_output::tempWindowButtons()
@@ -326,7 +332,7 @@ void tst_output::tempWindowButtons()
     MainWindowFixture main;
     QVERIFY(openMain(main, {row(1, 12, QStringLiteral("Alice")), row(2, 12, QStringLiteral("Bob"))},
                      2));
-    main.w->mnuView[0]->trigger();
+    control<QAction>(main.w.get(), "mnuView", 0)->trigger();
     QPointer<frmTempWindow> temp = tempWindow(*main.w);
     QVERIFY(temp);
     QCOMPARE(temp->cmdTemp[1]->text(), QStringLiteral("&Copy"));
@@ -346,7 +352,8 @@ void tst_output::tempWindowButtons()
     // Enter in the text box is the Copy button's.
     QTest::keyClick(temp->txtTempWindow, Qt::Key_Return);
     QCOMPARE(main.fakes.clipboard.value, main.w->pageText());
-    QCOMPARE(temp->txtTempWindow->toPlainText(), main.w->txtMain()->toPlainText());
+    QCOMPARE(temp->txtTempWindow->toPlainText(),
+             control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText());
 
     temp->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(temp));

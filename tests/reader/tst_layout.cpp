@@ -64,70 +64,66 @@ private slots:
     void controlsInTheirPlaces_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index"); // -1: no control array
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("place");
-        QTest::newRow("txtFind") << "txtFind"
-                                 << "famTextToLookFor" << QRect(120, 240, 2175, 285);
-        QTest::newRow("optFind0") << "optFind0"
-                                  << "famTextToLookFor" << QRect(2280, 160, 1200, 195);
-        QTest::newRow("optFind1") << "optFind1"
-                                  << "famTextToLookFor" << QRect(2280, 360, 1200, 195);
-        QTest::newRow("cmdFind0") << "cmdFind0"
-                                  << "famTextToLookFor" << QRect(960, 600, 800, 375);
-        QTest::newRow("cmdFind1") << "cmdFind1"
-                                  << "famTextToLookFor" << QRect(120, 600, 800, 375);
-        QTest::newRow("cmdFind2") << "cmdFind2"
-                                  << "famTextToLookFor" << QRect(1800, 600, 800, 375);
-        QTest::newRow("cmdFind3") << "cmdFind3"
-                                  << "famTextToLookFor" << QRect(2640, 600, 800, 375);
-        QTest::newRow("datMain") << "datMain"
-                                 << "famMove" << QRect(120, 250, 2790, 300);
-        QTest::newRow("hsbMain") << "hsbMain"
-                                 << "famMove" << QRect(120, 735, 2790, 255);
-        QTest::newRow("cmdQuery0") << "cmdQuery0"
-                                   << "famQuery" << QRect(130, 255, 855, 330);
-        QTest::newRow("cmdQuery1") << "cmdQuery1"
-                                   << "famQuery" << QRect(135, 660, 855, 330);
-        QTest::newRow("cmbGoto") << "cmbGoto"
-                                 << "famGoTo" << QRect(105, 255, 990, 315);
-        QTest::newRow("cmdGoTo") << "cmdGoTo"
-                                 << "famGoTo" << QRect(90, 645, 975, 330);
+        QTest::newRow("txtFind") << "txtFind" << -1 << "famTextToLookFor"
+                                 << QRect(120, 240, 2175, 285);
+        QTest::newRow("optFind0") << "optFind" << 0 << "famTextToLookFor"
+                                  << QRect(2280, 160, 1200, 195);
+        QTest::newRow("optFind1") << "optFind" << 1 << "famTextToLookFor"
+                                  << QRect(2280, 360, 1200, 195);
+        QTest::newRow("cmdFind0") << "cmdFind" << 0 << "famTextToLookFor"
+                                  << QRect(960, 600, 800, 375);
+        QTest::newRow("cmdFind1") << "cmdFind" << 1 << "famTextToLookFor"
+                                  << QRect(120, 600, 800, 375);
+        QTest::newRow("cmdFind2") << "cmdFind" << 2 << "famTextToLookFor"
+                                  << QRect(1800, 600, 800, 375);
+        QTest::newRow("cmdFind3") << "cmdFind" << 3 << "famTextToLookFor"
+                                  << QRect(2640, 600, 800, 375);
+        QTest::newRow("datMain") << "datMain" << -1 << "famMove" << QRect(120, 250, 2790, 300);
+        QTest::newRow("hsbMain") << "hsbMain" << -1 << "famMove" << QRect(120, 735, 2790, 255);
+        QTest::newRow("cmdQuery0") << "cmdQuery" << 0 << "famQuery" << QRect(130, 255, 855, 330);
+        QTest::newRow("cmdQuery1") << "cmdQuery" << 1 << "famQuery" << QRect(135, 660, 855, 330);
+        QTest::newRow("cmbGoto") << "cmbGoto" << -1 << "famGoTo" << QRect(105, 255, 990, 315);
+        QTest::newRow("cmdGoTo") << "cmdGoTo" << -1 << "famGoTo" << QRect(90, 645, 975, 330);
     }
     void controlsInTheirPlaces()
     {
         QFETCH(QString, name);
+        QFETCH(int, index);
         QFETCH(QString, parent);
         QFETCH(QRect, place);
         MainWindowFixture r(book());
-        QWidget* control = r.w->findChild<QWidget*>(name);
-        QVERIFY(control);
-        QCOMPARE(control->parentWidget()->objectName(), parent);
-        COMPARE_NEAR(control->geometry(),
+        QWidget* placed = control<QWidget>(r.w.get(), name, index);
+        QCOMPARE(placed->parentWidget()->objectName(), parent);
+        COMPARE_NEAR(placed->geometry(),
                      twipsRect(place.x(), place.y(), place.width(), place.height()));
-        QVERIFY(!control->accessibleName().isEmpty());
+        QVERIFY(!placed->accessibleName().isEmpty());
     }
 
     void captions()
     {
         MainWindowFixture r(book());
         frmMain& w = *r.w;
-        QCOMPARE(w.famLumira->title(), QString());
-        QCOMPARE(w.famTextToLookFor->title(), QString("Text to look for"));
-        QCOMPARE(w.famMove->title(), QString("Moving between pages"));
-        QCOMPARE(w.famQuery->title(), QString("Query"));
-        QCOMPARE(w.famGoTo->title(), QString("To Section..."));
-        QCOMPARE(w.cmdBar->text(), QString("Enter note here"));
-        QCOMPARE(w.m_optFind[0]->text(), QString("Whole Word"));
-        QVERIFY(w.m_optFind[1]->isChecked());
-        QCOMPARE(w.cmdLocate->text(), QString("LOCATE"));
-        QVERIFY(!w.cmdLocate->isVisible());
+        QCOMPARE(control<QGroupBox>(&w, "famLumira")->title(), QString());
+        QCOMPARE(control<QGroupBox>(&w, "famTextToLookFor")->title(), QString("Text to look for"));
+        QCOMPARE(control<QGroupBox>(&w, "famMove")->title(), QString("Moving between pages"));
+        QCOMPARE(control<QGroupBox>(&w, "famQuery")->title(), QString("Query"));
+        QCOMPARE(control<QGroupBox>(&w, "famGoTo")->title(), QString("To Section..."));
+        QCOMPARE(control<QPushButton>(&w, "cmdBar")->text(), QString("Enter note here"));
+        QCOMPARE(control<QRadioButton>(&w, "optFind", 0)->text(), QString("Whole Word"));
+        QVERIFY(control<QRadioButton>(&w, "optFind", 1)->isChecked());
+        QCOMPARE(control<QPushButton>(&w, "cmdLocate")->text(), QString("LOCATE"));
+        QVERIFY(!control<QPushButton>(&w, "cmdLocate")->isVisible());
         // The radio captions are not cut: indicator, spacing and text fit the button.
-        for (QRadioButton* opt : w.m_optFind) {
+        for (int i = 0; i < 2; ++i) {
+            QRadioButton* opt = control<QRadioButton>(&w, "optFind", i);
             const int needed = opt->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
                                opt->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) +
                                opt->fontMetrics().horizontalAdvance(opt->text());
             QVERIFY2(needed <= opt->width(), qPrintable(QString::number(needed)));
-            QVERIFY(opt->geometry().right() < w.famTextToLookFor->width());
+            QVERIFY(opt->geometry().right() < control<QGroupBox>(&w, "famTextToLookFor")->width());
         }
     }
 
@@ -142,7 +138,7 @@ private slots:
         r.w->show();
         QVERIFY(r.w->openBook());
         QCOMPARE(r.w->noteText(), QString("a note"));
-        QVERIFY(!r.w->txtNote()->document()->isModified());
+        QVERIFY(!control<QPlainTextEdit>(r.w.get(), "txtNote")->document()->isModified());
     }
 
     void layout_data()
@@ -159,6 +155,9 @@ private slots:
         QFETCH(int, noteHeight);
         MainWindowFixture r(book());
         frmMain& w = *r.w;
+        QPlainTextEdit* txtMain = control<QPlainTextEdit>(&w, "txtMain");
+        QPlainTextEdit* txtNote = control<QPlainTextEdit>(&w, "txtNote");
+        QPushButton* cmdBar = control<QPushButton>(&w, "cmdBar");
         QCOMPARE(gDisplay.NoteHeight, 700);
         w.resize(760, 560);
         gDisplay.ViewNote = viewNote;
@@ -168,27 +167,31 @@ private slots:
         const int H = toTwips(w.centralWidget()->height());
         const int W = toTwips(w.centralWidget()->width());
         const int bottomTop = H - 1095 - 50;
-        COMPARE_NEAR(w.famTextToLookFor->geometry(), twipsRect(0, bottomTop, 3510, 1095));
-        COMPARE_NEAR(w.famMove->geometry(), twipsRect(3570, bottomTop, 3045, 1095));
-        COMPARE_NEAR(w.famQuery->geometry(), twipsRect(6720, bottomTop, 1110, 1095));
-        COMPARE_NEAR(w.famGoTo->geometry(), twipsRect(7920, bottomTop, 1215, 1095));
+        COMPARE_NEAR(control<QGroupBox>(&w, "famTextToLookFor")->geometry(),
+                     twipsRect(0, bottomTop, 3510, 1095));
+        COMPARE_NEAR(control<QGroupBox>(&w, "famMove")->geometry(),
+                     twipsRect(3570, bottomTop, 3045, 1095));
+        COMPARE_NEAR(control<QGroupBox>(&w, "famQuery")->geometry(),
+                     twipsRect(6720, bottomTop, 1110, 1095));
+        COMPARE_NEAR(control<QGroupBox>(&w, "famGoTo")->geometry(),
+                     twipsRect(7920, bottomTop, 1215, 1095));
         const int F = H - 1095 - 100;
-        COMPARE_NEAR(w.famLumira->geometry(), twipsRect(0, 0, W, F));
+        COMPARE_NEAR(control<QGroupBox>(&w, "famLumira")->geometry(), twipsRect(0, 0, W, F));
         if (viewNote) {
             const int mainHeight = F - 225 - noteHeight - 195;
-            COMPARE_NEAR(w.m_txtMain->geometry(), twipsRect(50, 150, W - 100, mainHeight));
-            COMPARE_NEAR(w.cmdBar->geometry(), twipsRect(50, 150 + mainHeight, W - 100, 195));
-            COMPARE_NEAR(w.m_txtNote->geometry(),
+            COMPARE_NEAR(txtMain->geometry(), twipsRect(50, 150, W - 100, mainHeight));
+            COMPARE_NEAR(cmdBar->geometry(), twipsRect(50, 150 + mainHeight, W - 100, 195));
+            COMPARE_NEAR(txtNote->geometry(),
                          twipsRect(50, 150 + mainHeight + 195, W - 100, noteHeight));
             // No gap and no overlap between page box, bar and note box.
-            QCOMPARE(w.cmdBar->y(), w.m_txtMain->geometry().bottom() + 1);
-            QCOMPARE(w.m_txtNote->y(), w.cmdBar->geometry().bottom() + 1);
+            QCOMPARE(cmdBar->y(), txtMain->geometry().bottom() + 1);
+            QCOMPARE(txtNote->y(), cmdBar->geometry().bottom() + 1);
         } else {
-            COMPARE_NEAR(w.m_txtMain->geometry(), twipsRect(50, 150, W - 100, F - 225));
-            QCOMPARE(w.m_txtNote->x(), twips(-20000));
-            QCOMPARE(w.cmdBar->x(), twips(-20000));
-            QCOMPARE(w.m_txtNote->height(), twips(noteHeight));
-            QVERIFY(!w.m_txtNote->isVisible() && !w.cmdBar->isVisible());
+            COMPARE_NEAR(txtMain->geometry(), twipsRect(50, 150, W - 100, F - 225));
+            QCOMPARE(txtNote->x(), twips(-20000));
+            QCOMPARE(cmdBar->x(), twips(-20000));
+            QCOMPARE(txtNote->height(), twips(noteHeight));
+            QVERIFY(!txtNote->isVisible() && !cmdBar->isVisible());
         }
     }
 
@@ -196,18 +199,21 @@ private slots:
     {
         MainWindowFixture r(book());
         frmMain& w = *r.w;
-        QVERIFY(w.mnuView[2]->isChecked());
-        const int pageHeight = w.m_txtMain->height();
-        w.mnuView[2]->trigger();
+        QPlainTextEdit* txtMain = control<QPlainTextEdit>(&w, "txtMain");
+        QPlainTextEdit* txtNote = control<QPlainTextEdit>(&w, "txtNote");
+        QVERIFY(control<QAction>(&w, "mnuView", 2)->isChecked());
+        const int pageHeight = txtMain->height();
+        control<QAction>(&w, "mnuView", 2)->trigger();
         QVERIFY(!gDisplay.ViewNote);
-        QVERIFY(!w.mnuView[2]->isChecked());
-        QVERIFY(std::abs(w.m_txtMain->height() - (pageHeight + twips(700) + twips(195))) <= 2);
-        QVERIFY(!w.m_txtNote->isVisible() && !w.cmdBar->isVisible());
-        w.mnuView[2]->trigger();
+        QVERIFY(!control<QAction>(&w, "mnuView", 2)->isChecked());
+        QVERIFY(std::abs(txtMain->height() - (pageHeight + twips(700) + twips(195))) <= 2);
+        QVERIFY(!txtNote->isVisible() && !control<QPushButton>(&w, "cmdBar")->isVisible());
+        control<QAction>(&w, "mnuView", 2)->trigger();
         QVERIFY(gDisplay.ViewNote);
-        QVERIFY(w.mnuView[2]->isChecked());
-        QCOMPARE(w.m_txtMain->height(), pageHeight);
-        QVERIFY(w.m_txtNote->x() > 0 && w.m_txtNote->isVisible() && w.cmdBar->isVisible());
+        QVERIFY(control<QAction>(&w, "mnuView", 2)->isChecked());
+        QCOMPARE(txtMain->height(), pageHeight);
+        QVERIFY(txtNote->x() > 0 && txtNote->isVisible() &&
+                control<QPushButton>(&w, "cmdBar")->isVisible());
     }
 
     void minimumSize()
@@ -222,14 +228,15 @@ private slots:
     {
         MainWindowFixture r(book());
         frmMain& w = *r.w;
-        const QRect note = w.m_txtNote->geometry();
+        QPlainTextEdit* txtNote = control<QPlainTextEdit>(&w, "txtNote");
+        const QRect note = txtNote->geometry();
         w.setWindowState(Qt::WindowMinimized);
         QVERIFY(w.isMinimized());
         gDisplay.ViewNote = false;
         w.LayoutMainWindow();
-        QCOMPARE(w.m_txtNote->geometry(), note);
+        QCOMPARE(txtNote->geometry(), note);
         w.setWindowState(Qt::WindowNoState);
-        QCOMPARE(w.m_txtNote->x(), twips(-20000));
+        QCOMPARE(txtNote->x(), twips(-20000));
     }
 
     void splitterDragAndClamp_data()
@@ -246,31 +253,34 @@ private slots:
         QFETCH(QString, expect);
         MainWindowFixture r(book());
         frmMain& w = *r.w;
+        QPlainTextEdit* txtMain = control<QPlainTextEdit>(&w, "txtMain");
+        QPlainTextEdit* txtNote = control<QPlainTextEdit>(&w, "txtNote");
+        QPushButton* cmdBar = control<QPushButton>(&w, "cmdBar");
         QVERIFY(r.activate());
-        w.m_txtFind->setFocus();
-        QCOMPARE(w.cmdBar->cursor().shape(), Qt::SizeVerCursor);
-        const int F = toTwips(w.famLumira->height());
-        const int barTop = toTwips(w.cmdBar->y());
+        control<QLineEdit>(&w, "txtFind")->setFocus();
+        QCOMPARE(cmdBar->cursor().shape(), Qt::SizeVerCursor);
+        const int F = toTwips(control<QGroupBox>(&w, "famLumira")->height());
+        const int barTop = toTwips(cmdBar->y());
         // A target top for the bar, in twips within the frame.
         int target = releaseTwips;
         if (expect == "free")
             target = barTop - 600;
         else if (expect == "500")
             target = F - 150 - 200;
-        const QRect page = w.m_txtMain->geometry();
-        const QRect note = w.m_txtNote->geometry();
+        const QRect page = txtMain->geometry();
+        const QRect note = txtNote->geometry();
 
-        sendMouse(w.cmdBar, QEvent::MouseButtonPress, 5, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(w.cmdBar, QEvent::MouseMove, twips(target - barTop), Qt::LeftButton);
+        sendMouse(cmdBar, QEvent::MouseButtonPress, 5, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(cmdBar, QEvent::MouseMove, twips(target - barTop), Qt::LeftButton);
         // Only the bar moves during the drag, drawn over the boxes.
-        QVERIFY(std::abs(toTwips(w.cmdBar->y()) - target) <= 30);
-        QCOMPARE(w.m_txtMain->geometry(), page);
-        QCOMPARE(w.m_txtNote->geometry(), note);
-        QCOMPARE(w.famLumira->children().last(), w.cmdBar);
+        QVERIFY(std::abs(toTwips(cmdBar->y()) - target) <= 30);
+        QCOMPARE(txtMain->geometry(), page);
+        QCOMPARE(txtNote->geometry(), note);
+        QCOMPARE(control<QGroupBox>(&w, "famLumira")->children().last(), cmdBar);
         const int dragged = gDisplay.NoteHeight;
         QVERIFY(std::abs(dragged - (F - 150 - target)) <= 30);
 
-        sendMouse(w.cmdBar, QEvent::MouseButtonRelease, twips(target - barTop) + 5, Qt::NoButton,
+        sendMouse(cmdBar, QEvent::MouseButtonRelease, twips(target - barTop) + 5, Qt::NoButton,
                   Qt::LeftButton);
         if (expect == "free")
             QCOMPARE(gDisplay.NoteHeight, dragged);
@@ -279,20 +289,21 @@ private slots:
         else
             QCOMPARE(gDisplay.NoteHeight, F - 500);
         // Laid out again at the new height; the note box has the focus.
-        QVERIFY(std::abs(w.m_txtNote->height() - twips(gDisplay.NoteHeight)) <= 1);
-        QCOMPARE(w.cmdBar->y(), w.m_txtMain->geometry().bottom() + 1);
-        QVERIFY(w.m_txtNote->hasFocus());
+        QVERIFY(std::abs(txtNote->height() - twips(gDisplay.NoteHeight)) <= 1);
+        QCOMPARE(cmdBar->y(), txtMain->geometry().bottom() + 1);
+        QVERIFY(txtNote->hasFocus());
     }
 
     void moveWithoutButtonOnlySetsPointer()
     {
         MainWindowFixture r(book());
         frmMain& w = *r.w;
+        QPushButton* cmdBar = control<QPushButton>(&w, "cmdBar");
         const int height = gDisplay.NoteHeight;
-        const QRect bar = w.cmdBar->geometry();
-        sendMouse(w.cmdBar, QEvent::MouseMove, 3, Qt::NoButton);
-        QCOMPARE(w.cmdBar->cursor().shape(), Qt::SizeVerCursor);
-        QCOMPARE(w.cmdBar->geometry(), bar);
+        const QRect bar = cmdBar->geometry();
+        sendMouse(cmdBar, QEvent::MouseMove, 3, Qt::NoButton);
+        QCOMPARE(cmdBar->cursor().shape(), Qt::SizeVerCursor);
+        QCOMPARE(cmdBar->geometry(), bar);
         QCOMPARE(gDisplay.NoteHeight, height);
     }
 
@@ -307,23 +318,24 @@ private slots:
         QFETCH(bool, byMouse);
         MainWindowFixture r(book());
         frmMain& w = *r.w;
+        QPlainTextEdit* txtNote = control<QPlainTextEdit>(&w, "txtNote");
         QVERIFY(r.activate());
         QCOMPARE(w.noteText(), QString("a note"));
-        w.m_txtNote->setFocus();
-        w.m_txtNote->selectAll();
-        QTest::keyClick(w.m_txtNote, Qt::Key_Delete);
+        txtNote->setFocus();
+        txtNote->selectAll();
+        QTest::keyClick(txtNote, Qt::Key_Delete);
         QCOMPARE(w.noteText(), QString());
         if (byMouse)
-            sendMouse(w.m_txtNote->viewport(), QEvent::MouseMove, 5, Qt::NoButton);
+            sendMouse(txtNote->viewport(), QEvent::MouseMove, 5, Qt::NoButton);
         else
-            w.m_txtFind->setFocus();
+            control<QLineEdit>(&w, "txtFind")->setFocus();
         QCOMPARE(w.noteText(), QString(" "));
         // The blank is the row's note once the cursor leaves it.
         w.datMain().MoveNext();
         w.datMain().MoveFirst();
         QCOMPARE(w.datMain().Fields("note").toString(), QString(" "));
         // A note with text is left alone.
-        sendMouse(w.m_txtNote->viewport(), QEvent::MouseMove, 6, Qt::NoButton);
+        sendMouse(txtNote->viewport(), QEvent::MouseMove, 6, Qt::NoButton);
         QCOMPARE(w.noteText(), QString(" "));
     }
 
@@ -345,16 +357,16 @@ private slots:
         QFETCH(int, size);
         MainWindowFixture r(book());
         frmMain& w = *r.w;
-        for (QAction* a : w.mnuFont)
-            QVERIFY(!a->isChecked());
-        w.mnuFont[2]->trigger();
-        QCOMPARE(w.mnuFont[size_t(index)]->text(), caption);
-        w.mnuFont[size_t(index)]->trigger();
-        QCOMPARE(gDisplay.FontSize, size);
-        QCOMPARE(w.m_txtMain->font().pointSize(), size);
-        QCOMPARE(w.m_txtNote->font().pointSize(), size);
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(w.mnuFont[size_t(i)]->isChecked(), i == index);
+            QVERIFY(!control<QAction>(&w, "mnuFont", i)->isChecked());
+        control<QAction>(&w, "mnuFont", 2)->trigger();
+        QCOMPARE(control<QAction>(&w, "mnuFont", index)->text(), caption);
+        control<QAction>(&w, "mnuFont", index)->trigger();
+        QCOMPARE(gDisplay.FontSize, size);
+        QCOMPARE(control<QPlainTextEdit>(&w, "txtMain")->font().pointSize(), size);
+        QCOMPARE(control<QPlainTextEdit>(&w, "txtNote")->font().pointSize(), size);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(control<QAction>(&w, "mnuFont", i)->isChecked(), i == index);
         QCOMPARE(w.pageText(), QString("First.\r\n\r\nSecond.\r\n\r\nThird.\r\n\r\n"));
     }
 };

@@ -77,81 +77,71 @@ private slots:
         for (QAction* a : w.menuBar()->actions())
             tops << a->text();
         QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"}));
-        QCOMPARE(visibleEntries(w.mnuMain[0]),
+        QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 0)),
                  QStringList({"&Print [Ctrl+P]", "-", "&Export to Text File [Ctrl+T]", "-",
                               "E&xit [Ctrl+X]"}));
-        QCOMPARE(visibleEntries(w.mnuMain[1]), QStringList({"&Copy [Ctrl+C]"}));
-        QCOMPARE(visibleEntries(w.mnuMain[2]),
+        QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 1)), QStringList({"&Copy [Ctrl+C]"}));
+        QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 2)),
                  QStringList({"&This text in new window... [Ctrl+N]", "&Headers Index... [Ctrl+H]",
                               "&Note Window (x)", "-", "&Sections per page", "&Font Size"}));
         QStringList para;
         for (int i = 1; i <= 9; ++i)
             para << QString("%1 [Shift+F%1]").arg(i) + (i == 3 ? " (x)" : " ( )");
         para << "10 [Shift+F11] ( )";
-        QCOMPARE(visibleEntries(w.mnuView[4]->menu()), para);
-        QCOMPARE(visibleEntries(w.mnuView[5]->menu()),
+        QCOMPARE(visibleEntries(control<QAction>(&w, "mnuView", 4)->menu()), para);
+        QCOMPARE(visibleEntries(control<QAction>(&w, "mnuView", 5)->menu()),
                  QStringList({"&Small ( )", "&Medium ( )", "&Large ( )", "&Extra Large ( )",
                               "&Really too large ( )"}));
-        QCOMPARE(visibleEntries(w.mnuMain[3]),
+        QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 3)),
                  QStringList({"&Options... [Ctrl+O]", "-", "&Find Your Note... [Ctrl+Y]",
                               "&Goto Page... [F5]", "-", "&Feast Preparation Wizard..."}));
-        QCOMPARE(visibleEntries(w.mnuMain[4]),
+        QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 4)),
                  QStringList({"&Add Bookmark [Ctrl+A]", "&Edit/Remove BookMarks", "-"}));
-        QCOMPARE(w.mnuMain[4]->actions().size(), 12);
-        QCOMPARE(visibleEntries(w.mnuMain[5]).mid(1), QStringList({"-", "&About..."}));
+        QCOMPARE(control<QMenu>(&w, "mnuMain", 4)->actions().size(), 12);
+        QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 5)).mid(1),
+                 QStringList({"-", "&About..."}));
         // Indices as the handlers receive them.
-        QVERIFY(w.mnuTools[0] == nullptr);
-        QCOMPARE(w.mnuTools[6]->text(), QString("&Feast Preparation Wizard..."));
-        QCOMPARE(w.mnuBookMark(11), w.mnuMain[4]->actions().last());
-        QCOMPARE(w.mnuPara[10]->text(), QString("10"));
+        QVERIFY(!w.findChild<QAction*>(controlName("mnuTools", 0)));
+        QCOMPARE(control<QAction>(&w, "mnuTools", 6)->text(),
+                 QString("&Feast Preparation Wizard..."));
+        QCOMPARE(control<QAction>(&w, "mnuBookMark", 11),
+                 control<QMenu>(&w, "mnuMain", 4)->actions().last());
+        QCOMPARE(control<QAction>(&w, "mnuPara", 10)->text(), QString("10"));
     }
 
     void menuRouting_data()
     {
         QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("index"); // -1: no control array
         QTest::addColumn<QString>("call");
-        QTest::newRow("print") << "mnuFile0"
-                               << "FilePrint 0";
-        QTest::newRow("export") << "mnuFile2"
-                                << "FileExport 0";
-        QTest::newRow("copy") << "mnuEdit0"
-                              << "EditCopy 0";
-        QTest::newRow("temporary window") << "mnuView0"
-                                          << "ViewTempWindow 0";
-        QTest::newRow("headers index") << "mnuView1"
-                                       << "ShowHeaders 0";
-        QTest::newRow("options") << "mnuTools1"
-                                 << "ShowOptions 0";
-        QTest::newRow("goto page") << "mnuTools4"
-                                   << "ShowGoto 0";
-        QTest::newRow("feast") << "mnuTools6"
-                               << "ShowFeast 0";
-        QTest::newRow("add bookmark") << "mnuBookMark0"
-                                      << "BookMark 0";
-        QTest::newRow("edit bookmarks") << "mnuBookMark1"
-                                        << "BookMark 1";
-        QTest::newRow("a bookmark slot") << "mnuBookMark5"
-                                         << "BookMark 5";
-        QTest::newRow("other titles") << "mnuHelp0"
-                                      << "HelpOtherTitles 0";
-        QTest::newRow("about") << "mnuHelp2"
-                               << "HelpAbout 0";
-        QTest::newRow("headers button") << "cmdGoTo"
-                                        << "ShowHeaders 0";
-        QTest::newRow("find previous button") << "cmdFind1"
-                                              << "Find 1";
-        QTest::newRow("unquery button") << "cmdQuery1"
-                                        << "Query 1";
+        QTest::newRow("print") << "mnuFile" << 0 << "FilePrint 0";
+        QTest::newRow("export") << "mnuFile" << 2 << "FileExport 0";
+        QTest::newRow("copy") << "mnuEdit" << 0 << "EditCopy 0";
+        QTest::newRow("temporary window") << "mnuView" << 0 << "ViewTempWindow 0";
+        QTest::newRow("headers index") << "mnuView" << 1 << "ShowHeaders 0";
+        QTest::newRow("options") << "mnuTools" << 1 << "ShowOptions 0";
+        QTest::newRow("goto page") << "mnuTools" << 4 << "ShowGoto 0";
+        QTest::newRow("feast") << "mnuTools" << 6 << "ShowFeast 0";
+        QTest::newRow("add bookmark") << "mnuBookMark" << 0 << "BookMark 0";
+        QTest::newRow("edit bookmarks") << "mnuBookMark" << 1 << "BookMark 1";
+        QTest::newRow("a bookmark slot") << "mnuBookMark" << 5 << "BookMark 5";
+        QTest::newRow("other titles") << "mnuHelp" << 0 << "HelpOtherTitles 0";
+        QTest::newRow("about") << "mnuHelp" << 2 << "HelpAbout 0";
+        QTest::newRow("headers button") << "cmdGoTo" << -1 << "ShowHeaders 0";
+        QTest::newRow("find previous button") << "cmdFind" << 1 << "Find 1";
+        QTest::newRow("unquery button") << "cmdQuery" << 1 << "Query 1";
     }
     void menuRouting()
     {
         QFETCH(QString, action);
+        QFETCH(int, index);
         QFETCH(QString, call);
         MainWindowFixture r(book());
         std::unique_ptr<QStringList> calls(recordCommands(*r.w));
-        if (auto* a = r.w->findChild<QAction*>(action))
+        QObject* entry = control<QObject>(r.w.get(), action, index);
+        if (auto* a = qobject_cast<QAction*>(entry))
             a->trigger();
-        else if (auto* b = r.w->findChild<QPushButton*>(action))
+        else if (auto* b = qobject_cast<QPushButton*>(entry))
             QTest::mouseClick(b, Qt::LeftButton);
         else
             QFAIL("no such control");
@@ -170,13 +160,14 @@ private slots:
         MainWindowFixture r(book());
         frmMain& w = *r.w;
         if (!paneOn)
-            w.mnuView[2]->trigger();
+            control<QAction>(&w, "mnuView", 2)->trigger();
         QCOMPARE(gDisplay.ViewNote, paneOn);
         bool paneShownFirst = false;
         w.setCommand(Command::ShowNoteSearch, [&](int) {
-            paneShownFirst = gDisplay.ViewNote && w.mnuView[2]->isChecked() && w.m_txtNote->x() > 0;
+            paneShownFirst = gDisplay.ViewNote && control<QAction>(&w, "mnuView", 2)->isChecked() &&
+                             control<QPlainTextEdit>(&w, "txtNote")->x() > 0;
         });
-        w.mnuTools[3]->trigger();
+        control<QAction>(&w, "mnuTools", 3)->trigger();
         QVERIFY(paneShownFirst);
         QVERIFY(gDisplay.ViewNote);
     }
@@ -222,17 +213,17 @@ private slots:
         std::unique_ptr<QStringList> calls(recordCommands(w));
         gDisplay.ParagraphsPerPage = 3;
         QVERIFY(r.activate());
-        QWidget* box = w.findChild<QWidget*>(focus);
+        QWidget* box = control<QWidget>(&w, focus);
         box->setFocus();
         QVERIFY(box->hasFocus());
         const QString note = w.noteText();
-        const QString find = w.m_txtFind->text();
+        const QString find = control<QLineEdit>(&w, "txtFind")->text();
         QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         if (call.startsWith("sections")) {
             QVERIFY(calls->isEmpty());
             const int n = call.mid(9).toInt();
             QCOMPARE(gDisplay.ParagraphsPerPage, n);
-            QVERIFY(w.mnuPara[size_t(n)]->isChecked());
+            QVERIFY(control<QAction>(&w, "mnuPara", n)->isChecked());
         } else {
             QCOMPARE(calls->join(", "), call);
             if (call.isEmpty())
@@ -240,7 +231,7 @@ private slots:
         }
         // The box's own key did not run besides (no select-all, no copy of its own).
         QCOMPARE(w.noteText(), note);
-        QCOMPARE(w.m_txtFind->text(), find);
+        QCOMPARE(control<QLineEdit>(&w, "txtFind")->text(), find);
         if (auto* edit = qobject_cast<QPlainTextEdit*>(box))
             QVERIFY(!edit->textCursor().hasSelection());
         QCOMPARE(r.fakes.clipboard.sets, 0);
@@ -269,10 +260,11 @@ private slots:
         frmMain& w = *r.w;
         std::unique_ptr<QStringList> calls(recordCommands(w));
         QVERIFY(r.activate());
-        w.m_txtMain->setFocus();
-        QTest::keyClick(w.m_txtMain, Qt::Key(key), Qt::AltModifier);
+        QPlainTextEdit* txtMain = control<QPlainTextEdit>(&w, "txtMain");
+        txtMain->setFocus();
+        QTest::keyClick(txtMain, Qt::Key(key), Qt::AltModifier);
         if (expect.startsWith("menu")) {
-            QMenu* menu = w.mnuMain[size_t(expect.mid(5).toInt())];
+            QMenu* menu = control<QMenu>(&w, "mnuMain", expect.mid(5).toInt());
             QTRY_VERIFY(menu->isVisible());
             menu->hide();
             QVERIFY(calls->isEmpty());
@@ -293,10 +285,10 @@ private slots:
         MainWindowFixture r(book());
         frmMain& w = *r.w;
         QVERIFY(r.activate());
-        w.m_txtNote->setPlainText("my note");
-        w.m_txtNote->document()->setModified(true);
+        control<QPlainTextEdit>(&w, "txtNote")->setPlainText("my note");
+        control<QPlainTextEdit>(&w, "txtNote")->document()->setModified(true);
         gDisplay.FontBold = true;
-        QWidget* box = w.findChild<QWidget*>(focus);
+        QWidget* box = control<QWidget>(&w, focus);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
         QVERIFY(!w.isVisible());

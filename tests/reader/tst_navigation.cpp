@@ -33,12 +33,13 @@ private slots:
     void scrollBarRange()
     {
         MainWindowFixture r(gappyBook());
+        QScrollBar* hsbMain = control<QScrollBar>(r.w.get(), "hsbMain");
         QVERIFY(r.opened);
-        QCOMPARE(r.w->hsbMain->minimum(), 3);
-        QCOMPARE(r.w->hsbMain->maximum(), 94);
-        QCOMPARE(r.w->hsbMain->singleStep(), 1);
-        QCOMPARE(r.w->hsbMain->pageStep(), 5);
-        QCOMPARE(r.w->hsbMain->value(), 3);
+        QCOMPARE(hsbMain->minimum(), 3);
+        QCOMPARE(hsbMain->maximum(), 94);
+        QCOMPARE(hsbMain->singleStep(), 1);
+        QCOMPARE(hsbMain->pageStep(), 5);
+        QCOMPARE(hsbMain->value(), 3);
         QCOMPARE(r.currentId(), 1);
         QVERIFY(r.fakes.messages.shown.isEmpty());
     }
@@ -61,11 +62,11 @@ private slots:
         QVERIFY(r.opened);
         const QString caption = r.w->caption();
         const QString page = r.w->pageText();
-        r.w->hsbMain->setValue(value);
+        control<QScrollBar>(r.w.get(), "hsbMain")->setValue(value);
         QCOMPARE(r.currentId(), id);
         QVERIFY(!gScrollMoving);
         QVERIFY(r.fakes.messages.shown.isEmpty());
-        QVERIFY(!r.w->cmdLocate->isVisible());
+        QVERIFY(!control<QPushButton>(r.w.get(), "cmdLocate")->isVisible());
         if (id == 1) {
             QCOMPARE(r.w->caption(), caption);
             QCOMPARE(r.w->pageText(), page);
@@ -77,45 +78,47 @@ private slots:
     void rightArrowAtTheEndRunsNoSearch()
     {
         MainWindowFixture r(gappyBook());
-        r.w->hsbMain->setValue(94);
+        QScrollBar* hsbMain = control<QScrollBar>(r.w.get(), "hsbMain");
+        hsbMain->setValue(94);
         QSignalSpy moves(&r.w->datMain(), &DataControl::repositioned);
-        r.w->hsbMain->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        hsbMain->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(moves.count(), 0);
-        QCOMPARE(r.w->hsbMain->value(), 94);
+        QCOMPARE(hsbMain->value(), 94);
     }
 
     void draggingShowsFloatingButton()
     {
         MainWindowFixture r(gappyBook());
         frmMain& w = *r.w;
-        QScrollBar* bar = w.hsbMain;
+        QPushButton* cmdLocate = control<QPushButton>(&w, "cmdLocate");
+        QScrollBar* bar = control<QScrollBar>(&w, "hsbMain");
         bar->setSliderDown(true);
         bar->setSliderPosition(12);
-        QVERIFY(w.cmdLocate->isVisible());
-        QCOMPARE(w.cmdLocate->text(), QString("Page  12"));
-        const QRect frame = w.famMove->geometry();
-        QCOMPARE(w.cmdLocate->size(), twipsRect(0, 0, 1380, 330).size());
-        QCOMPARE(w.cmdLocate->x(), frame.x() + int(w.cmdLocate->width() * (1.15 * 12 / 94)));
-        QCOMPARE(w.cmdLocate->y(), frame.y() + bar->y() - w.cmdLocate->height() + twips(20));
+        QVERIFY(cmdLocate->isVisible());
+        QCOMPARE(cmdLocate->text(), QString("Page  12"));
+        const QRect frame = control<QGroupBox>(&w, "famMove")->geometry();
+        QCOMPARE(cmdLocate->size(), twipsRect(0, 0, 1380, 330).size());
+        QCOMPARE(cmdLocate->x(), frame.x() + int(cmdLocate->width() * (1.15 * 12 / 94)));
+        QCOMPARE(cmdLocate->y(), frame.y() + bar->y() - cmdLocate->height() + twips(20));
         QCOMPARE(r.currentId(), 1); // nothing moves during the drag
         bar->setSliderPosition(40);
-        QCOMPARE(w.cmdLocate->text(), QString("Page  40"));
-        QVERIFY(w.cmdLocate->x() > frame.x() + int(w.cmdLocate->width() * 0.4));
+        QCOMPARE(cmdLocate->text(), QString("Page  40"));
+        QVERIFY(cmdLocate->x() > frame.x() + int(cmdLocate->width() * 0.4));
         bar->setSliderPosition(12);
         bar->setSliderDown(false); // released on 12: nothing there, 17 is the next page held
-        QVERIFY(!w.cmdLocate->isVisible());
+        QVERIFY(!cmdLocate->isVisible());
         QCOMPARE(r.currentId(), 5);
     }
 
     void releaseWhereItStartedHidesButton()
     {
         MainWindowFixture r(gappyBook());
-        QScrollBar* bar = r.w->hsbMain;
+        QScrollBar* bar = control<QScrollBar>(r.w.get(), "hsbMain");
         bar->setSliderDown(true);
         bar->setSliderPosition(20);
         bar->setSliderPosition(3);
         bar->setSliderDown(false);
-        QVERIFY(!r.w->cmdLocate->isVisible());
+        QVERIFY(!control<QPushButton>(r.w.get(), "cmdLocate")->isVisible());
         QCOMPARE(r.currentId(), 1);
     }
 
@@ -128,7 +131,7 @@ private slots:
         QCOMPARE(r.currentId(), 3);
         r.fakes.messages.clear();
         for (int value : {17, 30}) {
-            r.w->hsbMain->setValue(value);
+            control<QScrollBar>(r.w.get(), "hsbMain")->setValue(value);
             QCOMPARE(r.fakes.messages.shown.size(), 1);
             QCOMPARE(r.fakes.messages.shown[0].text,
                      QString("Please press the UnQuery button to return all the paragraphs back "
@@ -150,7 +153,7 @@ private slots:
         QVERIFY(dat.Refresh());
         QVERIFY(r.activate());
         r.fakes.messages.clear();
-        QScrollBar* bar = r.w->hsbMain;
+        QScrollBar* bar = control<QScrollBar>(r.w.get(), "hsbMain");
         const QPoint trough(bar->width() - bar->height() * 2, bar->height() / 2);
         QTest::mousePress(bar, Qt::LeftButton, {}, trough);
         QCOMPARE(bar->value(), 8);
@@ -163,7 +166,7 @@ private slots:
     void sectionCombo()
     {
         MainWindowFixture r(gappyBook());
-        QComboBox* combo = r.w->cmbGoto;
+        QComboBox* combo = control<QComboBox>(r.w.get(), "cmbGoto");
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->itemText(0), QString("Top"));
         QCOMPARE(combo->itemText(1), QString("Bottom"));
@@ -189,16 +192,19 @@ private slots:
     void dataControlArrows()
     {
         MainWindowFixture r(gappyBook());
-        DataControlBar* bar = r.w->datMainBar;
+        DataControlBar* bar = control<DataControlBar>(r.w.get(), "datMain");
         QCOMPARE(bar->caption(), QString("Click to move around"));
-        QCOMPARE(bar->parentWidget(), r.w->famMove);
+        QCOMPARE(bar->parentWidget(), control<QGroupBox>(r.w.get(), "famMove"));
         struct Step {
             QToolButton* arrow;
             qint64 id;
         };
-        const Step steps[] = {{bar->cmdPrevious, 1}, {bar->cmdNext, 2}, {bar->cmdNext, 3},
-                              {bar->cmdLast, 7},     {bar->cmdNext, 7}, {bar->cmdPrevious, 6},
-                              {bar->cmdFirst, 1}};
+        QToolButton* cmdFirst = control<QToolButton>(bar, "cmdFirst");
+        QToolButton* cmdPrevious = control<QToolButton>(bar, "cmdPrevious");
+        QToolButton* cmdNext = control<QToolButton>(bar, "cmdNext");
+        QToolButton* cmdLast = control<QToolButton>(bar, "cmdLast");
+        const Step steps[] = {{cmdPrevious, 1}, {cmdNext, 2},     {cmdNext, 3}, {cmdLast, 7},
+                              {cmdNext, 7},     {cmdPrevious, 6}, {cmdFirst, 1}};
         for (const Step& step : steps) {
             QTest::mouseClick(step.arrow, Qt::LeftButton);
             QCOMPARE(r.currentId(), step.id);
@@ -217,12 +223,12 @@ private slots:
     {
         MainWindowFixture r(gappyBook());
         frmMain& w = *r.w;
-        QVERIFY(w.mnuPara[3]->isChecked());
-        w.mnuPara[4]->trigger();
+        QVERIFY(control<QAction>(&w, "mnuPara", 3)->isChecked());
+        control<QAction>(&w, "mnuPara", 4)->trigger();
         QCOMPARE(gDisplay.ParagraphsPerPage, 4);
         QVERIFY(!gIgnoreEvents);
         for (int i = 1; i <= 10; ++i)
-            QCOMPARE(w.mnuPara[size_t(i)]->isChecked(), i == 4);
+            QCOMPARE(control<QAction>(&w, "mnuPara", i)->isChecked(), i == 4);
         QCOMPARE(w.pageText(), QString("One on three.\r\n\r\nTwo on three.\r\n\r\nThree on five."
                                        "\r\n\r\nFour on five.\r\n\r\n"));
         QCOMPARE(r.currentId(), 1);

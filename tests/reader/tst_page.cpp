@@ -99,7 +99,7 @@ void TestPage::composition()
     QTEST(m_f->w->windowTitle(), "caption");
     // The page's first paragraph is current again, with its note in the box.
     QCOMPARE(m_f->w->datMain().currentRow()->id, start);
-    QCOMPARE(m_f->w->txtNote()->toPlainText(),
+    QCOMPARE(control<QPlainTextEdit>(m_f->w.get(), "txtNote")->toPlainText(),
              m_f->w->datMain().Fields(QStringLiteral("note")).toString());
     QVERIFY(!gDisplayBusy);
     QVERIFY(m_f->fakes.messages.shown.isEmpty());
@@ -179,7 +179,7 @@ void TestPage::failedFind()
     open(pagedRows());
     DataControl& dat = m_f->w->datMain();
     dat.FindFirst(Criterion::idEquals(4));
-    m_f->w->txtMain()->clear();
+    control<QPlainTextEdit>(m_f->w.get(), "txtMain")->clear();
     dat.FindNext(Criterion::pageEquals(40));
     QCOMPARE(m_f->fakes.messages.texts(),
              QStringList{QStringLiteral("No more text found with your attributes.")});
@@ -189,7 +189,7 @@ void TestPage::failedFind()
     // During a page move a failed find is silent and leaves the page alone.
     m_f->fakes.messages.clear();
     gScrollMoving = true;
-    m_f->w->txtMain()->clear();
+    control<QPlainTextEdit>(m_f->w.get(), "txtMain")->clear();
     dat.FindFirst(Criterion::pageEquals(40));
     gScrollMoving = false;
     QVERIFY(!gPageFound);
@@ -212,9 +212,9 @@ void TestPage::highlight()
     QFETCH(QString, find);
     QFETCH(int, start);
     open(pagedRows());
-    m_f->w->txtFind()->setText(find);
+    control<QLineEdit>(m_f->w.get(), "txtFind")->setText(find);
     m_f->w->DisplayPage();
-    const QTextCursor cursor = m_f->w->txtMain()->textCursor();
+    const QTextCursor cursor = control<QPlainTextEdit>(m_f->w.get(), "txtMain")->textCursor();
     if (start < 0) {
         QVERIFY(!cursor.hasSelection());
         return;
@@ -226,7 +226,8 @@ void TestPage::highlight()
 void TestPage::defaultDisplay()
 {
     open(pagedRows());
-    for (QPlainTextEdit* box : {m_f->w->txtMain(), m_f->w->txtNote()}) {
+    for (QPlainTextEdit* box : {control<QPlainTextEdit>(m_f->w.get(), "txtMain"),
+                                control<QPlainTextEdit>(m_f->w.get(), "txtNote")}) {
         QCOMPARE(box->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(box->font().pointSize(), 12);
         QVERIFY(!box->font().bold());

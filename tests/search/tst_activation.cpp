@@ -18,18 +18,18 @@ namespace
 QWidget* openWindow(MainWindowFixture& r, const QString& kind)
 {
     if (kind == QLatin1String("headers")) {
-        r.w->mnuView[1]->trigger();
+        control<QAction>(r.w.get(), "mnuView", 1)->trigger();
         return openHeaders();
     }
     if (kind == QLatin1String("goto")) {
-        r.w->mnuTools[4]->trigger();
+        control<QAction>(r.w.get(), "mnuTools", 4)->trigger();
         return openGoto();
     }
     if (kind == QLatin1String("query")) {
-        r.w->cmdQuery[0]->click();
+        control<QPushButton>(r.w.get(), "cmdQuery", 0)->click();
         return openQuery();
     }
-    r.w->mnuTools[3]->trigger();
+    control<QAction>(r.w.get(), "mnuTools", 3)->trigger();
     return openNoteSearch();
 }
 

@@ -14,6 +14,15 @@ const QString kNoMore =
     QStringLiteral("There were no more paragraphs found containing your search text.");
 const QString kHubNoMore = QStringLiteral("No more text found with your attributes.");
 
+// The main window's Next, Previous, First and Last buttons, as cmdFind indexes them.
+std::array<QPushButton*, 4> findButtons(frmMain* w)
+{
+    std::array<QPushButton*, 4> buttons{};
+    for (int i = 0; i < 4; ++i)
+        buttons[size_t(i)] = control<QPushButton>(w, "cmdFind", i);
+    return buttons;
+}
+
 std::vector<BookRow> book()
 {
     return {row(1, 3, QStringLiteral("Opening words of the book.")),
@@ -47,30 +56,33 @@ private Q_SLOTS:
 void tst_FindInText::anyPartWalksPageThenBook()
 {
     MainWindowFixture r(book(), installSearch);
+    QLineEdit* txtFind = control<QLineEdit>(r.w.get(), "txtFind");
+    QPlainTextEdit* txtMain = control<QPlainTextEdit>(r.w.get(), "txtMain");
+    const std::array<QPushButton*, 4> cmdFind = findButtons(r.w.get());
     QVERIFY(r.opened);
-    r.w->txtFind()->setText(QStringLiteral("  light "));
-    r.w->cmdFind[2]->click();
-    QCOMPARE(r.w->txtFind()->text(), QStringLiteral("light"));
+    txtFind->setText(QStringLiteral("  light "));
+    cmdFind[2]->click();
+    QCOMPARE(txtFind->text(), QStringLiteral("light"));
     QCOMPARE(r.currentId(), 2);
-    QCOMPARE(SelStart(r.w->txtMain()), 4);
-    QCOMPARE(SelLength(r.w->txtMain()), 5);
+    QCOMPARE(SelStart(txtMain), 4);
+    QCOMPARE(SelLength(txtMain), 5);
     const QString page = r.page();
-    r.w->cmdFind[0]->click(); // the second on the page, no recomposition
+    cmdFind[0]->click(); // the second on the page, no recomposition
     QCOMPARE(r.currentId(), 2);
-    QCOMPARE(SelStart(r.w->txtMain()), 16);
+    QCOMPARE(SelStart(txtMain), 16);
     QCOMPARE(r.page(), page);
     // Walking on: "Light" of row 3 and "light" of row 4 are still on this page.
-    r.w->cmdFind[0]->click();
-    QCOMPARE(SelStart(r.w->txtMain()), int(page.indexOf(QStringLiteral("Light stands"))));
-    r.w->cmdFind[0]->click();
-    r.w->cmdFind[0]->click(); // no more on the page: the next matching row after row 2
+    cmdFind[0]->click();
+    QCOMPARE(SelStart(txtMain), int(page.indexOf(QStringLiteral("Light stands"))));
+    cmdFind[0]->click();
+    cmdFind[0]->click(); // no more on the page: the next matching row after row 2
     QCOMPARE(r.currentId(), 3);
-    QCOMPARE(SelLength(r.w->txtMain()), 0); // "Light" at the page's very start
-    r.w->cmdFind[3]->click();
+    QCOMPARE(SelLength(txtMain), 0); // "Light" at the page's very start
+    cmdFind[3]->click();
     QCOMPARE(r.currentId(), 9);
-    r.w->cmdFind[1]->click();
+    cmdFind[1]->click();
     QCOMPARE(r.currentId(), 7); // "delight"
-    r.w->cmdFind[1]->click();
+    cmdFind[1]->click();
     QCOMPARE(r.currentId(), 5); // "lighthouse"
     QVERIFY(r.fakes.messages.shown.isEmpty());
 }
@@ -78,33 +90,37 @@ void tst_FindInText::anyPartWalksPageThenBook()
 void tst_FindInText::wholeWordPadsAndMissesEdges()
 {
     MainWindowFixture r(book(), installSearch);
-    r.w->optFind(0)->setChecked(true);
-    r.w->txtFind()->setText(QStringLiteral("light"));
-    r.w->cmdFind[2]->click();
-    QCOMPARE(r.w->txtFind()->text(), QStringLiteral(" light "));
+    QLineEdit* txtFind = control<QLineEdit>(r.w.get(), "txtFind");
+    QPlainTextEdit* txtMain = control<QPlainTextEdit>(r.w.get(), "txtMain");
+    const std::array<QPushButton*, 4> cmdFind = findButtons(r.w.get());
+    control<QRadioButton>(r.w.get(), "optFind", 0)->setChecked(true);
+    txtFind->setText(QStringLiteral("light"));
+    cmdFind[2]->click();
+    QCOMPARE(txtFind->text(), QStringLiteral(" light "));
     QCOMPARE(r.currentId(), 2);
-    QCOMPARE(SelStart(r.w->txtMain()), 3);
-    QCOMPARE(SelLength(r.w->txtMain()), 7);
-    r.w->cmdFind[0]->click(); // the box is trimmed and padded again
-    QCOMPARE(r.w->txtFind()->text(), QStringLiteral(" light "));
-    QCOMPARE(SelStart(r.w->txtMain()), 15);
+    QCOMPARE(SelStart(txtMain), 3);
+    QCOMPARE(SelLength(txtMain), 7);
+    cmdFind[0]->click(); // the box is trimmed and padded again
+    QCOMPARE(txtFind->text(), QStringLiteral(" light "));
+    QCOMPARE(SelStart(txtMain), 15);
     // Rows 3, 4 and 5 hold the word first, last and before a comma: skipped.
-    r.w->cmdFind[0]->click();
+    cmdFind[0]->click();
     QCOMPARE(r.currentId(), 9);
-    const int first = SelStart(r.w->txtMain());
-    r.w->cmdFind[0]->click(); // "light light": the next occurrence shares the blank
+    const int first = SelStart(txtMain);
+    cmdFind[0]->click(); // "light light": the next occurrence shares the blank
     QCOMPARE(r.currentId(), 9);
-    QCOMPARE(SelStart(r.w->txtMain()), first + 6);
+    QCOMPARE(SelStart(txtMain), first + 6);
 }
 
 void tst_FindInText::noMoreRestoresRow()
 {
     MainWindowFixture r(book(), installSearch);
-    r.w->txtFind()->setText(QStringLiteral("light"));
-    r.w->cmdFind[2]->click();
+    const std::array<QPushButton*, 4> cmdFind = findButtons(r.w.get());
+    control<QLineEdit>(r.w.get(), "txtFind")->setText(QStringLiteral("light"));
+    cmdFind[2]->click();
     const QString page = r.page();
     const QString caption = r.w->caption();
-    r.w->cmdFind[1]->click();
+    cmdFind[1]->click();
     QCOMPARE(r.fakes.messages.texts(), QStringList({kHubNoMore, kNoMore}));
     QCOMPARE(r.fakes.messages.shown.last().icon, Messages::Icon::Information);
     QCOMPARE(r.currentId(), 2);
@@ -115,13 +131,15 @@ void tst_FindInText::noMoreRestoresRow()
 void tst_FindInText::occurrenceAtPageStartNotSelected()
 {
     MainWindowFixture r(book(), installSearch);
-    r.w->txtFind()->setText(QStringLiteral("closing"));
-    r.w->cmdFind[2]->click();
+    QPlainTextEdit* txtMain = control<QPlainTextEdit>(r.w.get(), "txtMain");
+    const std::array<QPushButton*, 4> cmdFind = findButtons(r.w.get());
+    control<QLineEdit>(r.w.get(), "txtFind")->setText(QStringLiteral("closing"));
+    cmdFind[2]->click();
     QCOMPARE(r.currentId(), 10);
-    QCOMPARE(SelStart(r.w->txtMain()), 0);
-    QCOMPARE(SelLength(r.w->txtMain()), 0);
+    QCOMPARE(SelStart(txtMain), 0);
+    QCOMPARE(SelLength(txtMain), 0);
     // With the caret at the start, Next moves at once and finds nothing further.
-    r.w->cmdFind[0]->click();
+    cmdFind[0]->click();
     QCOMPARE(r.fakes.messages.texts().last(), kNoMore);
     QCOMPARE(r.currentId(), 10);
 }
@@ -129,41 +147,47 @@ void tst_FindInText::occurrenceAtPageStartNotSelected()
 void tst_FindInText::queryLimitsFirst()
 {
     MainWindowFixture r(book(), installSearch);
-    r.w->txtFind()->setText(QStringLiteral("words"));
-    r.w->cmdFind[2]->click();
+    QLineEdit* txtFind = control<QLineEdit>(r.w.get(), "txtFind");
+    const std::array<QPushButton*, 4> cmdFind = findButtons(r.w.get());
+    txtFind->setText(QStringLiteral("words"));
+    cmdFind[2]->click();
     QCOMPARE(r.currentId(), 1);
     gQueryActive = true;
     r.dat().setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*light*")}}));
     QVERIFY(r.dat().Refresh());
-    r.w->cmdFind[2]->click();
+    cmdFind[2]->click();
     QCOMPARE(r.currentId(), 4);
-    r.w->txtFind()->setText(QStringLiteral("row"));
-    r.w->cmdFind[3]->click(); // rows 6 and 10 lie outside the query
+    txtFind->setText(QStringLiteral("row"));
+    cmdFind[3]->click(); // rows 6 and 10 lie outside the query
     QCOMPARE(r.fakes.messages.texts().last(), kNoMore);
 }
 
 void tst_FindInText::enterPressesNextAndClearsHighlight()
 {
     MainWindowFixture r(book(), installSearch);
-    r.w->txtFind()->setFocus();
-    QTest::keyClicks(r.w->txtFind(), QStringLiteral("delight"));
-    QTest::keyClick(r.w->txtFind(), Qt::Key_Return);
+    QLineEdit* txtFind = control<QLineEdit>(r.w.get(), "txtFind");
+    QPlainTextEdit* txtMain = control<QPlainTextEdit>(r.w.get(), "txtMain");
+    txtFind->setFocus();
+    QTest::keyClicks(txtFind, QStringLiteral("delight"));
+    QTest::keyClick(txtFind, Qt::Key_Return);
     QCOMPARE(r.currentId(), 7);
     // The caret stands at the start of the found text, nothing highlighted.
-    QCOMPARE(SelStart(r.w->txtMain()), 4);
-    QCOMPARE(SelLength(r.w->txtMain()), 0);
+    QCOMPARE(SelStart(txtMain), 4);
+    QCOMPARE(SelLength(txtMain), 0);
 }
 
 void tst_FindInText::blanksOnly()
 {
     MainWindowFixture r(book(), installSearch);
-    r.w->optFind(0)->setChecked(true);
-    r.w->txtFind()->setText(QStringLiteral("    "));
-    r.w->cmdFind[2]->click();
+    QLineEdit* txtFind = control<QLineEdit>(r.w.get(), "txtFind");
+    const std::array<QPushButton*, 4> cmdFind = findButtons(r.w.get());
+    control<QRadioButton>(r.w.get(), "optFind", 0)->setChecked(true);
+    txtFind->setText(QStringLiteral("    "));
+    cmdFind[2]->click();
     QCOMPARE(r.fakes.messages.texts(),
              QStringList{QStringLiteral("Please enter some text to first look for.")});
-    QCOMPARE(r.w->txtFind()->text(), QStringLiteral("  "));
+    QCOMPARE(txtFind->text(), QStringLiteral("  "));
     QCOMPARE(r.currentId(), 1);
 }
 
@@ -188,8 +212,9 @@ void tst_FindInText::literalTexts()
     QFETCH(QString, text);
     QFETCH(qint64, found);
     MainWindowFixture r(book(), installSearch);
-    r.w->txtFind()->setText(text);
-    r.w->cmdFind[2]->click();
+    const std::array<QPushButton*, 4> cmdFind = findButtons(r.w.get());
+    control<QLineEdit>(r.w.get(), "txtFind")->setText(text);
+    cmdFind[2]->click();
     if (found < 0) {
         QCOMPARE(r.fakes.messages.texts(), QStringList({kHubNoMore, kNoMore}));
         QCOMPARE(r.currentId(), 1);

@@ -26,7 +26,7 @@ std::vector<BookRow> book()
 
 frmGoto* open(MainWindowFixture& r)
 {
-    r.w->mnuTools[4]->trigger();
+    control<QAction>(r.w.get(), "mnuTools", 4)->trigger();
     frmGoto* g = openGoto();
     return g && activateAndWait(g) ? g : nullptr;
 }
@@ -68,7 +68,8 @@ void tst_frmGoto::entriesOnOpening()
         QCOMPARE(g->cmbPage->itemText(i), QString::number(i + 3));
     QCOMPARE(g->cmbPage->currentText(), QStringLiteral("3"));
     QCOMPARE(g->cmbPage->lineEdit()->selectedText(), QStringLiteral("3")); // typing replaces it
-    r.w->mnuTools[4]->trigger(); // a second Goto Page brings the open one up
+    // A second Goto Page brings the open one up.
+    control<QAction>(r.w.get(), "mnuTools", 4)->trigger();
     QCOMPARE(openGoto(), g);
     g->cmdGoto[1]->click();
     QTRY_VERIFY(!openGoto());

@@ -33,7 +33,7 @@ void tst_frmHeaders::linesFromCurrentPage()
                         installSearch);
     r.dat().FindFirst(Criterion::pageEquals(4));
     const QString page = r.page();
-    r.w->cmdGoTo->click();
+    control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
     QVERIFY(h);
     QCOMPARE(h->lstAll->count(), 3);
@@ -47,7 +47,7 @@ void tst_frmHeaders::linesFromCurrentPage()
     QCOMPARE(r.currentId(), 3);
     QCOMPARE(r.page(), page);
     QVERIFY(!gDisplayBusy && !gIgnoreEvents);
-    r.w->cmdGoTo->click(); // showing it again does not rebuild
+    control<QPushButton>(r.w.get(), "cmdGoTo")->click(); // showing it again does not rebuild
     QCOMPARE(openHeaders(), h);
     QCOMPARE(h->lstAll->count(), 3);
     h->close();
@@ -71,7 +71,7 @@ void tst_frmHeaders::limit()
     QFETCH(int, lines);
     QFETCH(QString, caption);
     MainWindowFixture r(numberedRows(rows, 10), installSearch);
-    r.w->cmdGoTo->click();
+    control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
     QCOMPARE(h->lstAll->count(), lines);
     QCOMPARE(h->windowTitle(), caption);
@@ -89,7 +89,7 @@ void tst_frmHeaders::queryStartsAtFirstResult()
     for (int i = 0; i < 4; ++i)
         r.dat().MoveNext();
     const qint64 fifth = r.currentId();
-    r.w->cmdGoTo->click();
+    control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
     QCOMPARE(h->HeaderIDs.first(), 1);
     QCOMPARE(h->lstAll->count(), 11);
@@ -110,7 +110,7 @@ void tst_frmHeaders::jump()
 {
     QFETCH(QString, how);
     MainWindowFixture r(numberedRows(12), installSearch);
-    r.w->cmdGoTo->click();
+    control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
     QVERIFY(activateAndWait(h));
     h->lstAll->setCurrentRow(6);
@@ -135,7 +135,7 @@ void tst_frmHeaders::closeKeepsPage()
 {
     MainWindowFixture r(numberedRows(12), installSearch);
     r.dat().FindFirst(Criterion::idEquals(4));
-    r.w->cmdGoTo->click();
+    control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
     h->lstAll->setCurrentRow(5);
     QTest::keyClick(h, Qt::Key_Escape);
@@ -158,6 +158,7 @@ void tst_frmHeaders::noteCannotBeSaved()
     QFETCH(bool, query);
     QCoreApplication::processEvents(); // the note report of the previous row is re-armed
     MainWindowFixture r(numberedRows(12), installSearch);
+    QPlainTextEdit* txtNote = control<QPlainTextEdit>(r.w.get(), "txtNote");
     if (query) {
         gQueryActive = true;
         r.dat().setRecordSource(
@@ -167,11 +168,11 @@ void tst_frmHeaders::noteCannotBeSaved()
     const QString source = r.dat().RecordSource();
     r.dat().FindFirst(Criterion::idEquals(3));
     QCOMPARE(r.currentId(), 3);
-    r.w->txtNote()->setFocus();
-    QTest::keyClicks(r.w->txtNote(), QStringLiteral("mine"));
+    txtNote->setFocus();
+    QTest::keyClicks(txtNote, QStringLiteral("mine"));
     QVERIFY(r.removeRowUnderneath(3));
 
-    r.w->cmdGoTo->click();
+    control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
     QVERIFY(h);
     QCOMPARE(h->lstAll->count(), 1); // the lines so far stay, nothing doubled
@@ -182,7 +183,7 @@ void tst_frmHeaders::noteCannotBeSaved()
     QVERIFY(
         r.fakes.messages.shown[0].text.startsWith(QStringLiteral("Your note could not be saved")));
     // The note stays in its box on its row; the record source still says what the cursor reads.
-    QCOMPARE(r.w->txtNote()->toPlainText(), QStringLiteral("mine"));
+    QCOMPARE(txtNote->toPlainText(), QStringLiteral("mine"));
     QCOMPARE(r.currentId(), 3);
     QCOMPARE(r.dat().RecordSource(), source);
     QCOMPARE(gQueryActive, query);

@@ -32,7 +32,7 @@ std::vector<BookRow> book()
 
 frmNoteSearch* open(MainWindowFixture& r)
 {
-    r.w->mnuTools[3]->trigger();
+    control<QAction>(r.w.get(), "mnuTools", 3)->trigger();
     frmNoteSearch* s = openNoteSearch();
     return s && activateAndWait(s) ? s : nullptr;
 }
@@ -64,7 +64,7 @@ void tst_frmNoteSearch::placeAndKeys()
 {
     MainWindowFixture r(book(), installSearch);
     gDisplay.ViewNote = false;
-    r.w->mnuView[2]->setChecked(false);
+    control<QAction>(r.w.get(), "mnuView", 2)->setChecked(false);
     frmNoteSearch* s = open(r);
     QVERIFY(s);
     QVERIFY(gDisplay.ViewNote); // Find Your Note turns the note pane on
@@ -127,7 +127,7 @@ void tst_frmNoteSearch::findFirst()
     QVERIFY2(r.fakes.messages.shown.isEmpty(), qPrintable(r.fakes.messages.texts().join('|')));
     QCOMPARE(r.currentId(), id);
     QVERIFY(r.page().startsWith(r.dat().currentRow()->body));
-    QPlainTextEdit* note = r.w->txtNote();
+    QPlainTextEdit* note = control<QPlainTextEdit>(r.w.get(), "txtNote");
     QCOMPARE(note->textCursor().selectionStart(), start);
     QCOMPARE(selectedText(note), selected);
     QCOMPARE(s->txtNoteSearch->text(), text);
@@ -147,9 +147,9 @@ void tst_frmNoteSearch::nextAndPrevious()
         return r.currentId();
     };
     QCOMPARE(press(2), 4); // Next from the first paragraph
-    QCOMPARE(selectedText(r.w->txtNote()), QStringLiteral("key"));
+    QCOMPARE(selectedText(control<QPlainTextEdit>(r.w.get(), "txtNote")), QStringLiteral("key"));
     QCOMPARE(press(2), 5);
-    QCOMPARE(selectedText(r.w->txtNote()), QStringLiteral("key"));
+    QCOMPARE(selectedText(control<QPlainTextEdit>(r.w.get(), "txtNote")), QStringLiteral("key"));
     QCOMPARE(press(2), 9);
     const QString last = r.page();
     QCOMPARE(press(2), 9); // no wrap-around
@@ -212,6 +212,7 @@ void tst_frmNoteSearch::emptyText()
 void tst_frmNoteSearch::editInMainWindowThenNext()
 {
     MainWindowFixture r(book(), installSearch);
+    QPlainTextEdit* txtNote = control<QPlainTextEdit>(r.w.get(), "txtNote");
     frmNoteSearch* s = open(r);
     QVERIFY(s);
     s->txtNoteSearch->setText(QStringLiteral("key"));
@@ -220,10 +221,10 @@ void tst_frmNoteSearch::editInMainWindowThenNext()
 
     // The reader pages on to page 9 and writes a note there, then goes back to the window.
     QVERIFY(r.activate());
-    r.w->hsbMain->setValue(9);
+    control<QScrollBar>(r.w.get(), "hsbMain")->setValue(9);
     QCOMPARE(r.currentId(), 7);
-    r.w->txtNote()->setFocus();
-    QTest::keyClicks(r.w->txtNote(), QStringLiteral("my key"));
+    txtNote->setFocus();
+    QTest::keyClicks(txtNote, QStringLiteral("my key"));
     QTest::qWait(20);
     QCOMPARE(openNoteSearch(), s);
     QCOMPARE(QApplication::activeWindow(), r.w.get());
@@ -234,7 +235,7 @@ void tst_frmNoteSearch::editInMainWindowThenNext()
     s->cmdNoteSearch[3]->click(); // the new note was written and is found
     QCOMPARE(r.currentId(), 7);
     QCOMPARE(r.dat().currentRow()->note, std::optional<QString>(QStringLiteral("my key")));
-    QCOMPARE(selectedText(r.w->txtNote()), QStringLiteral("key"));
+    QCOMPARE(selectedText(txtNote), QStringLiteral("key"));
     QVERIFY(r.fakes.messages.shown.isEmpty());
     QCOMPARE(r.fakes.messages.beeps, 0);
     s->close();
@@ -245,7 +246,7 @@ void tst_frmNoteSearch::notePaneTurnedOff()
     MainWindowFixture r(book(), installSearch);
     frmNoteSearch* s = open(r);
     QVERIFY(s);
-    r.w->mnuView[2]->trigger();
+    control<QAction>(r.w.get(), "mnuView", 2)->trigger();
     QVERIFY(!gDisplay.ViewNote);
     s->txtNoteSearch->setText(QStringLiteral("key"));
     s->cmdNoteSearch[0]->click();
@@ -256,7 +257,7 @@ void tst_frmNoteSearch::notePaneTurnedOff()
     QVERIFY(shown.text.size() > 24); // with the description
     QCOMPARE(shown.icon, Messages::Icon::None);
     QTRY_VERIFY(!openNoteSearch());
-    QVERIFY(!r.w->txtNote()->hasFocus());
+    QVERIFY(!control<QPlainTextEdit>(r.w.get(), "txtNote")->hasFocus());
 }
 
 QTEST_MAIN(tst_frmNoteSearch)

@@ -25,7 +25,7 @@ std::vector<BookRow> book()
 }
 frmQuery* open(MainWindowFixture& r)
 {
-    r.w->cmdQuery[0]->click();
+    control<QPushButton>(r.w.get(), "cmdQuery", 0)->click();
     return openQuery();
 }
 } // namespace
@@ -86,7 +86,7 @@ void tst_frmQuery::precedence()
     QCOMPARE(r.ids(), ids);
     QCOMPARE(r.currentId(), ids.first());
     QVERIFY(gQueryActive);
-    QCOMPARE(r.w->txtFind()->text(), texts[0]);
+    QCOMPARE(control<QLineEdit>(r.w.get(), "txtFind")->text(), texts[0]);
 }
 
 void tst_frmQuery::emptyFirstBox()
@@ -156,7 +156,7 @@ void tst_frmQuery::countMessage()
     QTRY_VERIFY(!openQuery());
     QCOMPARE(r.dat().RecordSource(),
              QStringLiteral("SELECT * FROM tblMain WHERE body LIKE \"*a*\""));
-    r.w->cmdQuery[1]->click(); // UnQuery
+    control<QPushButton>(r.w.get(), "cmdQuery", 1)->click(); // UnQuery
     QVERIFY(!gQueryActive);
     QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
     QCOMPARE(r.dat().RecordCount(), 9);
@@ -165,7 +165,7 @@ void tst_frmQuery::countMessage()
 void tst_frmQuery::emptyResult()
 {
     MainWindowFixture r(book(), installSearch);
-    r.w->hsbMain->setValue(5);
+    control<QScrollBar>(r.w.get(), "hsbMain")->setValue(5);
     frmQuery* q = open(r);
     q->txtQuery[0]->setText(QStringLiteral("omega"));
     q->cmdQuery[0]->click();
@@ -176,7 +176,7 @@ void tst_frmQuery::emptyResult()
     QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
     QVERIFY(gQueryActive);
     QCOMPARE(r.currentId(), 1);
-    QCOMPARE(r.w->txtFind()->text(), QStringLiteral("omega"));
+    QCOMPARE(control<QLineEdit>(r.w.get(), "txtFind")->text(), QStringLiteral("omega"));
     QCOMPARE(gQueryTerms[0], QStringLiteral("omega"));
 }
 
@@ -226,9 +226,10 @@ void tst_frmQuery::noteCannotBeSaved()
 {
     QCoreApplication::processEvents(); // the note report of an earlier row is re-armed
     MainWindowFixture r(book(), installSearch);
+    QPlainTextEdit* txtNote = control<QPlainTextEdit>(r.w.get(), "txtNote");
     r.dat().FindFirst(Criterion::idEquals(3));
-    r.w->txtNote()->setFocus();
-    QTest::keyClicks(r.w->txtNote(), QStringLiteral("mine"));
+    txtNote->setFocus();
+    QTest::keyClicks(txtNote, QStringLiteral("mine"));
     QVERIFY(r.removeRowUnderneath(3));
 
     frmQuery* q = open(r);
@@ -246,7 +247,7 @@ void tst_frmQuery::noteCannotBeSaved()
     QCOMPARE(openQuery(), q);
     QVERIFY(gQueryActive);
     QCOMPARE(r.currentId(), 3);
-    QCOMPARE(r.w->txtNote()->toPlainText(), QStringLiteral("mine"));
+    QCOMPARE(txtNote->toPlainText(), QStringLiteral("mine"));
     QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
     q->cmdQuery[2]->click();
     QTRY_VERIFY(!openQuery());

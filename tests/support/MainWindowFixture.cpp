@@ -89,7 +89,7 @@ qint64 MainWindowFixture::currentId()
 
 QString MainWindowFixture::page()
 {
-    return w->txtMain()->toPlainText();
+    return control<QPlainTextEdit>(w.get(), QStringLiteral("txtMain"))->toPlainText();
 }
 
 bool MainWindowFixture::removeRowUnderneath(qint64 id)

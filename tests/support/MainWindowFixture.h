@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controls.h"
 #include "DataControl.h"
 #include "Globals.h"
 #include "MainForm.h"
