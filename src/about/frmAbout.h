@@ -22,12 +22,14 @@ public:
     void cmdClose_Click();
     void Form_Deactivate();
 
-    QLabel* lblTitle;
-    QPushButton* cmdClose;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+
+private:
+    // Controls, by their names; tests find them by their object names.
+    QLabel* lblTitle;
+    QPushButton* cmdClose;
 };
 
 // What the Help menu's other-titles entry tells the reader.

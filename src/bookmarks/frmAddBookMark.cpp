@@ -38,7 +38,7 @@ frmAddBookMark::frmAddBookMark(MainForm& main) : QDialog(main.window()), m_main(
     const char* captions[] = {"&Ok", "&Cancel"};
     const int lefts[] = {3255, 4620};
     for (int i = 0; i < 2; ++i) {
-        auto* button = makeButton(this, QStringLiteral("cmdAddBookMark%1").arg(i),
+        auto* button = makeButton(this, controlName(QStringLiteral("cmdAddBookMark"), i),
                                   QString::fromLatin1(captions[i]), lefts[i], 1050, 1275, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdAddBookMark_Click(i); });
         cmdAddBookMark[size_t(i)] = button;

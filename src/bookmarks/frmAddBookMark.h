@@ -26,15 +26,16 @@ public:
     // 0 is OK, 1 is Cancel.
     void cmdAddBookMark_Click(int index);
 
-    QGroupBox* famAddBookMark;
-    QLineEdit* txtAddBookMark;
-    std::array<QPushButton*, 2> cmdAddBookMark;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Controls, by their names; tests find them by their object names.
+    QGroupBox* famAddBookMark;
+    QLineEdit* txtAddBookMark;
+    std::array<QPushButton*, 2> cmdAddBookMark;
+
     MainForm& m_main;
 };
 

@@ -38,7 +38,7 @@ frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
     const int headLefts[] = {105, 945, 1680};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(QString::fromLatin1(heads[i]), famBookMark);
-        label->setObjectName(QStringLiteral("lblTitleSection%1").arg(i));
+        label->setObjectName(controlName(QStringLiteral("lblTitleSection"), i));
         label->setAccessibleName(QString::fromLatin1(heads[i]));
         label->move(twips(headLefts[i]), twips(315));
         label->adjustSize();
@@ -53,24 +53,24 @@ frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
         const int labelTop = 570 + 420 * r;
         const int boxTop = 525 + 420 * r;
         lblSection[i] = new QLabel(famBookMark);
-        lblSection[i]->setObjectName(QStringLiteral("lblSection%1").arg(r));
+        lblSection[i]->setObjectName(controlName(QStringLiteral("lblSection"), r));
         lblSection[i]->setAccessibleName(QStringLiteral("Section of bookmark %1").arg(r + 1));
         placeTwips(lblSection[i], 105, labelTop, 750, 225);
         lblSection[i]->setFont(red);
         lblSection[i]->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
 
         Label1[i] = new QLabel(famBookMark);
-        Label1[i]->setObjectName(QStringLiteral("Label1%1").arg(r));
+        Label1[i]->setObjectName(controlName(QStringLiteral("Label1"), r));
         Label1[i]->setAccessibleName(QStringLiteral("Page of bookmark %1").arg(r + 1));
         placeTwips(Label1[i], 945, labelTop, 675, 225);
 
         txtBookmark[i] = new QLineEdit(famBookMark);
-        txtBookmark[i]->setObjectName(QStringLiteral("txtBookmark%1").arg(r));
+        txtBookmark[i]->setObjectName(controlName(QStringLiteral("txtBookmark"), r));
         txtBookmark[i]->setAccessibleName(QStringLiteral("Description of bookmark %1").arg(r + 1));
         placeTwips(txtBookmark[i], 1680, boxTop, 4900, 330);
 
         cmdClear[i] = new QPushButton(QStringLiteral("Clear"), famBookMark);
-        cmdClear[i]->setObjectName(QStringLiteral("cmdClear%1").arg(r));
+        cmdClear[i]->setObjectName(controlName(QStringLiteral("cmdClear"), r));
         cmdClear[i]->setAccessibleName(QStringLiteral("Clear bookmark %1").arg(r + 1));
         placeTwips(cmdClear[i], 6720, boxTop, 750, 330);
         cmdClear[i]->setAutoDefault(false);
@@ -79,7 +79,7 @@ frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
 
     for (int r = 0; r < int(txtID.size()); ++r) {
         txtID[size_t(r)] = new QLabel(this);
-        txtID[size_t(r)]->setObjectName(QStringLiteral("txtID%1").arg(r));
+        txtID[size_t(r)]->setObjectName(controlName(QStringLiteral("txtID"), r));
         txtID[size_t(r)]->setAccessibleName(QStringLiteral("ID of bookmark %1").arg(r + 1));
         placeTwips(txtID[size_t(r)], 105 + 375 * r, 4620, 375, 225);
         txtID[size_t(r)]->setVisible(false);
@@ -88,7 +88,7 @@ frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
     const char* captions[] = {"&Cancel", "&Ok"};
     const int lefts[] = {6615, 5460};
     for (int i = 0; i < 2; ++i) {
-        auto* button = makeButton(this, QStringLiteral("cmdBookmark%1").arg(i),
+        auto* button = makeButton(this, controlName(QStringLiteral("cmdBookmark"), i),
                                   QString::fromLatin1(captions[i]), lefts[i], 4620, 1065, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdBookmark_Click(i); });
         cmdBookmark[size_t(i)] = button;

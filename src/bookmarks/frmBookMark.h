@@ -31,6 +31,12 @@ public:
     // 1 is OK, 0 is Cancel.
     void cmdBookmark_Click(int index);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Controls, by their names; tests find them by their object names.
     QGroupBox* famBookMark;
     std::array<QLabel*, 3> lblTitleSection;
     std::array<QLabel*, kRows> lblSection;
@@ -40,11 +46,6 @@ public:
     std::array<QLabel*, 12> txtID;
     std::array<QPushButton*, 2> cmdBookmark;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     MainForm& m_main;
 };
 

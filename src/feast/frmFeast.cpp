@@ -75,7 +75,7 @@ frmFeast::frmFeast(MainForm& main)
         QStringLiteral("Output")};
     for (int i = 0; i < 5; ++i) {
         auto* frame = new QGroupBox(captions[size_t(i)], this);
-        frame->setObjectName(QStringLiteral("famFeast%1").arg(i));
+        frame->setObjectName(controlName(QStringLiteral("famFeast"), i));
         frame->setAccessibleName(captions[size_t(i)]);
         placeTwips(frame, kFrameLeft, kFrameTop, 3270, 2115);
         famFeast[size_t(i)] = frame;
@@ -106,7 +106,7 @@ frmFeast::frmFeast(MainForm& main)
     }};
     for (const Prompt& p : prompts) {
         auto* label = new QLabel(p.text, famFeast[size_t(p.frame)]);
-        label->setObjectName(QStringLiteral("Label1_%1").arg(p.index));
+        label->setObjectName(controlName(QStringLiteral("Label1"), p.index));
         label->setAccessibleName(p.text);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -140,18 +140,19 @@ frmFeast::frmFeast(MainForm& main)
     placeTwips(txtConcept, 210, 945, 2850, 330);
 
     for (int i = 0; i < 4; ++i) {
-        cmdNext[size_t(i)] = makeButton(famFeast[size_t(i)], QStringLiteral("cmdNext%1").arg(i),
-                                        QStringLiteral(">> &Next"), 1995, 1575);
+        cmdNext[size_t(i)] =
+            makeButton(famFeast[size_t(i)], controlName(QStringLiteral("cmdNext"), i),
+                       QStringLiteral(">> &Next"), 1995, 1575);
         connect(cmdNext[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdNext_Click(i); });
         cmdPrevious[size_t(i)] =
-            makeButton(famFeast[size_t(i + 1)], QStringLiteral("cmdPrevious%1").arg(i),
+            makeButton(famFeast[size_t(i + 1)], controlName(QStringLiteral("cmdPrevious"), i),
                        QStringLiteral("<< Previous"), 840, 1575);
         connect(cmdPrevious[size_t(i)], &QPushButton::clicked, this,
                 [this, i] { cmdPrevious_Click(i); });
     }
-    cmdOutput[0] =
-        makeButton(famFeast[4], QStringLiteral("cmdOutput0"), QStringLiteral("&Print"), 840, 1050);
-    cmdOutput[1] = makeButton(famFeast[4], QStringLiteral("cmdOutput1"),
+    cmdOutput[0] = makeButton(famFeast[4], controlName(QStringLiteral("cmdOutput"), 0),
+                              QStringLiteral("&Print"), 840, 1050);
+    cmdOutput[1] = makeButton(famFeast[4], controlName(QStringLiteral("cmdOutput"), 1),
                               QStringLiteral("&Save to Disk"), 1995, 1050);
     for (int i = 0; i < 2; ++i)
         connect(cmdOutput[size_t(i)], &QPushButton::clicked, this,

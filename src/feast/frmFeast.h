@@ -39,6 +39,8 @@ public:
     int CurrentStep = 1;
     DataControl* datFeast;
 
+private:
+    // Controls, by their names; tests find them by their object names.
     QLabel* lblStep;
     QLabel* lblStepNumber;
     std::array<QGroupBox*, 5> famFeast;
@@ -52,7 +54,6 @@ public:
     std::array<QPushButton*, 2> cmdOutput;
     QPushButton* cmdcancel;
 
-private:
     QString communityText() const;
     MainForm& m_main;
 };

@@ -63,7 +63,7 @@ frmFeastSelect::frmFeastSelect(DataControl& datFeast, QString community, QString
     const std::array<QString, 2> captions = {QStringLiteral("&Cancel"), QStringLiteral("&Ok")};
     const std::array<int, 2> lefts = {6510, 5250};
     for (int i = 0; i < 2; ++i) {
-        auto* button = makeButton(this, QStringLiteral("cmdFeastSelect%1").arg(i),
+        auto* button = makeButton(this, controlName(QStringLiteral("cmdFeastSelect"), i),
                                   captions[size_t(i)], lefts[size_t(i)], 4515, 1170, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdFeastSelect_Click(i); });
         cmdFeastSelect[size_t(i)] = button;

@@ -27,9 +27,6 @@ public:
     void FillSelectionList();
     void cmdFeastSelect_Click(int index);
 
-    QGroupBox* famFeast;
-    QListWidget* lstFeast;
-    std::array<QPushButton*, 2> cmdFeastSelect;
     // The row ID of each list line.
     QList<qint64> LineIDs;
 
@@ -38,6 +35,11 @@ protected:
     void reject() override;
 
 private:
+    // Controls, by their names; tests find them by their object names.
+    QGroupBox* famFeast;
+    QListWidget* lstFeast;
+    std::array<QPushButton*, 2> cmdFeastSelect;
+
     DataControl& m_datFeast;
     QString m_community;
     QString m_feastItem;

@@ -65,28 +65,29 @@ frmoptions::frmoptions(MainForm& main) : QDialog(main.window()), m_main(main)
     txtSample->setFrameShape(QFrame::StyledPanel);
     placeTwips(txtSample, 120, 240, 1575, 1335);
 
-    auto button = [this](QWidget* parent, const char* name, const QString& caption,
+    auto button = [this](QWidget* parent, const QString& name, const QString& caption,
                          const QString& accessible) {
         auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
+        b->setObjectName(name);
         b->setAccessibleName(accessible);
         b->setAutoDefault(false);
         return b;
     };
-    cmdChangeFont =
-        button(famFont, "cmdChangeFont", QStringLiteral("&Font"), QStringLiteral("Font"));
+    cmdChangeFont = button(famFont, QStringLiteral("cmdChangeFont"), QStringLiteral("&Font"),
+                           QStringLiteral("Font"));
     placeTwips(cmdChangeFont, 1800, 240, 975, 375);
-    cmdColor =
-        button(famFont, "cmdColor", QStringLiteral("Text C&olor"), QStringLiteral("Text Color"));
+    cmdColor = button(famFont, QStringLiteral("cmdColor"), QStringLiteral("Text C&olor"),
+                      QStringLiteral("Text Color"));
     placeTwips(cmdColor, 1800, 720, 975, 375);
-    cmdBackColor = button(famFont, "cmdBackColor", QStringLiteral("Back C&olor"),
+    cmdBackColor = button(famFont, QStringLiteral("cmdBackColor"), QStringLiteral("Back C&olor"),
                           QStringLiteral("Back Color"));
     placeTwips(cmdBackColor, 1800, 1200, 975, 375);
-    cmdOptions[0] = button(this, "cmdOptions0", QStringLiteral("&Ok"), QStringLiteral("Ok"));
+    cmdOptions[0] = button(this, controlName(QStringLiteral("cmdOptions"), 0),
+                           QStringLiteral("&Ok"), QStringLiteral("Ok"));
     placeTwips(cmdOptions[0], 3360, 1890, 975, 375);
     cmdOptions[0]->setDefault(true);
-    cmdOptions[1] =
-        button(this, "cmdOptions1", QStringLiteral("&Cancel"), QStringLiteral("Cancel"));
+    cmdOptions[1] = button(this, controlName(QStringLiteral("cmdOptions"), 1),
+                           QStringLiteral("&Cancel"), QStringLiteral("Cancel"));
     placeTwips(cmdOptions[1], 4410, 1890, 975, 375);
 
     connect(cboParagraphsPerPage, &QComboBox::currentIndexChanged, this,

@@ -40,6 +40,12 @@ public:
 
     DisplaySettings WorkingSettings;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    // Controls, by their names; tests find them by their object names.
     QGroupBox* famGeneral;
     QLabel* Label1;
     QComboBox* cboParagraphsPerPage;
@@ -50,11 +56,6 @@ public:
     QPushButton* cmdBackColor;
     std::array<QPushButton*, 2> cmdOptions;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
-private:
     MainForm& m_main;
 };
 

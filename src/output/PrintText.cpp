@@ -4,7 +4,6 @@
 #include "frmPrint.h"
 
 #include <QApplication>
-#include <QTextEdit>
 
 namespace velmora
 {
@@ -13,8 +12,7 @@ bool PrintText(const QString& text, int copies)
 {
     frmPrint surface;
     surface.show();
-    surface.txtPrint->setPlainText(
-        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    surface.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QApplication::processEvents();
     const bool printed = services().printer && services().printer->printWidget(&surface, copies);
     surface.close();

@@ -35,4 +35,9 @@ frmPrint::frmPrint(QWidget* parent)
     placeTwips(txtPrint, 105, 105, 11250, 8100);
 }
 
+void frmPrint::setText(const QString& text)
+{
+    txtPrint->setPlainText(text);
+}
+
 } // namespace velmora

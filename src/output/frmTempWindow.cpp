@@ -35,8 +35,8 @@ frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent) : QDialog(parent),
         int left;
     } buttons[] = {{1, "&Copy", 4320}, {2, "Select &All", 5520}, {0, "Cl&ose", 6720}};
     for (const auto& b : buttons) {
-        auto* button = makeButton(this, QStringLiteral("cmdTemp%1").arg(b.index), tr(b.caption),
-                                  b.left, 4680, 1095, 375);
+        auto* button = makeButton(this, controlName(QStringLiteral("cmdTemp"), b.index),
+                                  tr(b.caption), b.left, 4680, 1095, 375);
         const int index = b.index;
         connect(button, &QPushButton::clicked, this, [this, index] { cmdTemp_Click(index); });
         cmdTemp[size_t(index)] = button;

@@ -23,13 +23,14 @@ public:
     void FillTempWindow();
     void cmdTemp_Click(int index);
 
-    QPlainTextEdit* txtTempWindow;
-    std::array<QPushButton*, 3> cmdTemp{}; // 0 Close, 1 Copy, 2 Select All
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Controls, by their names; tests find them by their object names.
+    QPlainTextEdit* txtTempWindow;
+    std::array<QPushButton*, 3> cmdTemp{}; // 0 Close, 1 Copy, 2 Select All
+
     MainForm& m_main;
 };
 

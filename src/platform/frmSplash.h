@@ -15,11 +15,12 @@ class frmSplash : public QWidget
 public:
     explicit frmSplash(QWidget* parent = nullptr);
 
+private:
+    // Controls, by their names; tests find them by their object names.
     QPushButton* Command1;
     QWidget* Picture1;
     QLabel* lblTitle;
 
-private:
     void Form_Load();
 };
 

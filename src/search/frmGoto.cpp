@@ -61,7 +61,7 @@ frmGoto::frmGoto(MainForm& main) : QDialog(main.window()), m_main(main)
     const char* captions[] = {"&Go!", "&Cancel"};
     const int lefts[] = {210, 1365};
     for (int i = 0; i < 2; ++i) {
-        auto* button = makeButton(this, QStringLiteral("cmdGoto%1").arg(i),
+        auto* button = makeButton(this, controlName(QStringLiteral("cmdGoto"), i),
                                   QString::fromLatin1(captions[i]), lefts[i], 735, 1065, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdGoto_Click(i); });
         cmdGoto[size_t(i)] = button;

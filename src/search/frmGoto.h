@@ -25,14 +25,15 @@ public:
 
     void cmdGoto_Click(int index);
 
-    QComboBox* cmbPage;
-    std::array<QPushButton*, 2> cmdGoto{};
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
+    // Controls, by their names; tests find them by their object names.
+    QComboBox* cmbPage;
+    std::array<QPushButton*, 2> cmdGoto{};
+
     void Form_Load();
     void Form_Deactivate();
 

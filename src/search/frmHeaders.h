@@ -33,16 +33,17 @@ public:
     // The row ID of each list line, in list order.
     QList<qint64> HeaderIDs;
 
-    QGroupBox* famHeaders;
-    QListWidget* lstAll;
-    QPushButton* cmdOk;
-    QPushButton* cmdAll;
-
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Controls, by their names; tests find them by their object names.
+    QGroupBox* famHeaders;
+    QListWidget* lstAll;
+    QPushButton* cmdOk;
+    QPushButton* cmdAll;
+
     void Form_Load();
     void Form_Deactivate();
 

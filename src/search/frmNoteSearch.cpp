@@ -46,7 +46,7 @@ frmNoteSearch::frmNoteSearch(MainForm& main) : QDialog(main.window()), m_main(ma
                             {"Find &Next", 2205, 105, 1080},
                             {"Find &Previous", 3360, 105, 1110}};
     for (int i = 0; i < 4; ++i) {
-        auto* button = makeButton(this, QStringLiteral("cmdNoteSearch%1").arg(i),
+        auto* button = makeButton(this, controlName(QStringLiteral("cmdNoteSearch"), i),
                                   QString::fromLatin1(places[i].caption), places[i].left,
                                   places[i].top, places[i].width, 375);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdNoteSearch_Click(i); });

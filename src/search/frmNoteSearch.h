@@ -22,16 +22,17 @@ public:
 
     void cmdNoteSearch_Click(int index);
 
-    QLabel* lblNoteSearch;
-    QLineEdit* txtNoteSearch;
-    std::array<QPushButton*, 4> cmdNoteSearch{};
-
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Controls, by their names; tests find them by their object names.
+    QLabel* lblNoteSearch;
+    QLineEdit* txtNoteSearch;
+    std::array<QPushButton*, 4> cmdNoteSearch{};
+
     void Form_Load();
 
     MainForm& m_main;

@@ -39,7 +39,7 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
     const int tops[] = {675, 1050, 1470, 1890, 2310, 2730, 3150};
     for (int k = 0; k < 7; ++k) {
         auto* box = new QLineEdit(famQuery);
-        box->setObjectName(QStringLiteral("txtQuery%1").arg(k));
+        box->setObjectName(controlName(QStringLiteral("txtQuery"), k));
         box->setAccessibleName(QStringLiteral("Search text %1").arg(k + 1));
         placeTwips(box, 1155, tops[k], 4695, 285);
         box->installEventFilter(this);
@@ -47,7 +47,7 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
         if (k == 0)
             continue;
         auto* combo = new QComboBox(famQuery);
-        combo->setObjectName(QStringLiteral("cboAndOr%1").arg(k - 1));
+        combo->setObjectName(controlName(QStringLiteral("cboAndOr"), k - 1));
         combo->setAccessibleName(QStringLiteral("Connector of search text %1").arg(k + 1));
         combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
         placeTwips(combo, 210, tops[k], 855, 315);
@@ -68,7 +68,7 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
     const char* captions[] = {"&OK", "Clear &Form", "&Cancel"};
     const int lefts[] = {2415, 3570, 4725};
     for (int i = 0; i < 3; ++i) {
-        auto* button = makeButton(famQuery, QStringLiteral("cmdQuery%1").arg(i),
+        auto* button = makeButton(famQuery, controlName(QStringLiteral("cmdQuery"), i),
                                   QString::fromLatin1(captions[i]), lefts[i], 3570, 1095, 375);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdQuery_Click(i); });
         cmdQuery[size_t(i)] = button;

@@ -32,18 +32,19 @@ public:
     void ShowQueryCount();
     void txtQuery_GotFocus(int index);
 
-    QGroupBox* famQuery;
-    std::array<QLineEdit*, 7> txtQuery{};
-    std::array<QComboBox*, 6> cboAndOr{};
-    QCheckBox* chkHeader;
-    std::array<QPushButton*, 3> cmdQuery{};
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Controls, by their names; tests find them by their object names.
+    QGroupBox* famQuery;
+    std::array<QLineEdit*, 7> txtQuery{};
+    std::array<QComboBox*, 6> cboAndOr{};
+    QCheckBox* chkHeader;
+    std::array<QPushButton*, 3> cmdQuery{};
+
     void Form_Load();
     void Form_Unload();
     void Form_Deactivate();

@@ -39,11 +39,13 @@ private Q_SLOTS:
         auto* about = openAbout();
         QVERIFY(about);
         QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
-        QCOMPARE(about->lblTitle->text(), QStringLiteral("Velmora: Study Tool"));
-        QCOMPARE(about->lblTitle->font().family(), QStringLiteral("Times New Roman"));
-        QCOMPARE(about->lblTitle->font().pointSizeF(), 15.75);
-        QCOMPARE(about->lblTitle->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(about->cmdClose->text(), QStringLiteral("&Close"));
+        QCOMPARE(control<QLabel>(about, "lblTitle")->text(), QStringLiteral("Velmora: Study Tool"));
+        QCOMPARE(control<QLabel>(about, "lblTitle")->font().family(),
+                 QStringLiteral("Times New Roman"));
+        QCOMPARE(control<QLabel>(about, "lblTitle")->font().pointSizeF(), 15.75);
+        QCOMPARE(control<QLabel>(about, "lblTitle")->palette().color(QPalette::WindowText),
+                 QColor(0, 0, 255));
+        QCOMPARE(control<QPushButton>(about, "cmdClose")->text(), QStringLiteral("&Close"));
         QVERIFY(!about->isModal());
 
         // Chosen twice: still one window.
@@ -66,7 +68,7 @@ private Q_SLOTS:
         if (byEscape)
             QTest::keyClick(about, Qt::Key_Escape);
         else
-            about->cmdClose->click();
+            control<QPushButton>(about, "cmdClose")->click();
         QTRY_VERIFY(!about);
         // Each opening loads it anew.
         QVERIFY(openAbout());

@@ -160,10 +160,10 @@ private Q_SLOTS:
         control<QAction>(f->w.get(), "mnuBookMark", 0)->trigger();
         QCOMPARE(f->w->findChildren<frmAddBookMark*>().size(), 1);
 
-        add->txtAddBookMark->setText(typed);
+        control<QLineEdit>(add, "txtAddBookMark")->setText(typed);
         f->w->datMain().FindFirst(Criterion::idEquals(moveTo));
         const QStringList untouched = slotStates();
-        add->cmdAddBookMark[0]->click();
+        control<QPushButton>(add, "cmdAddBookMark", 0)->click();
 
         if (message.isEmpty()) {
             QVERIFY(f->fakes.messages.texts().isEmpty());
@@ -242,15 +242,16 @@ private Q_SLOTS:
         QVERIFY(edit);
         QCOMPARE(edit->windowTitle(), QStringLiteral("Bookmarks"));
         for (int r = 0; r < 9; ++r)
-            QCOMPARE(edit->txtBookmark[size_t(r)]->isVisibleTo(edit), r < before.size());
+            QCOMPARE(control<QLineEdit>(edit, "txtBookmark", r)->isVisibleTo(edit),
+                     r < before.size());
         for (int r : cleared)
-            edit->cmdClear[size_t(r)]->click();
+            control<QPushButton>(edit, "cmdClear", r)->click();
         for (int r : erased)
-            edit->txtBookmark[size_t(r)]->clear();
+            control<QLineEdit>(edit, "txtBookmark", r)->clear();
         // Esc does not cancel this dialog.
         QTest::keyClick(edit, Qt::Key_Escape);
         QVERIFY(edit->isVisible());
-        edit->cmdBookmark[ok ? 1 : 0]->click();
+        control<QPushButton>(edit, "cmdBookmark", ok ? 1 : 0)->click();
         QTRY_VERIFY(!f->w->findChild<frmBookMark*>());
 
         QCOMPARE(slotStates().mid(0, 9), after);
@@ -271,8 +272,8 @@ private Q_SLOTS:
         QVERIFY(edit);
         QCOMPARE(f->fakes.messages.texts(),
                  QStringList{" There are no Bookmarks to edit/remove. Please add at least one."});
-        QVERIFY(!edit->txtBookmark[0]->isVisibleTo(edit));
-        edit->cmdBookmark[1]->click();
+        QVERIFY(!control<QLineEdit>(edit, "txtBookmark", 0)->isVisibleTo(edit));
+        control<QPushButton>(edit, "cmdBookmark", 1)->click();
         QCOMPARE(slotState(0), QStringLiteral("|||-1"));
     }
 

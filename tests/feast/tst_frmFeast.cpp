@@ -45,11 +45,12 @@ frmFeast* toStep4(MainWindowFixture& s, const QString& theme,
     frmFeast* w = openFeast(s);
     if (!w)
         return nullptr;
-    QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
-    QTest::mouseClick(w->cmdNext[1], Qt::LeftButton);
-    w->cmbNumber->setCurrentIndex(w->cmbNumber->findText(number));
-    QTest::mouseClick(w->cmdNext[2], Qt::LeftButton);
-    w->txtConcept->setText(theme);
+    QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "cmdNext", 1), Qt::LeftButton);
+    control<QComboBox>(w, "cmbNumber")
+        ->setCurrentIndex(control<QComboBox>(w, "cmbNumber")->findText(number));
+    QTest::mouseClick(control<QPushButton>(w, "cmdNext", 2), Qt::LeftButton);
+    control<QLineEdit>(w, "txtConcept")->setText(theme);
     return w;
 }
 
@@ -96,13 +97,13 @@ frmFeast* toStep5(MainWindowFixture& s, const QString& theme, const QList<int>& 
     frmFeast* w = toStep4(s, theme);
     if (!w)
         return nullptr;
-    w->cmbFeastname->setCurrentIndex(1);
+    control<QComboBox>(w, "cmbFeastname")->setCurrentIndex(1);
     whenSelecting(w, [chosen](frmFeastSelect* select) {
         for (int line : chosen)
-            clickLine(select->lstFeast, line);
-        select->cmdFeastSelect[1]->click();
+            clickLine(control<QListWidget>(select, "lstFeast"), line);
+        control<QPushButton>(select, "cmdFeastSelect", 1)->click();
     });
-    QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
     return w->CurrentStep == 5 ? w : nullptr;
 }
 
@@ -126,19 +127,20 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("19-Day Feast Preparation Wizard"));
         QCOMPARE(w->size(), QSize(twips(4365), twips(2310)));
-        QCOMPARE(w->lblStepNumber->text(), QStringLiteral("1 of 5"));
-        QCOMPARE(w->cmbFeastname->count(), 19);
-        QCOMPARE(w->cmbFeastname->currentText(), QStringLiteral("Grandeur (May 17)"));
-        QCOMPARE(w->cmbNumber->currentText(), QStringLiteral("5"));
-        QCOMPARE(w->famFeast[0]->pos(), QPoint(twips(1000), twips(105)));
-        QVERIFY(w->famFeast[0]->isVisible());
-        QVERIFY(!w->famFeast[1]->isVisible());
+        QCOMPARE(control<QLabel>(w, "lblStepNumber")->text(), QStringLiteral("1 of 5"));
+        QCOMPARE(control<QComboBox>(w, "cmbFeastname")->count(), 19);
+        QCOMPARE(control<QComboBox>(w, "cmbFeastname")->currentText(),
+                 QStringLiteral("Grandeur (May 17)"));
+        QCOMPARE(control<QComboBox>(w, "cmbNumber")->currentText(), QStringLiteral("5"));
+        QCOMPARE(control<QGroupBox>(w, "famFeast", 0)->pos(), QPoint(twips(1000), twips(105)));
+        QVERIFY(control<QGroupBox>(w, "famFeast", 0)->isVisible());
+        QVERIFY(!control<QGroupBox>(w, "famFeast", 1)->isVisible());
 
-        QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
-        QCOMPARE(w->lblStepNumber->text(), QStringLiteral("2 of 5"));
-        QVERIFY(w->famFeast[1]->isVisible());
-        QCOMPARE(w->famFeast[0]->x(), twips(-20000));
-        QTest::mouseClick(w->cmdPrevious[0], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(w, "lblStepNumber")->text(), QStringLiteral("2 of 5"));
+        QVERIFY(control<QGroupBox>(w, "famFeast", 1)->isVisible());
+        QCOMPARE(control<QGroupBox>(w, "famFeast", 0)->x(), twips(-20000));
+        QTest::mouseClick(control<QPushButton>(w, "cmdPrevious", 0), Qt::LeftButton);
         QCOMPARE(w->CurrentStep, 1);
 
         // A second press of the menu entry brings the same wizard forward.
@@ -152,26 +154,28 @@ private Q_SLOTS:
         QVERIFY(s.opened);
         gCommunityName = QStringLiteral("Riverside");
         frmFeast* w = openFeast(s);
-        QCOMPARE(w->txtCommunityName->toPlainText(), QStringLiteral("Riverside"));
-        QCOMPARE(w->txtCommunityName->textCursor().position(), 9);
+        QCOMPARE(control<QPlainTextEdit>(w, "txtCommunityName")->toPlainText(),
+                 QStringLiteral("Riverside"));
+        QCOMPARE(control<QPlainTextEdit>(w, "txtCommunityName")->textCursor().position(), 9);
 
         // Unchanged text is still written.
         settingsStore().setValue(QStringLiteral("CommunityName"), QStringLiteral("other"));
-        QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
         QCOMPARE(settingsStore().value(QStringLiteral("communityname"), {}),
                  QStringLiteral("Riverside"));
 
-        QTest::mouseClick(w->cmdPrevious[0], Qt::LeftButton);
-        w->txtCommunityName->setFocus();
-        QTest::keyClick(w->txtCommunityName, Qt::Key_Return);
-        QTest::keyClicks(w->txtCommunityName, QStringLiteral("Assembly"));
-        QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdPrevious", 0), Qt::LeftButton);
+        control<QPlainTextEdit>(w, "txtCommunityName")->setFocus();
+        QTest::keyClick(control<QPlainTextEdit>(w, "txtCommunityName"), Qt::Key_Return);
+        QTest::keyClicks(control<QPlainTextEdit>(w, "txtCommunityName"),
+                         QStringLiteral("Assembly"));
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
         QCOMPARE(gCommunityName, QStringLiteral("Riverside\r\nAssembly"));
         QCOMPARE(settingsStore().value(QStringLiteral("CommunityName"), {}), gCommunityName);
 
-        QTest::mouseClick(w->cmdPrevious[0], Qt::LeftButton);
-        w->txtCommunityName->clear();
-        QTest::mouseClick(w->cmdNext[0], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdPrevious", 0), Qt::LeftButton);
+        control<QPlainTextEdit>(w, "txtCommunityName")->clear();
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
         QVERIFY(settingsStore().contains(QStringLiteral("CommunityName")));
         QCOMPARE(settingsStore().value(QStringLiteral("CommunityName"), QStringLiteral("x")),
                  QString());
@@ -184,14 +188,14 @@ private Q_SLOTS:
             installFeast);
         QVERIFY(s.opened);
         frmFeast* w = toStep4(s, QStringLiteral("   "));
-        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         QCOMPARE(s.fakes.messages.texts(),
                  QStringList{QStringLiteral("Please enter a concept or theme for this Feast.")});
         QCOMPARE(w->CurrentStep, 4);
 
         s.fakes.messages.clear();
-        w->txtConcept->setText(QStringLiteral("darkness"));
-        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        control<QLineEdit>(w, "txtConcept")->setText(QStringLiteral("darkness"));
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         QCOMPARE(
             s.fakes.messages.texts(),
             QStringList{QStringLiteral("Sorry, there were no sections containing your text.")});
@@ -202,8 +206,8 @@ private Q_SLOTS:
         // A quote in the theme is a character to find; blanks around the word are dropped.
         s.fakes.messages.clear();
         s.fakes.messages.answers = {false};
-        w->txtConcept->setText(QStringLiteral("  it's "));
-        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        control<QLineEdit>(w, "txtConcept")->setText(QStringLiteral("  it's "));
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         QCOMPARE(w->datFeast->RecordSource(),
                  QStringLiteral("SELECT * FROM tblMain WHERE body LIKE '*it''s*'"));
         QCOMPARE(w->datFeast->RecordCount(), 1);
@@ -234,7 +238,7 @@ private Q_SLOTS:
         s.fakes.messages.answers = {false, false};
         bool selectionOpened = false;
         whenSelecting(w, [&](frmFeastSelect*) { selectionOpened = true; });
-        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         if (question.isEmpty()) {
             QVERIFY(s.fakes.messages.shown.isEmpty());
             QVERIFY(selectionOpened);
@@ -245,7 +249,7 @@ private Q_SLOTS:
         QVERIFY(!selectionOpened);
         QCOMPARE(w->CurrentStep, 4);
         // Next again searches and asks again.
-        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         QCOMPARE(s.fakes.messages.texts(), (QStringList{question, question}));
     }
 
@@ -257,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(s.opened);
         gCommunityName = QStringLiteral("Riverside\r\nAssembly");
         frmFeast* w = toStep4(s, QStringLiteral("LIGHT"));
-        w->cmbFeastname->setCurrentIndex(1);
+        control<QComboBox>(w, "cmbFeastname")->setCurrentIndex(1);
         QStringList lines;
         whenSelecting(w, [&](frmFeastSelect* select) {
             QCOMPARE(select->windowTitle(),
@@ -268,23 +272,24 @@ private Q_SLOTS:
             QCOMPARE(select->windowType(), Qt::Window);
             QVERIFY(select->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
             QCOMPARE(select->windowModality(), Qt::ApplicationModal);
-            for (int i = 0; i < select->lstFeast->count(); ++i)
-                lines << select->lstFeast->item(i)->text();
-            QVERIFY(select->lstFeast->selectedItems().isEmpty());
+            for (int i = 0; i < control<QListWidget>(select, "lstFeast")->count(); ++i)
+                lines << control<QListWidget>(select, "lstFeast")->item(i)->text();
+            QVERIFY(control<QListWidget>(select, "lstFeast")->selectedItems().isEmpty());
             // Lines 5, 2 and 9 clicked in that order; a shift-click adds no range.
-            clickLine(select->lstFeast, 4);
-            clickLine(select->lstFeast, 1);
-            clickLine(select->lstFeast, 8, Qt::ShiftModifier);
+            clickLine(control<QListWidget>(select, "lstFeast"), 4);
+            clickLine(control<QListWidget>(select, "lstFeast"), 1);
+            clickLine(control<QListWidget>(select, "lstFeast"), 8, Qt::ShiftModifier);
             // Space toggles one line: on, then off again.
-            select->lstFeast->setCurrentRow(6, QItemSelectionModel::NoUpdate);
-            QTest::keyClick(select->lstFeast, Qt::Key_Space);
-            QCOMPARE(select->lstFeast->selectedItems().size(), 4);
-            QTest::keyClick(select->lstFeast, Qt::Key_Space);
-            QCOMPARE(select->lstFeast->selectedItems().size(), 3);
+            control<QListWidget>(select, "lstFeast")
+                ->setCurrentRow(6, QItemSelectionModel::NoUpdate);
+            QTest::keyClick(control<QListWidget>(select, "lstFeast"), Qt::Key_Space);
+            QCOMPARE(control<QListWidget>(select, "lstFeast")->selectedItems().size(), 4);
+            QTest::keyClick(control<QListWidget>(select, "lstFeast"), Qt::Key_Space);
+            QCOMPARE(control<QListWidget>(select, "lstFeast")->selectedItems().size(), 3);
             QCOMPARE(select->LineIDs.size(), 10);
             // Dragging across lines toggles only the line pressed on.
             {
-                QListWidget* list = select->lstFeast;
+                QListWidget* list = control<QListWidget>(select, "lstFeast");
                 const QPoint from = list->visualItemRect(list->item(7)).center();
                 const QPoint to = list->visualItemRect(list->item(9)).center();
                 QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
@@ -295,9 +300,9 @@ private Q_SLOTS:
                 QVERIFY(list->item(7)->isSelected());
                 clickLine(list, 7);
             }
-            QTest::mouseClick(select->cmdFeastSelect[1], Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(select, "cmdFeastSelect", 1), Qt::LeftButton);
         });
-        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         QCOMPARE(lines.size(), 10);
         QCOMPARE(lines.first(), QStringLiteral("Page: 3    Light number 1...."));
         const QString heading =
@@ -307,7 +312,7 @@ private Q_SLOTS:
                               heading + QStringLiteral("  Light number 5.\r\n\r\nVelmora p.7"),
                               heading + QStringLiteral("  Light number 9.\r\n\r\nVelmora p.11")}));
         QCOMPARE(w->CurrentStep, 5);
-        QCOMPARE(w->lblStepNumber->text(), QStringLiteral("5 of 5"));
+        QCOMPARE(control<QLabel>(w, "lblStepNumber")->text(), QStringLiteral("5 of 5"));
     }
 
     void selection_buttons()
@@ -319,10 +324,10 @@ private Q_SLOTS:
 
         // OK with nothing selected: the message, the window stays, the list is emptied.
         whenSelecting(w, [&](frmFeastSelect* select) {
-            QTest::mouseClick(select->cmdFeastSelect[1], Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(select, "cmdFeastSelect", 1), Qt::LeftButton);
             QVERIFY(select->isVisible());
         });
-        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         QCOMPARE(s.fakes.messages.texts(),
                  QStringList{QStringLiteral("Please select at least one item please.")});
         QVERIFY(gFeastWritings.isEmpty());
@@ -331,19 +336,19 @@ private Q_SLOTS:
         // The close box leaves an earlier choice as it was.
         gFeastWritings = {QStringLiteral("earlier")};
         whenSelecting(w, [&](frmFeastSelect* select) {
-            clickLine(select->lstFeast, 0);
+            clickLine(control<QListWidget>(select, "lstFeast"), 0);
             select->close();
         });
-        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         QCOMPARE(gFeastWritings, QStringList{QStringLiteral("earlier")});
 
         // Cancel (here by Esc) empties it and the wizard stays on step 4.
-        w->cmdPrevious[3]->click();
+        control<QPushButton>(w, "cmdPrevious", 3)->click();
         whenSelecting(w, [&](frmFeastSelect* select) {
-            clickLine(select->lstFeast, 0);
-            QTest::keyClick(select->lstFeast, Qt::Key_Escape);
+            clickLine(control<QListWidget>(select, "lstFeast"), 0);
+            QTest::keyClick(control<QListWidget>(select, "lstFeast"), Qt::Key_Escape);
         });
-        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         QVERIFY(gFeastWritings.isEmpty());
         QCOMPARE(w->CurrentStep, 4);
     }
@@ -371,10 +376,10 @@ private Q_SLOTS:
         int shown = -1;
         QString title;
         whenSelecting(w, [&](frmFeastSelect* select) {
-            shown = select->lstFeast->count();
+            shown = control<QListWidget>(select, "lstFeast")->count();
             title = select->windowTitle();
         });
-        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         QCOMPARE(shown, lines);
         QCOMPARE(title, caption);
     }
@@ -387,11 +392,11 @@ private Q_SLOTS:
         frmFeast* w = toStep5(s, QStringLiteral("light"), {0, 2, 4});
         QVERIFY(w);
         s.fakes.dialogs.copies = std::nullopt;
-        QTest::mouseClick(w->cmdOutput[0], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 0), Qt::LeftButton);
         QVERIFY(s.fakes.printer.pages.isEmpty());
 
         s.fakes.dialogs.copies = 2;
-        QTest::mouseClick(w->cmdOutput[0], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 0), Qt::LeftButton);
         QCOMPARE(s.fakes.printer.pages.size(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(s.fakes.printer.pages[i].copies, 2);
@@ -416,15 +421,15 @@ private Q_SLOTS:
         frmFeast* w = toStep5(s, QStringLiteral("\""), {0, 1});
         QVERIFY(w);
         // Back to step 4 and a fresh search for three writings.
-        QTest::mouseClick(w->cmdPrevious[3], Qt::LeftButton);
-        w->txtConcept->setText(QStringLiteral("light"));
+        QTest::mouseClick(control<QPushButton>(w, "cmdPrevious", 3), Qt::LeftButton);
+        control<QLineEdit>(w, "txtConcept")->setText(QStringLiteral("light"));
         whenSelecting(w, [](frmFeastSelect* select) {
             for (int line : {2, 0, 1})
-                clickLine(select->lstFeast, line);
-            select->cmdFeastSelect[1]->click();
+                clickLine(control<QListWidget>(select, "lstFeast"), line);
+            control<QPushButton>(select, "cmdFeastSelect", 1)->click();
         });
         s.fakes.messages.answers = {true};
-        QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         QCOMPARE(gFeastWritings.size(), 3);
 
         const QString path = s.dir.filePath(QStringLiteral("feast.txt"));
@@ -436,7 +441,7 @@ private Q_SLOTS:
         s.fakes.messages.answers = {true};
         s.fakes.dialogs.saveName = path;
         QPointer<frmFeast> watched = w;
-        QTest::mouseClick(w->cmdOutput[1], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 1), Qt::LeftButton);
         QCOMPARE(s.fakes.dialogs.calls.last(), QStringLiteral("save:Save Feast Writings"));
 
         const QByteArray heading = "Riverside Assembly  -  The Feast of Glory (April 9)\r\n\r\n";
@@ -495,7 +500,7 @@ private Q_SLOTS:
         s.fakes.messages.clear();
         s.fakes.messages.answers = {false};
         QPointer<frmFeast> watched = w;
-        QTest::mouseClick(w->cmdOutput[1], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 1), Qt::LeftButton);
         QTRY_VERIFY(!watched); // the wizard closes whatever the outcome
 
         QList<FakeMessages::Shown> notices;
@@ -537,9 +542,9 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->datFeast->RecordCount(), 12);
         s.fakes.dialogs.copies = 1;
-        QTest::mouseClick(w->cmdOutput[0], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 0), Qt::LeftButton);
         s.fakes.dialogs.saveName = s.dir.filePath(QStringLiteral("out.txt"));
-        QTest::mouseClick(w->cmdOutput[1], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 1), Qt::LeftButton);
 
         QCOMPARE(dat.RecordSource(), source);
         QCOMPARE(dat.Fields(QStringLiteral("ID")), id);

@@ -32,7 +32,7 @@ class TestOptions : public QObject
 
     static QColor sampleColor(frmoptions* options, QPalette::ColorRole role)
     {
-        return options->txtSample->palette().color(role);
+        return control<QLabel>(options, "txtSample")->palette().color(role);
     }
 
 private Q_SLOTS:
@@ -50,20 +50,21 @@ private Q_SLOTS:
         auto* options = openOptions();
         QVERIFY(options);
         QCOMPARE(options->windowTitle(), QStringLiteral("Options"));
-        QCOMPARE(options->cboParagraphsPerPage->currentText(), QStringLiteral("3"));
+        QCOMPARE(control<QComboBox>(options, "cboParagraphsPerPage")->currentText(),
+                 QStringLiteral("3"));
         QCOMPARE(options->WorkingSettings, gDisplay);
 
-        options->cboParagraphsPerPage->setCurrentIndex(9);
+        control<QComboBox>(options, "cboParagraphsPerPage")->setCurrentIndex(9);
         f->fakes.dialogs.color = 0x000000FFu; // red
-        options->cmdColor->click();
+        control<QPushButton>(options, "cmdColor")->click();
         QCOMPARE(sampleColor(options, QPalette::WindowText), QColor(255, 0, 0));
         f->fakes.dialogs.color = 0x0000FF00u; // green
-        options->cmdBackColor->click();
+        control<QPushButton>(options, "cmdBackColor")->click();
         QCOMPARE(sampleColor(options, QPalette::Window), QColor(0, 255, 0));
         f->fakes.dialogs.font = FontChoice{QStringLiteral("DejaVu Sans"), 14, true, true};
-        options->cmdChangeFont->click();
-        QCOMPARE(options->txtSample->font().pointSize(), 14);
-        QVERIFY(options->txtSample->font().bold());
+        control<QPushButton>(options, "cmdChangeFont")->click();
+        QCOMPARE(control<QLabel>(options, "txtSample")->font().pointSize(), 14);
+        QVERIFY(control<QLabel>(options, "txtSample")->font().bold());
         // Each dialog starts from the working copy.
         QCOMPARE(f->fakes.dialogs.calls,
                  (QStringList{QStringLiteral("color:%1").arg(gDisplay.ForeColor),
@@ -71,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(gDisplay, loaded); // nothing applied yet
 
         const int noteHeight = gDisplay.NoteHeight;
-        options->cmdOptions[0]->click();
+        control<QPushButton>(options, "cmdOptions", 0)->click();
         QTRY_VERIFY(!f->w->findChild<frmoptions*>());
 
         QCOMPARE(gDisplay.ParagraphsPerPage, 10);
@@ -95,7 +96,8 @@ private Q_SLOTS:
         options = openOptions();
         QVERIFY(options);
         QCOMPARE(options->WorkingSettings, gDisplay);
-        QCOMPARE(options->cboParagraphsPerPage->currentText(), QStringLiteral("10"));
+        QCOMPARE(control<QComboBox>(options, "cboParagraphsPerPage")->currentText(),
+                 QStringLiteral("10"));
     }
 
     void fontSize_data()
@@ -116,7 +118,7 @@ private Q_SLOTS:
         auto* options = openOptions();
         QVERIFY(options);
         f->fakes.dialogs.font = FontChoice{QStringLiteral("Serif"), chosen, false, false};
-        options->cmdChangeFont->click();
+        control<QPushButton>(options, "cmdChangeFont")->click();
         QCOMPARE(options->WorkingSettings.FontSize, stored);
     }
 
@@ -134,19 +136,19 @@ private Q_SLOTS:
         QVERIFY(options);
         const QColor before = sampleColor(options, QPalette::WindowText);
         // A cancelled colour or font dialog leaves the working copy alone.
-        options->cmdColor->click();
-        options->cmdChangeFont->click();
+        control<QPushButton>(options, "cmdColor")->click();
+        control<QPushButton>(options, "cmdChangeFont")->click();
         QCOMPARE(options->WorkingSettings, gDisplay);
         QCOMPARE(sampleColor(options, QPalette::WindowText), before);
 
         f->fakes.dialogs.color = 0x000000FFu;
-        options->cmdColor->click();
-        options->cboParagraphsPerPage->setCurrentIndex(0);
+        control<QPushButton>(options, "cmdColor")->click();
+        control<QComboBox>(options, "cboParagraphsPerPage")->setCurrentIndex(0);
         const QString page = f->w->pageText();
         if (byEscape)
             QTest::keyClick(options, Qt::Key_Escape);
         else
-            options->cmdOptions[1]->click();
+            control<QPushButton>(options, "cmdOptions", 1)->click();
         QTRY_VERIFY(!f->w->findChild<frmoptions*>());
         QCOMPARE(gDisplay, loaded);
         QCOMPARE(f->w->pageText(), page);
@@ -162,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(options);
         QVERIFY(QTest::qWaitForWindowActive(options));
         f->fakes.dialogs.color = 0x000000FFu;
-        options->cmdColor->click();
+        control<QPushButton>(options, "cmdColor")->click();
         QPointer<frmoptions> watched(options);
 
         // Another application taking the activation does not count.

@@ -301,20 +301,20 @@ void tst_output::tempWindowSnapshot()
     QVERIFY(first->isVisible());
     QCOMPARE(first->windowTitle(), QStringLiteral("Temporary Window"));
     const QString page = control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText();
-    QCOMPARE(first->txtTempWindow->toPlainText(), page);
-    const QFont font = first->txtTempWindow->font();
+    QCOMPARE(control<QPlainTextEdit>(first, "txtTempWindow")->toPlainText(), page);
+    const QFont font = control<QPlainTextEdit>(first, "txtTempWindow")->font();
     QCOMPARE(font.family(), QStringLiteral("Liberation Mono"));
     QCOMPARE(font.pointSize(), 17);
     QVERIFY(font.bold() && font.italic());
-    QVERIFY(first->txtTempWindow->palette().color(QPalette::Base) !=
+    QVERIFY(control<QPlainTextEdit>(first, "txtTempWindow")->palette().color(QPalette::Base) !=
             colorFromBgr(gDisplay.BackColor));
 
     main.w->datMain().MoveNext();
     QVERIFY(control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText() != page);
-    QCOMPARE(first->txtTempWindow->toPlainText(), page);
+    QCOMPARE(control<QPlainTextEdit>(first, "txtTempWindow")->toPlainText(), page);
 
     // Editing the copy leaves the book alone.
-    first->txtTempWindow->setPlainText(QStringLiteral("edited"));
+    control<QPlainTextEdit>(first, "txtTempWindow")->setPlainText(QStringLiteral("edited"));
     QVERIFY(control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText() !=
             QStringLiteral("edited"));
 
@@ -323,7 +323,7 @@ void tst_output::tempWindowSnapshot()
     QVERIFY(old.isNull());
     frmTempWindow* second = tempWindow(*main.w);
     QVERIFY(second);
-    QCOMPARE(second->txtTempWindow->toPlainText(),
+    QCOMPARE(control<QPlainTextEdit>(second, "txtTempWindow")->toPlainText(),
              control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText());
 }
 
@@ -335,24 +335,25 @@ void tst_output::tempWindowButtons()
     control<QAction>(main.w.get(), "mnuView", 0)->trigger();
     QPointer<frmTempWindow> temp = tempWindow(*main.w);
     QVERIFY(temp);
-    QCOMPARE(temp->cmdTemp[1]->text(), QStringLiteral("&Copy"));
-    QVERIFY(temp->cmdTemp[1]->isDefault());
-    QCOMPARE(temp->cmdTemp[2]->text(), QStringLiteral("Select &All"));
-    QCOMPARE(temp->cmdTemp[0]->text(), QStringLiteral("Cl&ose"));
+    QCOMPARE(control<QPushButton>(temp, "cmdTemp", 1)->text(), QStringLiteral("&Copy"));
+    QVERIFY(control<QPushButton>(temp, "cmdTemp", 1)->isDefault());
+    QCOMPARE(control<QPushButton>(temp, "cmdTemp", 2)->text(), QStringLiteral("Select &All"));
+    QCOMPARE(control<QPushButton>(temp, "cmdTemp", 0)->text(), QStringLiteral("Cl&ose"));
 
-    selectText(temp->txtTempWindow, 1, 1);
-    QTest::mouseClick(temp->cmdTemp[1], Qt::LeftButton);
+    selectText(control<QPlainTextEdit>(temp, "txtTempWindow"), 1, 1);
+    QTest::mouseClick(control<QPushButton>(temp, "cmdTemp", 1), Qt::LeftButton);
     QCOMPARE(main.fakes.messages.texts(),
              QStringList{QStringLiteral("Please highlight some test first")});
     QCOMPARE(main.fakes.clipboard.sets, 0);
 
-    QTest::mouseClick(temp->cmdTemp[2], Qt::LeftButton);
-    QCOMPARE(SelStart(temp->txtTempWindow), 0);
-    QCOMPARE(SelLength(temp->txtTempWindow), int(temp->txtTempWindow->toPlainText().size()));
+    QTest::mouseClick(control<QPushButton>(temp, "cmdTemp", 2), Qt::LeftButton);
+    QCOMPARE(SelStart(control<QPlainTextEdit>(temp, "txtTempWindow")), 0);
+    QCOMPARE(SelLength(control<QPlainTextEdit>(temp, "txtTempWindow")),
+             int(control<QPlainTextEdit>(temp, "txtTempWindow")->toPlainText().size()));
     // Enter in the text box is the Copy button's.
-    QTest::keyClick(temp->txtTempWindow, Qt::Key_Return);
+    QTest::keyClick(control<QPlainTextEdit>(temp, "txtTempWindow"), Qt::Key_Return);
     QCOMPARE(main.fakes.clipboard.value, main.w->pageText());
-    QCOMPARE(temp->txtTempWindow->toPlainText(),
+    QCOMPARE(control<QPlainTextEdit>(temp, "txtTempWindow")->toPlainText(),
              control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText());
 
     temp->activateWindow();

@@ -36,24 +36,24 @@ QWidget* openWindow(MainWindowFixture& r, const QString& kind)
 // Marks the query window so that a reload shows: texts come back, the rest starts afresh.
 void markQuery(frmQuery* q)
 {
-    q->txtQuery[0]->setText(QStringLiteral("alpha"));
-    q->txtQuery[4]->setText(QStringLiteral("it's"));
-    for (QComboBox* c : q->cboAndOr)
-        c->setCurrentIndex(1);
-    q->chkHeader->setChecked(true);
+    control<QLineEdit>(q, "txtQuery", 0)->setText(QStringLiteral("alpha"));
+    control<QLineEdit>(q, "txtQuery", 4)->setText(QStringLiteral("it's"));
+    for (int k = 0; k < 6; ++k)
+        control<QComboBox>(q, "cboAndOr", k)->setCurrentIndex(1);
+    control<QCheckBox>(q, "chkHeader")->setChecked(true);
 }
 
 bool queryReloaded()
 {
     frmQuery* q = openQuery();
-    if (!q || q->chkHeader->isChecked())
+    if (!q || control<QCheckBox>(q, "chkHeader")->isChecked())
         return false;
-    for (QComboBox* c : q->cboAndOr) {
-        if (c->currentText() != QLatin1String("AND"))
+    for (int k = 0; k < 6; ++k) {
+        if (control<QComboBox>(q, "cboAndOr", k)->currentText() != QLatin1String("AND"))
             return false;
     }
-    return q->txtQuery[0]->text() == QLatin1String("alpha") &&
-           q->txtQuery[4]->text() == QLatin1String("it's");
+    return control<QLineEdit>(q, "txtQuery", 0)->text() == QLatin1String("alpha") &&
+           control<QLineEdit>(q, "txtQuery", 4)->text() == QLatin1String("it's");
 }
 } // namespace
 
@@ -98,7 +98,7 @@ void tst_activation::clickIntoMain()
         QCOMPARE(r.fakes.messages.beeps, 0);
         if (query) {
             QCOMPARE(openQuery(), window);
-            QVERIFY(openQuery()->chkHeader->isChecked());
+            QVERIFY(control<QCheckBox>(openQuery(), "chkHeader")->isChecked());
         }
         QVERIFY(window->isVisible());
     }

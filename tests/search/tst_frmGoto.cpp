@@ -33,8 +33,8 @@ frmGoto* open(MainWindowFixture& r)
 
 void type(frmGoto* g, const QString& text)
 {
-    g->cmbPage->lineEdit()->selectAll();
-    g->cmbPage->lineEdit()->setText(text);
+    control<QComboBox>(g, "cmbPage")->lineEdit()->selectAll();
+    control<QComboBox>(g, "cmbPage")->lineEdit()->setText(text);
 }
 } // namespace
 
@@ -63,15 +63,16 @@ void tst_frmGoto::entriesOnOpening()
     frmGoto* g = open(r);
     QVERIFY(g);
     QCOMPARE(g->windowTitle(), QStringLiteral("Go to page..."));
-    QCOMPARE(g->cmbPage->count(), 92);
+    QCOMPARE(control<QComboBox>(g, "cmbPage")->count(), 92);
     for (int i = 0; i < 92; ++i)
-        QCOMPARE(g->cmbPage->itemText(i), QString::number(i + 3));
-    QCOMPARE(g->cmbPage->currentText(), QStringLiteral("3"));
-    QCOMPARE(g->cmbPage->lineEdit()->selectedText(), QStringLiteral("3")); // typing replaces it
+        QCOMPARE(control<QComboBox>(g, "cmbPage")->itemText(i), QString::number(i + 3));
+    QCOMPARE(control<QComboBox>(g, "cmbPage")->currentText(), QStringLiteral("3"));
+    QCOMPARE(control<QComboBox>(g, "cmbPage")->lineEdit()->selectedText(),
+             QStringLiteral("3")); // typing replaces it
     // A second Goto Page brings the open one up.
     control<QAction>(r.w.get(), "mnuTools", 4)->trigger();
     QCOMPARE(openGoto(), g);
-    g->cmdGoto[1]->click();
+    control<QPushButton>(g, "cmdGoto", 1)->click();
     QTRY_VERIFY(!openGoto());
 }
 
@@ -101,7 +102,7 @@ void tst_frmGoto::go()
     frmGoto* g = open(r);
     QVERIFY(g);
     type(g, text);
-    g->cmdGoto[0]->click();
+    control<QPushButton>(g, "cmdGoto", 0)->click();
     QTRY_VERIFY(!openGoto());
     QCOMPARE(r.currentId(), landing);
     if (landing == 4)
@@ -129,14 +130,14 @@ void tst_frmGoto::outOfRange()
     frmGoto* g = open(r);
     QVERIFY(g);
     type(g, text);
-    g->cmdGoto[1]->setFocus();
-    g->cmdGoto[0]->click();
+    control<QPushButton>(g, "cmdGoto", 1)->setFocus();
+    control<QPushButton>(g, "cmdGoto", 0)->click();
     QCOMPARE(r.fakes.messages.texts(),
              QStringList{QStringLiteral("Please enter or choose a number between 3 and 94")});
     QCOMPARE(r.fakes.messages.shown[0].icon, Messages::Icon::Information);
     QTest::qWait(20);
     QCOMPARE(openGoto(), g);
-    QTRY_VERIFY(g->cmbPage->hasFocus());
+    QTRY_VERIFY(control<QComboBox>(g, "cmbPage")->hasFocus());
     QCOMPARE(r.currentId(), 4);
     QVERIFY(!gScrollMoving);
     QCOMPARE(r.fakes.messages.beeps, 0);
@@ -164,10 +165,10 @@ void tst_frmGoto::typedKeyByKey()
     r.dat().FindFirst(Criterion::pageEquals(4));
     frmGoto* g = open(r);
     QVERIFY(g);
-    g->cmbPage->setFocus();
-    QTest::keyClicks(g->cmbPage->lineEdit(), keys);
-    QCOMPARE(g->cmbPage->currentText(), keys);
-    QTest::keyClick(g->cmbPage->lineEdit(), Qt::Key_Return);
+    control<QComboBox>(g, "cmbPage")->setFocus();
+    QTest::keyClicks(control<QComboBox>(g, "cmbPage")->lineEdit(), keys);
+    QCOMPARE(control<QComboBox>(g, "cmbPage")->currentText(), keys);
+    QTest::keyClick(control<QComboBox>(g, "cmbPage")->lineEdit(), Qt::Key_Return);
     if (landing < 0) {
         QCOMPARE(r.fakes.messages.texts(),
                  QStringList{QStringLiteral("Please enter or choose a number between 3 and 94")});
@@ -204,7 +205,7 @@ void tst_frmGoto::underQuery()
     frmGoto* g = open(r);
     QVERIFY(g);
     type(g, text);
-    g->cmdGoto[0]->click();
+    control<QPushButton>(g, "cmdGoto", 0)->click();
     QTRY_VERIFY(!openGoto());
     QCOMPARE(r.currentId(), landing);
     QVERIFY(r.page().startsWith(QStringLiteral("Page %1 x.").arg(landing)));
@@ -228,8 +229,8 @@ void tst_frmGoto::keys()
     frmGoto* g = open(r);
     QVERIFY(g);
     type(g, QStringLiteral("12"));
-    g->cmbPage->setFocus();
-    QTest::keyClick(g->cmbPage->lineEdit(), Qt::Key(key));
+    control<QComboBox>(g, "cmbPage")->setFocus();
+    QTest::keyClick(control<QComboBox>(g, "cmbPage")->lineEdit(), Qt::Key(key));
     QTRY_VERIFY(!openGoto());
     QCOMPARE(r.currentId(), landing);
     QVERIFY(r.fakes.messages.shown.isEmpty());
@@ -256,7 +257,7 @@ void tst_frmGoto::cancelAndCloseBox()
     if (closeBox)
         g->close();
     else
-        QTest::mouseClick(g->cmdGoto[1], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(g, "cmdGoto", 1), Qt::LeftButton);
     QTRY_VERIFY(!openGoto());
     QVERIFY(!gScrollMoving);
     QCOMPARE(r.currentId(), 6);

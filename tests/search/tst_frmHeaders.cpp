@@ -36,20 +36,21 @@ void tst_frmHeaders::linesFromCurrentPage()
     control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
     QVERIFY(h);
-    QCOMPARE(h->lstAll->count(), 3);
-    QCOMPARE(h->lstAll->item(0)->text(), QStringLiteral(" Page: 4  Indented text..."));
-    QCOMPARE(h->lstAll->item(1)->text(),
+    QCOMPARE(control<QListWidget>(h, "lstAll")->count(), 3);
+    QCOMPARE(control<QListWidget>(h, "lstAll")->item(0)->text(),
+             QStringLiteral(" Page: 4  Indented text..."));
+    QCOMPARE(control<QListWidget>(h, "lstAll")->item(1)->text(),
              QStringLiteral(" Page: 5  ") + QString(70, QLatin1Char('w')) + QStringLiteral("..."));
     QCOMPARE(h->HeaderIDs, (QList<qint64>{3, 4, 5}));
     QCOMPARE(h->windowTitle(),
              QStringLiteral("All headers from current page onward (3 displayed)"));
-    QCOMPARE(h->lstAll->currentRow(), 0);
+    QCOMPARE(control<QListWidget>(h, "lstAll")->currentRow(), 0);
     QCOMPARE(r.currentId(), 3);
     QCOMPARE(r.page(), page);
     QVERIFY(!gDisplayBusy && !gIgnoreEvents);
     control<QPushButton>(r.w.get(), "cmdGoTo")->click(); // showing it again does not rebuild
     QCOMPARE(openHeaders(), h);
-    QCOMPARE(h->lstAll->count(), 3);
+    QCOMPARE(control<QListWidget>(h, "lstAll")->count(), 3);
     h->close();
 }
 
@@ -73,7 +74,7 @@ void tst_frmHeaders::limit()
     MainWindowFixture r(numberedRows(rows, 10), installSearch);
     control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
-    QCOMPARE(h->lstAll->count(), lines);
+    QCOMPARE(control<QListWidget>(h, "lstAll")->count(), lines);
     QCOMPARE(h->windowTitle(), caption);
     QCOMPARE(r.currentId(), 1);
     h->close();
@@ -92,7 +93,7 @@ void tst_frmHeaders::queryStartsAtFirstResult()
     control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
     QCOMPARE(h->HeaderIDs.first(), 1);
-    QCOMPARE(h->lstAll->count(), 11);
+    QCOMPARE(control<QListWidget>(h, "lstAll")->count(), 11);
     QCOMPARE(h->windowTitle(), QStringLiteral("Headers from your 'Query' (11 displayed)"));
     QCOMPARE(r.currentId(), fifth);
     h->close();
@@ -113,16 +114,19 @@ void tst_frmHeaders::jump()
     control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
     QVERIFY(activateAndWait(h));
-    h->lstAll->setCurrentRow(6);
+    control<QListWidget>(h, "lstAll")->setCurrentRow(6);
     if (how == QLatin1String("button")) {
-        QTest::mouseClick(h->cmdOk, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(h, "cmdOk"), Qt::LeftButton);
     } else if (how == QLatin1String("double")) {
-        const QRect rect = h->lstAll->visualItemRect(h->lstAll->item(6));
-        QTest::mouseClick(h->lstAll->viewport(), Qt::LeftButton, {}, rect.center());
-        QTest::mouseDClick(h->lstAll->viewport(), Qt::LeftButton, {}, rect.center());
+        const QRect rect = control<QListWidget>(h, "lstAll")
+                               ->visualItemRect(control<QListWidget>(h, "lstAll")->item(6));
+        QTest::mouseClick(control<QListWidget>(h, "lstAll")->viewport(), Qt::LeftButton, {},
+                          rect.center());
+        QTest::mouseDClick(control<QListWidget>(h, "lstAll")->viewport(), Qt::LeftButton, {},
+                           rect.center());
     } else {
-        h->lstAll->setFocus();
-        QTest::keyClick(h->lstAll, Qt::Key_Return);
+        control<QListWidget>(h, "lstAll")->setFocus();
+        QTest::keyClick(control<QListWidget>(h, "lstAll"), Qt::Key_Return);
     }
     QTRY_VERIFY(!openHeaders());
     QCOMPARE(r.currentId(), 7);
@@ -137,7 +141,7 @@ void tst_frmHeaders::closeKeepsPage()
     r.dat().FindFirst(Criterion::idEquals(4));
     control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
-    h->lstAll->setCurrentRow(5);
+    control<QListWidget>(h, "lstAll")->setCurrentRow(5);
     QTest::keyClick(h, Qt::Key_Escape);
     QTRY_VERIFY(!openHeaders());
     QCOMPARE(r.currentId(), 4);
@@ -175,7 +179,8 @@ void tst_frmHeaders::noteCannotBeSaved()
     control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
     QVERIFY(h);
-    QCOMPARE(h->lstAll->count(), 1); // the lines so far stay, nothing doubled
+    QCOMPARE(control<QListWidget>(h, "lstAll")->count(),
+             1); // the lines so far stay, nothing doubled
     QCOMPARE(h->HeaderIDs, QList<qint64>{3});
     QCOMPARE(h->windowTitle(), QStringLiteral("All Headers"));
     QVERIFY(!gDisplayBusy && !gIgnoreEvents);

@@ -75,14 +75,14 @@ void tst_frmNoteSearch::placeAndKeys()
 
     // Enter in the search box is Find First, even where Find Next would land elsewhere.
     r.dat().FindFirst(Criterion::idEquals(5));
-    s->txtNoteSearch->setFocus();
-    QTest::keyClicks(s->txtNoteSearch, QStringLiteral("key"));
-    QTest::keyClick(s->txtNoteSearch, Qt::Key_Return);
+    control<QLineEdit>(s, "txtNoteSearch")->setFocus();
+    QTest::keyClicks(control<QLineEdit>(s, "txtNoteSearch"), QStringLiteral("key"));
+    QTest::keyClick(control<QLineEdit>(s, "txtNoteSearch"), Qt::Key_Return);
     QCOMPARE(r.currentId(), 4);
     QVERIFY(r.page().startsWith(QStringLiteral("four")));
     QCOMPARE(openNoteSearch(), s);
 
-    QTest::keyClick(s->txtNoteSearch, Qt::Key_Escape);
+    QTest::keyClick(control<QLineEdit>(s, "txtNoteSearch"), Qt::Key_Escape);
     QTRY_VERIFY(!openNoteSearch());
     QCOMPARE(r.currentId(), 4);
     QVERIFY(r.fakes.messages.shown.isEmpty());
@@ -122,15 +122,15 @@ void tst_frmNoteSearch::findFirst()
     r.dat().FindFirst(Criterion::idEquals(9));
     frmNoteSearch* s = open(r);
     QVERIFY(s);
-    s->txtNoteSearch->setText(text);
-    s->cmdNoteSearch[0]->click();
+    control<QLineEdit>(s, "txtNoteSearch")->setText(text);
+    control<QPushButton>(s, "cmdNoteSearch", 0)->click();
     QVERIFY2(r.fakes.messages.shown.isEmpty(), qPrintable(r.fakes.messages.texts().join('|')));
     QCOMPARE(r.currentId(), id);
     QVERIFY(r.page().startsWith(r.dat().currentRow()->body));
     QPlainTextEdit* note = control<QPlainTextEdit>(r.w.get(), "txtNote");
     QCOMPARE(note->textCursor().selectionStart(), start);
     QCOMPARE(selectedText(note), selected);
-    QCOMPARE(s->txtNoteSearch->text(), text);
+    QCOMPARE(control<QLineEdit>(s, "txtNoteSearch")->text(), text);
     s->close();
     QTRY_VERIFY(!openNoteSearch());
 }
@@ -140,10 +140,10 @@ void tst_frmNoteSearch::nextAndPrevious()
     MainWindowFixture r(book(), installSearch);
     frmNoteSearch* s = open(r);
     QVERIFY(s);
-    s->txtNoteSearch->setText(QStringLiteral("key"));
+    control<QLineEdit>(s, "txtNoteSearch")->setText(QStringLiteral("key"));
     auto press = [&](int index) {
         r.fakes.messages.clear();
-        s->cmdNoteSearch[size_t(index)]->click();
+        control<QPushButton>(s, "cmdNoteSearch", index)->click();
         return r.currentId();
     };
     QCOMPARE(press(2), 4); // Next from the first paragraph
@@ -164,7 +164,7 @@ void tst_frmNoteSearch::nextAndPrevious()
     QCOMPARE(r.fakes.messages.texts()[1].split(QLatin1Char('\n'))[2], QStringLiteral("key"));
     QCOMPARE(r.page(), first);
     QCOMPARE(openNoteSearch(), s);
-    s->cmdNoteSearch[1]->click();
+    control<QPushButton>(s, "cmdNoteSearch", 1)->click();
     QTRY_VERIFY(!openNoteSearch());
     QCOMPARE(r.currentId(), 4);
 }
@@ -178,16 +178,16 @@ void tst_frmNoteSearch::underQuery()
     QVERIFY(r.dat().Refresh());
     frmNoteSearch* s = open(r);
     QVERIFY(s);
-    s->txtNoteSearch->setText(QStringLiteral("key"));
-    s->cmdNoteSearch[0]->click();
+    control<QLineEdit>(s, "txtNoteSearch")->setText(QStringLiteral("key"));
+    control<QPushButton>(s, "cmdNoteSearch", 0)->click();
     QCOMPARE(r.currentId(), 5); // row 4's note is outside the results
-    s->cmdNoteSearch[2]->click();
-    s->cmdNoteSearch[3]->click();
+    control<QPushButton>(s, "cmdNoteSearch", 2)->click();
+    control<QPushButton>(s, "cmdNoteSearch", 3)->click();
     QCOMPARE(r.fakes.messages.texts(),
              noMore(QStringLiteral("key")) + noMore(QStringLiteral("key")));
     QCOMPARE(r.currentId(), 5);
-    s->txtNoteSearch->setText(QStringLiteral("lamp"));
-    s->cmdNoteSearch[0]->click();
+    control<QLineEdit>(s, "txtNoteSearch")->setText(QStringLiteral("lamp"));
+    control<QPushButton>(s, "cmdNoteSearch", 0)->click();
     QCOMPARE(r.currentId(), 2);
     s->close();
 }
@@ -198,12 +198,12 @@ void tst_frmNoteSearch::emptyText()
     r.dat().FindFirst(Criterion::idEquals(3));
     frmNoteSearch* s = open(r);
     QVERIFY(s);
-    s->cmdNoteSearch[2]->setFocus();
-    s->cmdNoteSearch[2]->click();
+    control<QPushButton>(s, "cmdNoteSearch", 2)->setFocus();
+    control<QPushButton>(s, "cmdNoteSearch", 2)->click();
     QCOMPARE(r.fakes.messages.texts(),
              QStringList{QStringLiteral("Please enter text to search for.")});
     QCOMPARE(r.fakes.messages.shown[0].icon, Messages::Icon::Information);
-    QVERIFY(s->txtNoteSearch->hasFocus());
+    QVERIFY(control<QLineEdit>(s, "txtNoteSearch")->hasFocus());
     QCOMPARE(r.currentId(), 3);
     QCOMPARE(openNoteSearch(), s);
     s->close();
@@ -215,8 +215,8 @@ void tst_frmNoteSearch::editInMainWindowThenNext()
     QPlainTextEdit* txtNote = control<QPlainTextEdit>(r.w.get(), "txtNote");
     frmNoteSearch* s = open(r);
     QVERIFY(s);
-    s->txtNoteSearch->setText(QStringLiteral("key"));
-    s->cmdNoteSearch[0]->click();
+    control<QLineEdit>(s, "txtNoteSearch")->setText(QStringLiteral("key"));
+    control<QPushButton>(s, "cmdNoteSearch", 0)->click();
     QCOMPARE(r.currentId(), 4);
 
     // The reader pages on to page 9 and writes a note there, then goes back to the window.
@@ -230,9 +230,9 @@ void tst_frmNoteSearch::editInMainWindowThenNext()
     QCOMPARE(QApplication::activeWindow(), r.w.get());
 
     QVERIFY(activateAndWait(s));
-    s->cmdNoteSearch[2]->click(); // from page 9 on, not from row 4
+    control<QPushButton>(s, "cmdNoteSearch", 2)->click(); // from page 9 on, not from row 4
     QCOMPARE(r.currentId(), 9);
-    s->cmdNoteSearch[3]->click(); // the new note was written and is found
+    control<QPushButton>(s, "cmdNoteSearch", 3)->click(); // the new note was written and is found
     QCOMPARE(r.currentId(), 7);
     QCOMPARE(r.dat().currentRow()->note, std::optional<QString>(QStringLiteral("my key")));
     QCOMPARE(selectedText(txtNote), QStringLiteral("key"));
@@ -248,8 +248,8 @@ void tst_frmNoteSearch::notePaneTurnedOff()
     QVERIFY(s);
     control<QAction>(r.w.get(), "mnuView", 2)->trigger();
     QVERIFY(!gDisplay.ViewNote);
-    s->txtNoteSearch->setText(QStringLiteral("key"));
-    s->cmdNoteSearch[0]->click();
+    control<QLineEdit>(s, "txtNoteSearch")->setText(QStringLiteral("key"));
+    control<QPushButton>(s, "cmdNoteSearch", 0)->click();
     QCOMPARE(r.fakes.messages.shown.size(), 1);
     const FakeMessages::Shown shown = r.fakes.messages.shown[0];
     QVERIFY2(shown.text.startsWith(QStringLiteral("Error in Note Search: \n\n")),

@@ -79,10 +79,10 @@ void tst_frmQuery::precedence()
     frmQuery* q = open(r);
     QVERIFY(q);
     for (int k = 0; k < 7; ++k)
-        q->txtQuery[size_t(k)]->setText(texts[k]);
+        control<QLineEdit>(q, "txtQuery", k)->setText(texts[k]);
     for (int k = 0; k < 6; ++k)
-        q->cboAndOr[size_t(k)]->setCurrentIndex(joins[k] == QLatin1Char('A') ? 0 : 1);
-    q->cmdQuery[0]->click();
+        control<QComboBox>(q, "cboAndOr", k)->setCurrentIndex(joins[k] == QLatin1Char('A') ? 0 : 1);
+    control<QPushButton>(q, "cmdQuery", 0)->click();
     QCOMPARE(r.ids(), ids);
     QCOMPARE(r.currentId(), ids.first());
     QVERIFY(gQueryActive);
@@ -94,13 +94,13 @@ void tst_frmQuery::emptyFirstBox()
     MainWindowFixture r(book(), installSearch);
     frmQuery* q = open(r);
     QVERIFY(activateAndWait(q));
-    q->txtQuery[1]->setText(QStringLiteral("alpha"));
-    q->cmdQuery[0]->click();
+    control<QLineEdit>(q, "txtQuery", 1)->setText(QStringLiteral("alpha"));
+    control<QPushButton>(q, "cmdQuery", 0)->click();
     QCOMPARE(r.fakes.messages.texts(),
              QStringList{QStringLiteral(
                  "Please enter some text to look for in at least the first text box.")});
     QCOMPARE(openQuery(), q);
-    QCOMPARE(QApplication::focusWidget(), q->txtQuery[0]);
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(q, "txtQuery", 0));
     QVERIFY(!gQueryActive);
     QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
 }
@@ -110,43 +110,43 @@ void tst_frmQuery::clearFormThenReload()
     MainWindowFixture r(book(), installSearch);
     frmQuery* q = open(r);
     QCOMPARE(q->windowTitle(), QStringLiteral("Query to view only certain paragraphs"));
-    q->txtQuery[0]->setText(QStringLiteral("x"));
-    q->chkHeader->setChecked(true);
-    q->cmdQuery[1]->click();
-    for (QLineEdit* box : q->txtQuery)
-        QVERIFY(box->text().isEmpty());
-    for (QComboBox* c : q->cboAndOr)
-        QCOMPARE(c->currentText(), QStringLiteral("OR"));
+    control<QLineEdit>(q, "txtQuery", 0)->setText(QStringLiteral("x"));
+    control<QCheckBox>(q, "chkHeader")->setChecked(true);
+    control<QPushButton>(q, "cmdQuery", 1)->click();
+    for (int k = 0; k < 7; ++k)
+        QVERIFY(control<QLineEdit>(q, "txtQuery", k)->text().isEmpty());
+    for (int k = 0; k < 6; ++k)
+        QCOMPARE(control<QComboBox>(q, "cboAndOr", k)->currentText(), QStringLiteral("OR"));
     QTest::keyClick(q, Qt::Key_Escape);
     QTRY_VERIFY(!openQuery());
     q = open(r);
-    for (QComboBox* c : q->cboAndOr)
-        QCOMPARE(c->currentText(), QStringLiteral("AND"));
-    QVERIFY(!q->chkHeader->isChecked());
+    for (int k = 0; k < 6; ++k)
+        QCOMPARE(control<QComboBox>(q, "cboAndOr", k)->currentText(), QStringLiteral("AND"));
+    QVERIFY(!control<QCheckBox>(q, "chkHeader")->isChecked());
 }
 
 void tst_frmQuery::cancelKeepsTexts()
 {
     MainWindowFixture r(book(), installSearch);
     frmQuery* q = open(r);
-    q->txtQuery[0]->setText(QStringLiteral("alpha"));
-    q->txtQuery[6]->setText(QStringLiteral("it's"));
-    q->cmdQuery[2]->click();
+    control<QLineEdit>(q, "txtQuery", 0)->setText(QStringLiteral("alpha"));
+    control<QLineEdit>(q, "txtQuery", 6)->setText(QStringLiteral("it's"));
+    control<QPushButton>(q, "cmdQuery", 2)->click();
     QTRY_VERIFY(!openQuery());
     QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
     q = open(r);
-    QCOMPARE(q->txtQuery[0]->text(), QStringLiteral("alpha"));
-    QCOMPARE(q->txtQuery[6]->text(), QStringLiteral("it's"));
+    QCOMPARE(control<QLineEdit>(q, "txtQuery", 0)->text(), QStringLiteral("alpha"));
+    QCOMPARE(control<QLineEdit>(q, "txtQuery", 6)->text(), QStringLiteral("it's"));
 }
 
 void tst_frmQuery::countMessage()
 {
     MainWindowFixture r(book(), installSearch);
     frmQuery* q = open(r);
-    q->txtQuery[0]->setText(QStringLiteral("a"));
+    control<QLineEdit>(q, "txtQuery", 0)->setText(QStringLiteral("a"));
     QString pageAtMessage;
     r.fakes.messages.onShown = [&](const FakeMessages::Shown&) { pageAtMessage = r.page(); };
-    q->cmdQuery[0]->click();
+    control<QPushButton>(q, "cmdQuery", 0)->click();
     QCOMPARE(r.fakes.messages.texts(),
              QStringList{QStringLiteral("Query Results:\r\n\r\nThere were 8 paragraph/sections "
                                         "found.\r\n\r\nTo see a nice list of their headers choose "
@@ -167,8 +167,8 @@ void tst_frmQuery::emptyResult()
     MainWindowFixture r(book(), installSearch);
     control<QScrollBar>(r.w.get(), "hsbMain")->setValue(5);
     frmQuery* q = open(r);
-    q->txtQuery[0]->setText(QStringLiteral("omega"));
-    q->cmdQuery[0]->click();
+    control<QLineEdit>(q, "txtQuery", 0)->setText(QStringLiteral("omega"));
+    control<QPushButton>(q, "cmdQuery", 0)->click();
     QCOMPARE(r.fakes.messages.texts(),
              QStringList{QStringLiteral("There were no paragraphs with the text you chose. Try "
                                         "other text, or less text.")});
@@ -195,18 +195,18 @@ void tst_frmQuery::headerOptionEndState()
     QVERIFY(r.activate());
     frmQuery* q = open(r);
     QVERIFY(activateAndWait(q));
-    q->txtQuery[0]->setText(QStringLiteral("epsilon"));
-    q->chkHeader->setChecked(true);
+    control<QLineEdit>(q, "txtQuery", 0)->setText(QStringLiteral("epsilon"));
+    control<QCheckBox>(q, "chkHeader")->setChecked(true);
     if (enter)
-        QTest::keyPress(q->txtQuery[0], Qt::Key_Return);
+        QTest::keyPress(control<QLineEdit>(q, "txtQuery", 0), Qt::Key_Return);
     else
-        q->cmdQuery[0]->click();
+        control<QPushButton>(q, "cmdQuery", 0)->click();
     frmHeaders* h = openHeaders();
     QVERIFY(h);
     QVERIFY(QTest::qWaitForWindowActive(h));
     if (enter) {
-        QTRY_COMPARE(QApplication::focusWidget(), h->lstAll);
-        QTest::keyRelease(h->lstAll, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), control<QListWidget>(h, "lstAll"));
+        QTest::keyRelease(control<QListWidget>(h, "lstAll"), Qt::Key_Return);
         QCOMPARE(openHeaders(), h);
     }
     QTest::qWait(50); // any bounce would have happened by now
@@ -214,7 +214,7 @@ void tst_frmQuery::headerOptionEndState()
     QCOMPARE(QApplication::activeWindow(), h);
     QCOMPARE(r.fakes.messages.beeps, 0);
     QVERIFY(r.fakes.messages.shown.isEmpty());
-    QCOMPARE(h->lstAll->count(), 2);
+    QCOMPARE(control<QListWidget>(h, "lstAll")->count(), 2);
     QCOMPARE(h->HeaderIDs, (QList<qint64>{4, 5}));
     QCOMPARE(h->windowTitle(), QStringLiteral("Headers from your 'Query' (2 displayed)"));
     h->close();
@@ -233,8 +233,8 @@ void tst_frmQuery::noteCannotBeSaved()
     QVERIFY(r.removeRowUnderneath(3));
 
     frmQuery* q = open(r);
-    q->txtQuery[0]->setText(QStringLiteral("alpha"));
-    q->cmdQuery[0]->click();
+    control<QLineEdit>(q, "txtQuery", 0)->setText(QStringLiteral("alpha"));
+    control<QPushButton>(q, "cmdQuery", 0)->click();
     QCOMPARE(r.fakes.messages.shown.size(), 2);
     QVERIFY(
         r.fakes.messages.shown[0].text.startsWith(QStringLiteral("Your note could not be saved")));
@@ -249,7 +249,7 @@ void tst_frmQuery::noteCannotBeSaved()
     QCOMPARE(r.currentId(), 3);
     QCOMPARE(txtNote->toPlainText(), QStringLiteral("mine"));
     QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
-    q->cmdQuery[2]->click();
+    control<QPushButton>(q, "cmdQuery", 2)->click();
     QTRY_VERIFY(!openQuery());
 }
 
