@@ -47,8 +47,8 @@ frmFeast* toStep4(MainWindowFixture& s, const QString& theme,
         return nullptr;
     QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>(w, "cmdNext", 1), Qt::LeftButton);
-    control<QComboBox>(w, "cmbNumber")
-        ->setCurrentIndex(control<QComboBox>(w, "cmbNumber")->findText(number));
+    auto* count = control<QComboBox>(w, "cmbNumber");
+    count->setCurrentIndex(count->findText(number));
     QTest::mouseClick(control<QPushButton>(w, "cmdNext", 2), Qt::LeftButton);
     control<QLineEdit>(w, "txtConcept")->setText(theme);
     return w;
@@ -154,9 +154,9 @@ private Q_SLOTS:
         QVERIFY(s.opened);
         gCommunityName = QStringLiteral("Riverside");
         frmFeast* w = openFeast(s);
-        QCOMPARE(control<QPlainTextEdit>(w, "txtCommunityName")->toPlainText(),
-                 QStringLiteral("Riverside"));
-        QCOMPARE(control<QPlainTextEdit>(w, "txtCommunityName")->textCursor().position(), 9);
+        auto* name = control<QPlainTextEdit>(w, "txtCommunityName");
+        QCOMPARE(name->toPlainText(), QStringLiteral("Riverside"));
+        QCOMPARE(name->textCursor().position(), 9);
 
         // Unchanged text is still written.
         settingsStore().setValue(QStringLiteral("CommunityName"), QStringLiteral("other"));
@@ -165,16 +165,15 @@ private Q_SLOTS:
                  QStringLiteral("Riverside"));
 
         QTest::mouseClick(control<QPushButton>(w, "cmdPrevious", 0), Qt::LeftButton);
-        control<QPlainTextEdit>(w, "txtCommunityName")->setFocus();
-        QTest::keyClick(control<QPlainTextEdit>(w, "txtCommunityName"), Qt::Key_Return);
-        QTest::keyClicks(control<QPlainTextEdit>(w, "txtCommunityName"),
-                         QStringLiteral("Assembly"));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClicks(name, QStringLiteral("Assembly"));
         QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
         QCOMPARE(gCommunityName, QStringLiteral("Riverside\r\nAssembly"));
         QCOMPARE(settingsStore().value(QStringLiteral("CommunityName"), {}), gCommunityName);
 
         QTest::mouseClick(control<QPushButton>(w, "cmdPrevious", 0), Qt::LeftButton);
-        control<QPlainTextEdit>(w, "txtCommunityName")->clear();
+        name->clear();
         QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
         QVERIFY(settingsStore().contains(QStringLiteral("CommunityName")));
         QCOMPARE(settingsStore().value(QStringLiteral("CommunityName"), QStringLiteral("x")),
@@ -272,24 +271,23 @@ private Q_SLOTS:
             QCOMPARE(select->windowType(), Qt::Window);
             QVERIFY(select->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
             QCOMPARE(select->windowModality(), Qt::ApplicationModal);
-            for (int i = 0; i < control<QListWidget>(select, "lstFeast")->count(); ++i)
-                lines << control<QListWidget>(select, "lstFeast")->item(i)->text();
-            QVERIFY(control<QListWidget>(select, "lstFeast")->selectedItems().isEmpty());
+            QListWidget* list = control<QListWidget>(select, "lstFeast");
+            for (int i = 0; i < list->count(); ++i)
+                lines << list->item(i)->text();
+            QVERIFY(list->selectedItems().isEmpty());
             // Lines 5, 2 and 9 clicked in that order; a shift-click adds no range.
-            clickLine(control<QListWidget>(select, "lstFeast"), 4);
-            clickLine(control<QListWidget>(select, "lstFeast"), 1);
-            clickLine(control<QListWidget>(select, "lstFeast"), 8, Qt::ShiftModifier);
+            clickLine(list, 4);
+            clickLine(list, 1);
+            clickLine(list, 8, Qt::ShiftModifier);
             // Space toggles one line: on, then off again.
-            control<QListWidget>(select, "lstFeast")
-                ->setCurrentRow(6, QItemSelectionModel::NoUpdate);
-            QTest::keyClick(control<QListWidget>(select, "lstFeast"), Qt::Key_Space);
-            QCOMPARE(control<QListWidget>(select, "lstFeast")->selectedItems().size(), 4);
-            QTest::keyClick(control<QListWidget>(select, "lstFeast"), Qt::Key_Space);
-            QCOMPARE(control<QListWidget>(select, "lstFeast")->selectedItems().size(), 3);
+            list->setCurrentRow(6, QItemSelectionModel::NoUpdate);
+            QTest::keyClick(list, Qt::Key_Space);
+            QCOMPARE(list->selectedItems().size(), 4);
+            QTest::keyClick(list, Qt::Key_Space);
+            QCOMPARE(list->selectedItems().size(), 3);
             QCOMPARE(select->LineIDs.size(), 10);
             // Dragging across lines toggles only the line pressed on.
             {
-                QListWidget* list = control<QListWidget>(select, "lstFeast");
                 const QPoint from = list->visualItemRect(list->item(7)).center();
                 const QPoint to = list->visualItemRect(list->item(9)).center();
                 QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);

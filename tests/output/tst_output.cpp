@@ -300,21 +300,21 @@ void tst_output::tempWindowSnapshot()
     QVERIFY(first);
     QVERIFY(first->isVisible());
     QCOMPARE(first->windowTitle(), QStringLiteral("Temporary Window"));
+    auto* copy = control<QPlainTextEdit>(first, "txtTempWindow");
     const QString page = control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText();
-    QCOMPARE(control<QPlainTextEdit>(first, "txtTempWindow")->toPlainText(), page);
-    const QFont font = control<QPlainTextEdit>(first, "txtTempWindow")->font();
+    QCOMPARE(copy->toPlainText(), page);
+    const QFont font = copy->font();
     QCOMPARE(font.family(), QStringLiteral("Liberation Mono"));
     QCOMPARE(font.pointSize(), 17);
     QVERIFY(font.bold() && font.italic());
-    QVERIFY(control<QPlainTextEdit>(first, "txtTempWindow")->palette().color(QPalette::Base) !=
-            colorFromBgr(gDisplay.BackColor));
+    QVERIFY(copy->palette().color(QPalette::Base) != colorFromBgr(gDisplay.BackColor));
 
     main.w->datMain().MoveNext();
     QVERIFY(control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText() != page);
-    QCOMPARE(control<QPlainTextEdit>(first, "txtTempWindow")->toPlainText(), page);
+    QCOMPARE(copy->toPlainText(), page);
 
     // Editing the copy leaves the book alone.
-    control<QPlainTextEdit>(first, "txtTempWindow")->setPlainText(QStringLiteral("edited"));
+    copy->setPlainText(QStringLiteral("edited"));
     QVERIFY(control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText() !=
             QStringLiteral("edited"));
 
@@ -335,26 +335,25 @@ void tst_output::tempWindowButtons()
     control<QAction>(main.w.get(), "mnuView", 0)->trigger();
     QPointer<frmTempWindow> temp = tempWindow(*main.w);
     QVERIFY(temp);
+    auto* text = control<QPlainTextEdit>(temp, "txtTempWindow");
     QCOMPARE(control<QPushButton>(temp, "cmdTemp", 1)->text(), QStringLiteral("&Copy"));
     QVERIFY(control<QPushButton>(temp, "cmdTemp", 1)->isDefault());
     QCOMPARE(control<QPushButton>(temp, "cmdTemp", 2)->text(), QStringLiteral("Select &All"));
     QCOMPARE(control<QPushButton>(temp, "cmdTemp", 0)->text(), QStringLiteral("Cl&ose"));
 
-    selectText(control<QPlainTextEdit>(temp, "txtTempWindow"), 1, 1);
+    selectText(text, 1, 1);
     QTest::mouseClick(control<QPushButton>(temp, "cmdTemp", 1), Qt::LeftButton);
     QCOMPARE(main.fakes.messages.texts(),
              QStringList{QStringLiteral("Please highlight some test first")});
     QCOMPARE(main.fakes.clipboard.sets, 0);
 
     QTest::mouseClick(control<QPushButton>(temp, "cmdTemp", 2), Qt::LeftButton);
-    QCOMPARE(SelStart(control<QPlainTextEdit>(temp, "txtTempWindow")), 0);
-    QCOMPARE(SelLength(control<QPlainTextEdit>(temp, "txtTempWindow")),
-             int(control<QPlainTextEdit>(temp, "txtTempWindow")->toPlainText().size()));
+    QCOMPARE(SelStart(text), 0);
+    QCOMPARE(SelLength(text), int(text->toPlainText().size()));
     // Enter in the text box is the Copy button's.
-    QTest::keyClick(control<QPlainTextEdit>(temp, "txtTempWindow"), Qt::Key_Return);
+    QTest::keyClick(text, Qt::Key_Return);
     QCOMPARE(main.fakes.clipboard.value, main.w->pageText());
-    QCOMPARE(control<QPlainTextEdit>(temp, "txtTempWindow")->toPlainText(),
-             control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText());
+    QCOMPARE(text->toPlainText(), control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText());
 
     temp->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(temp));

@@ -63,12 +63,12 @@ void tst_frmGoto::entriesOnOpening()
     frmGoto* g = open(r);
     QVERIFY(g);
     QCOMPARE(g->windowTitle(), QStringLiteral("Go to page..."));
-    QCOMPARE(control<QComboBox>(g, "cmbPage")->count(), 92);
+    auto* page = control<QComboBox>(g, "cmbPage");
+    QCOMPARE(page->count(), 92);
     for (int i = 0; i < 92; ++i)
-        QCOMPARE(control<QComboBox>(g, "cmbPage")->itemText(i), QString::number(i + 3));
-    QCOMPARE(control<QComboBox>(g, "cmbPage")->currentText(), QStringLiteral("3"));
-    QCOMPARE(control<QComboBox>(g, "cmbPage")->lineEdit()->selectedText(),
-             QStringLiteral("3")); // typing replaces it
+        QCOMPARE(page->itemText(i), QString::number(i + 3));
+    QCOMPARE(page->currentText(), QStringLiteral("3"));
+    QCOMPARE(page->lineEdit()->selectedText(), QStringLiteral("3")); // typing replaces it
     // A second Goto Page brings the open one up.
     control<QAction>(r.w.get(), "mnuTools", 4)->trigger();
     QCOMPARE(openGoto(), g);
@@ -165,10 +165,11 @@ void tst_frmGoto::typedKeyByKey()
     r.dat().FindFirst(Criterion::pageEquals(4));
     frmGoto* g = open(r);
     QVERIFY(g);
-    control<QComboBox>(g, "cmbPage")->setFocus();
-    QTest::keyClicks(control<QComboBox>(g, "cmbPage")->lineEdit(), keys);
-    QCOMPARE(control<QComboBox>(g, "cmbPage")->currentText(), keys);
-    QTest::keyClick(control<QComboBox>(g, "cmbPage")->lineEdit(), Qt::Key_Return);
+    auto* page = control<QComboBox>(g, "cmbPage");
+    page->setFocus();
+    QTest::keyClicks(page->lineEdit(), keys);
+    QCOMPARE(page->currentText(), keys);
+    QTest::keyClick(page->lineEdit(), Qt::Key_Return);
     if (landing < 0) {
         QCOMPARE(r.fakes.messages.texts(),
                  QStringList{QStringLiteral("Please enter or choose a number between 3 and 94")});

@@ -114,19 +114,17 @@ void tst_frmHeaders::jump()
     control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();
     QVERIFY(activateAndWait(h));
-    control<QListWidget>(h, "lstAll")->setCurrentRow(6);
+    auto* list = control<QListWidget>(h, "lstAll");
+    list->setCurrentRow(6);
     if (how == QLatin1String("button")) {
         QTest::mouseClick(control<QPushButton>(h, "cmdOk"), Qt::LeftButton);
     } else if (how == QLatin1String("double")) {
-        const QRect rect = control<QListWidget>(h, "lstAll")
-                               ->visualItemRect(control<QListWidget>(h, "lstAll")->item(6));
-        QTest::mouseClick(control<QListWidget>(h, "lstAll")->viewport(), Qt::LeftButton, {},
-                          rect.center());
-        QTest::mouseDClick(control<QListWidget>(h, "lstAll")->viewport(), Qt::LeftButton, {},
-                           rect.center());
+        const QRect rect = list->visualItemRect(list->item(6));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     } else {
-        control<QListWidget>(h, "lstAll")->setFocus();
-        QTest::keyClick(control<QListWidget>(h, "lstAll"), Qt::Key_Return);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
     }
     QTRY_VERIFY(!openHeaders());
     QCOMPARE(r.currentId(), 7);
