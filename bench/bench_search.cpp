@@ -5,13 +5,17 @@
 #include "Globals.h"
 #include "SearchInstall.h"
 #include "Services.h"
+#include "frmFindAll.h"
 #include "frmHeaders.h"
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStandardPaths>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -61,11 +65,11 @@ void query(benchmark::State& state, const char* env, const char* text)
     state.counters["rows"] = dat.RecordCount();
 }
 
-// A main window over the King James book.
+// A main window over the King James book (or the book another variable names).
 struct Reader {
-    Reader()
+    explicit Reader(const char* env = "VELMORA_BENCH_BOOK")
     {
-        const QString path = qEnvironmentVariable("VELMORA_BENCH_BOOK");
+        const QString path = qEnvironmentVariable(env);
         resetGlobals();
         BuildFixedTables();
         w = std::make_unique<frmMain>();
@@ -136,6 +140,42 @@ void BM_FindNextWorstCursor(benchmark::State& state)
     state.counters["row"] = dat.position();
 }
 
+// The whole list of a word nearly every paragraph holds, filled as the window fills it: a
+// slice at a time between the window's events, the shown lines drawn.
+void BM_FindAllThe(benchmark::State& state)
+{
+    Reader r("VELMORA_BENCH_BOOK10");
+    if (!r.ok) {
+        state.SkipWithError("no book");
+        return;
+    }
+    r.w->txtFind()->clear();
+    frmFindAll f(*r.w);
+    f.show();
+    auto* box = f.findChild<QLineEdit*>(QStringLiteral("txtFindAll"));
+    qint64 longest = 0; // the longest the window went without taking its events
+    for (auto _ : state) {
+        state.PauseTiming();
+        box->clear();
+        f.finishSearch();
+        QApplication::processEvents();
+        box->setText(QStringLiteral("the"));
+        state.ResumeTiming();
+        QElapsedTimer turn;
+        turn.start();
+        f.searchNow();
+        longest = std::max(longest, turn.nsecsElapsed());
+        while (f.isSearching()) {
+            turn.restart();
+            QApplication::processEvents();
+            longest = std::max(longest, turn.nsecsElapsed());
+        }
+    }
+    const QString count = f.findChild<QLabel*>(QStringLiteral("lblCount"))->text();
+    state.counters["lines"] = count.section(QLatin1Char(' '), 0, 0).toDouble();
+    state.counters["longest_turn_ms"] = double(longest) / 1e6;
+}
+
 const char* kSeven = "light AND darkness OR lamp AND oil OR sun AND moon OR star";
 } // namespace
 
@@ -153,6 +193,7 @@ BENCHMARK_CAPTURE(query, kjv10_seven, "VELMORA_BENCH_BOOK10", kSeven)
 BENCHMARK(BM_FillHeaderList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNextWorst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNextWorstCursor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindAllThe)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

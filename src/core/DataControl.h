@@ -83,6 +83,10 @@ public:
     QVariant Fields(const QString& name) const;
     const BookRow* currentRow() const;
     int RecordCount() const { return int(m_rows.size()); }
+    // The table and the record set's rows (table indices, ascending), for windows that list
+    // them; nothing before the set first opens.
+    std::shared_ptr<const BookTable> table() const { return m_table; }
+    const std::vector<int>& rows() const { return m_rows; }
     // Position in the record set (0-based), for benchmarks and tests.
     int position() const { return m_pos; }
 

@@ -22,9 +22,11 @@ enum class Command {
     EditCopy,            // Edit > Copy
     ViewTempWindow,      // View > This text in new window
     ShowHeaders,         // View > Headers Index, the Headers button
+    ShowContents,        // View > Contents
     ShowOptions,         // Tools > Options
     ShowNoteSearch,      // Tools > Find Your Note, after the note pane is on
     ShowGoto,            // Tools > Goto Page
+    ShowFindAll,         // Tools > Find All
     ShowFeast,           // Tools > Feast Preparation Wizard
     BookMark,            // BookMark menu entry, by index (0 add, 1 edit, 3 to 11 the bookmarks)
     RefreshBookmarkMenu, // rebuild the bookmark entries (the main window's load)

@@ -100,6 +100,8 @@ private:
     std::array<QAction*, 7> mnuTools{}; // 1 to 6
     std::array<QAction*, 12> m_mnuBookMark{};
     std::array<QAction*, 3> mnuHelp{};
+    QAction* mnuContents = nullptr; // View > Contents
+    QAction* mnuFindAll = nullptr;  // Tools > Find All
 
     void buildControls();
     void buildMenus();

@@ -23,7 +23,9 @@ void frmMain::buildMenus()
                         const QKeySequence& shortcut = {}) {
         QAction* action =
             caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
-        action->setObjectName(controlName(QLatin1String(array), index));
+        // A negative index names an entry that is not part of a control array.
+        action->setObjectName(index < 0 ? QString::fromLatin1(array)
+                                        : controlName(QLatin1String(array), index));
         if (!shortcut.isEmpty())
             action->setShortcut(shortcut);
         // The menu shortcuts work wherever the focus is in this window.
@@ -88,6 +90,15 @@ void frmMain::buildMenus()
         mnuTools[size_t(i)] = entry(tools, "mnuTools", i, toolCaptions[i], toolKeys[i]);
         connect(mnuTools[size_t(i)], &QAction::triggered, this, [this, i] { mnuTools_Click(i); });
     }
+
+    // Entries outside the indexed arrays, each put after the entry it belongs with.
+    mnuContents = entry(view, "mnuContents", -1, tr("&Contents..."), Qt::Key_F6);
+    view->insertAction(mnuView[2], mnuContents);
+    connect(mnuContents, &QAction::triggered, this, [this] { run(Command::ShowContents); });
+    mnuFindAll =
+        entry(tools, "mnuFindAll", -1, tr("Find &All..."), Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+    tools->insertAction(mnuTools[4], mnuFindAll);
+    connect(mnuFindAll, &QAction::triggered, this, [this] { run(Command::ShowFindAll); });
 
     QMenu* bookmarks = mnuMain[4];
     m_mnuBookMark[0] =

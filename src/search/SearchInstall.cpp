@@ -5,6 +5,8 @@
 #include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
+#include "frmContents.h"
+#include "frmFindAll.h"
 #include "frmGoto.h"
 #include "frmHeaders.h"
 #include "frmNoteSearch.h"
@@ -23,6 +25,8 @@ QPointer<frmQuery> g_query;
 QPointer<frmHeaders> g_headers;
 QPointer<frmNoteSearch> g_noteSearch;
 QPointer<frmGoto> g_goto;
+QPointer<frmContents> g_contents;
+QPointer<frmFindAll> g_findAll;
 
 // A window on its way out (closed, not yet deleted) no longer counts as open.
 template <typename T> T* live(const QPointer<T>& window)
@@ -55,6 +59,15 @@ frmGoto* showGoto(MainForm& main)
     return showForm(g_goto, main);
 }
 
+frmContents* showContents(MainForm& main)
+{
+    return showForm(g_contents, main);
+}
+frmFindAll* showFindAll(MainForm& main)
+{
+    return showForm(g_findAll, main);
+}
+
 frmQuery* openQuery()
 {
     return live(g_query);
@@ -71,6 +84,14 @@ frmGoto* openGoto()
 {
     return live(g_goto);
 }
+frmContents* openContents()
+{
+    return live(g_contents);
+}
+frmFindAll* openFindAll()
+{
+    return live(g_findAll);
+}
 
 void installSearch(MainForm& main)
 {
@@ -85,6 +106,8 @@ void installSearch(MainForm& main)
     main.setCommand(Command::ShowHeaders, [&main](int) { showHeaders(main); });
     main.setCommand(Command::ShowNoteSearch, [&main](int) { showNoteSearch(main); });
     main.setCommand(Command::ShowGoto, [&main](int) { showGoto(main); });
+    main.setCommand(Command::ShowContents, [&main](int) { showContents(main); });
+    main.setCommand(Command::ShowFindAll, [&main](int) { showFindAll(main); });
 }
 
 } // namespace velmora

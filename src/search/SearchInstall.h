@@ -14,6 +14,8 @@ class frmQuery;
 class frmHeaders;
 class frmNoteSearch;
 class frmGoto;
+class frmContents;
+class frmFindAll;
 
 // Connects this area's commands to the main window.
 void installSearch(MainForm& main);
@@ -24,11 +26,15 @@ frmQuery* showQuery(MainForm& main);
 frmHeaders* showHeaders(MainForm& main);
 frmNoteSearch* showNoteSearch(MainForm& main);
 frmGoto* showGoto(MainForm& main);
+frmContents* showContents(MainForm& main);
+frmFindAll* showFindAll(MainForm& main);
 
 // The open window of each kind, or nullptr.
 frmQuery* openQuery();
 frmHeaders* openHeaders();
 frmNoteSearch* openNoteSearch();
 frmGoto* openGoto();
+frmContents* openContents();
+frmFindAll* openFindAll();
 
 } // namespace velmora

@@ -25,9 +25,11 @@ const QList<std::pair<Command, const char*>> kCommands = {
     {Command::EditCopy, "EditCopy"},
     {Command::ViewTempWindow, "ViewTempWindow"},
     {Command::ShowHeaders, "ShowHeaders"},
+    {Command::ShowContents, "ShowContents"},
     {Command::ShowOptions, "ShowOptions"},
     {Command::ShowNoteSearch, "ShowNoteSearch"},
     {Command::ShowGoto, "ShowGoto"},
+    {Command::ShowFindAll, "ShowFindAll"},
     {Command::ShowFeast, "ShowFeast"},
     {Command::BookMark, "BookMark"},
     {Command::HelpOtherTitles, "HelpOtherTitles"},
@@ -83,7 +85,8 @@ private slots:
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 1)), QStringList({"&Copy [Ctrl+C]"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 2)),
                  QStringList({"&This text in new window... [Ctrl+N]", "&Headers Index... [Ctrl+H]",
-                              "&Note Window (x)", "-", "&Sections per page", "&Font Size"}));
+                              "&Contents... [F6]", "&Note Window (x)", "-", "&Sections per page",
+                              "&Font Size"}));
         QStringList para;
         for (int i = 1; i <= 9; ++i)
             para << QString("%1 [Shift+F%1]").arg(i) + (i == 3 ? " (x)" : " ( )");
@@ -94,7 +97,8 @@ private slots:
                               "&Really too large ( )"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 3)),
                  QStringList({"&Options... [Ctrl+O]", "-", "&Find Your Note... [Ctrl+Y]",
-                              "&Goto Page... [F5]", "-", "&Feast Preparation Wizard..."}));
+                              "Find &All... [Ctrl+Shift+F]", "&Goto Page... [F5]", "-",
+                              "&Feast Preparation Wizard..."}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 4)),
                  QStringList({"&Add Bookmark [Ctrl+A]", "&Edit/Remove BookMarks", "-"}));
         QCOMPARE(control<QMenu>(&w, "mnuMain", 4)->actions().size(), 12);
@@ -119,6 +123,8 @@ private slots:
         QTest::newRow("copy") << "mnuEdit" << 0 << "EditCopy 0";
         QTest::newRow("temporary window") << "mnuView" << 0 << "ViewTempWindow 0";
         QTest::newRow("headers index") << "mnuView" << 1 << "ShowHeaders 0";
+        QTest::newRow("contents") << "mnuContents" << -1 << "ShowContents 0";
+        QTest::newRow("find all") << "mnuFindAll" << -1 << "ShowFindAll 0";
         QTest::newRow("options") << "mnuTools" << 1 << "ShowOptions 0";
         QTest::newRow("goto page") << "mnuTools" << 4 << "ShowGoto 0";
         QTest::newRow("feast") << "mnuTools" << 6 << "ShowFeast 0";
@@ -192,6 +198,9 @@ private slots:
         QTest::newRow("Ctrl+O") << "txtNote" << int(Qt::Key_O) << ctrl << "ShowOptions 0";
         QTest::newRow("Ctrl+Y") << "txtNote" << int(Qt::Key_Y) << ctrl << "ShowNoteSearch 0";
         QTest::newRow("F5") << "txtFind" << int(Qt::Key_F5) << 0 << "ShowGoto 0";
+        QTest::newRow("F6") << "txtMain" << int(Qt::Key_F6) << 0 << "ShowContents 0";
+        QTest::newRow("Ctrl+Shift+F in the find box")
+            << "txtFind" << int(Qt::Key_F) << ctrl + shift << "ShowFindAll 0";
         QTest::newRow("Ctrl+A in the note") << "txtNote" << int(Qt::Key_A) << ctrl << "BookMark 0";
         QTest::newRow("Ctrl+A in the find box")
             << "txtFind" << int(Qt::Key_A) << ctrl << "BookMark 0";
