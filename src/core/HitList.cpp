@@ -79,13 +79,15 @@ bool isBreak(QChar c)
     return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
 }
 
-// One line of a paragraph's text: its line breaks and tabs become blanks.
+// One line of a paragraph's text: each line break (CR LF counts as one) and tab becomes a blank.
 QString oneLine(QStringView text)
 {
-    QString line = text.toString();
-    for (QChar& c : line) {
-        if (isBreak(c))
-            c = QLatin1Char(' ');
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            continue;
+        line += isBreak(text[i]) ? QChar(QLatin1Char(' ')) : text[i];
     }
     return line;
 }
@@ -115,13 +117,11 @@ TextSpan firstHit(const QString& text, const QString& what)
             return {};
         end = at + pieces[i].size();
     }
-    auto position = [&](size_t byte) {
-        return byte < folded.from.size() ? folded.from[byte] : int(text.size());
-    };
-    const int start = position(begin);
-    int stop = position(end);
-    if (stop <= start) // the hit ends inside one character's folded form
-        stop = std::min(int(text.size()), start + (text[start].isHighSurrogate() ? 2 : 1));
+    // The hit runs to the end of the character its last byte came from, so that a hit ending
+    // inside one letter's folded form (the first s of a sharp s) takes the whole letter.
+    const int start = folded.from[begin];
+    const int last = folded.from[end - 1];
+    const int stop = std::min(int(text.size()), last + (text[last].isHighSurrogate() ? 2 : 1));
     return {start, stop - start};
 }
 
