@@ -215,7 +215,7 @@ frmFindAll::frmFindAll(MainForm& main) : QDialog(main.window()), m_main(main)
     const char* const options[] = {"Whole Word", "Any Part"};
     for (int i = 0; i < 2; ++i) {
         auto* option = new QRadioButton(QString::fromLatin1(options[i]), this);
-        option->setObjectName(QStringLiteral("optFindAll%1").arg(i));
+        option->setObjectName(controlName(QStringLiteral("optFindAll"), i));
         option->setAccessibleName(option->text());
         optFindAll[size_t(i)] = option;
     }

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "MainWindowFixture.h"
 #include "SearchInstall.h"
 #include "frmContents.h"
@@ -42,7 +43,7 @@ QStringList entries(const QTreeWidget* list)
 
 QTreeWidget* listOf(frmContents* c)
 {
-    return c->findChild<QTreeWidget*>(QStringLiteral("lstContents"));
+    return control<QTreeWidget>(c, "lstContents");
 }
 
 QString selected(frmContents* c)
@@ -67,7 +68,7 @@ private Q_SLOTS:
 void tst_frmContents::sectionsInReadingOrder()
 {
     MainWindowFixture r(book(), installSearch);
-    r.w->findChild<QAction*>(QStringLiteral("mnuContents"))->trigger();
+    control<QAction>(r.w.get(), "mnuContents")->trigger();
     frmContents* c = openContents();
     QVERIFY(c);
     QCOMPARE(c->windowTitle(), QStringLiteral("Contents"));
@@ -119,7 +120,7 @@ void tst_frmContents::jump()
     QTreeWidget* list = listOf(c);
     list->setCurrentItem(list->topLevelItem(3)); // the second "I"
     if (how == QLatin1String("button")) {
-        QTest::mouseClick(c->findChild<QPushButton*>(QStringLiteral("cmdGoTo")), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(c, "cmdGoTo"), Qt::LeftButton);
     } else if (how == QLatin1String("double")) {
         const QRect rect = list->visualItemRect(list->topLevelItem(3));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());

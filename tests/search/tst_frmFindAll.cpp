@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "MainWindowFixture.h"
 #include "SearchInstall.h"
 #include "TextBox.h"
@@ -29,15 +30,15 @@ std::vector<BookRow> book()
 
 QLineEdit* box(frmFindAll* f)
 {
-    return f->findChild<QLineEdit*>(QStringLiteral("txtFindAll"));
+    return control<QLineEdit>(f, "txtFindAll");
 }
 QAbstractItemView* list(frmFindAll* f)
 {
-    return f->findChild<QAbstractItemView*>(QStringLiteral("lstFindAll"));
+    return control<QAbstractItemView>(f, "lstFindAll");
 }
 QString count(frmFindAll* f)
 {
-    return f->findChild<QLabel*>(QStringLiteral("lblCount"))->text();
+    return control<QLabel>(f, "lblCount")->text();
 }
 
 // Each line as "page | section | words", the hit between [ and ].
@@ -141,7 +142,7 @@ void tst_frmFindAll::listsEveryParagraph()
     frmFindAll* f = openFindAll();
     QVERIFY(f);
     QCOMPARE(box(f)->text(), find);
-    QCOMPARE(f->findChild<QRadioButton*>(QStringLiteral("optFindAll0"))->isChecked(), wholeWord);
+    QCOMPARE(control<QRadioButton>(f, "optFindAll", 0)->isChecked(), wholeWord);
     QVERIFY(settled(f));
     QCOMPARE(lines(f), expected);
     QCOMPARE(count(f), countLine);
@@ -177,7 +178,7 @@ void tst_frmFindAll::followsTypingAndChoice()
     box(f)->setText(QStringLiteral("the"));
     QVERIFY(settled(f));
     QCOMPARE(count(f), QStringLiteral("4 paragraphs"));
-    f->findChild<QRadioButton*>(QStringLiteral("optFindAll0"))->click();
+    control<QRadioButton>(f, "optFindAll", 0)->click();
     QVERIFY(settled(f));
     QCOMPARE(count(f), QStringLiteral("2 paragraphs")); // not "The LIGHT", "then" nor "there"
     box(f)->clear();
@@ -209,7 +210,7 @@ void tst_frmFindAll::jump()
     QAbstractItemView* view = list(f);
     const QModelIndex line = view->model()->index(0, FindAllModel::TextColumn);
     if (how == QLatin1String("button")) {
-        QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("cmdGoTo")), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(f, "cmdGoTo"), Qt::LeftButton);
     } else if (how == QLatin1String("double")) {
         const QRect rect = view->visualRect(line);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
@@ -271,7 +272,7 @@ void tst_frmFindAll::typingIsNeverHeldUp()
     frmFindAll* f = showFindAll(*r.w);
     QVERIFY(activateAndWait(f));
     QLineEdit* find = box(f);
-    QLabel* countLine = f->findChild<QLabel*>(QStringLiteral("lblCount"));
+    QLabel* countLine = control<QLabel>(f, "lblCount");
     QStringList seenAtKeys;
     struct KeyWatch : QObject {
         std::function<void()> onKey;
