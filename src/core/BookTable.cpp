@@ -85,6 +85,13 @@ bool LikePattern::matches(std::string_view text) const
 
 namespace
 {
+int busyTimeoutMs = 1000;
+
+QString busyTimeoutOption()
+{
+    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+}
+
 std::map<QString, std::weak_ptr<BookTable>>& openTables()
 {
     static std::map<QString, std::weak_ptr<BookTable>> tables;
@@ -116,7 +123,7 @@ QString BookTable::validate(const QString& path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") + busyTimeoutOption());
         if (!db.open()) {
             problem = QStringLiteral("The book file %1 cannot be opened: %2.")
                           .arg(path, db.lastError().text());
@@ -163,7 +170,7 @@ std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
     table->m_connection = QUuid::createUuid().toString();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), table->m_connection);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+    db.setConnectOptions(busyTimeoutOption());
     auto fail = [&](const QString& why) -> std::shared_ptr<BookTable> {
         if (error)
             *error = QStringLiteral("The book file %1 cannot be read: %2.").arg(path, why);
@@ -202,6 +209,11 @@ std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
     table->m_start.push_back(table->m_folded.size());
     tables[key] = table;
     return table;
+}
+
+void BookTable::setBusyTimeout(int milliseconds)
+{
+    busyTimeoutMs = std::max(0, milliseconds);
 }
 
 BookTable::~BookTable()

@@ -49,6 +49,9 @@ public:
     // The reason the file cannot serve as a book, or an empty text when it can.
     static QString validate(const QString& path);
     static std::shared_ptr<BookTable> open(const QString& path, QString* error);
+    // How long a read or write waits for another program's lock on the file before it fails
+    // (1 s unless set); it holds for the files opened after the call. Tests shorten the wait.
+    static void setBusyTimeout(int milliseconds);
 
     ~BookTable();
     BookTable(const BookTable&) = delete;

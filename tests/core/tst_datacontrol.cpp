@@ -1,4 +1,5 @@
 #include "BookFixtures.h"
+#include "BookTable.h"
 #include "DataControl.h"
 
 #include <QSignalSpy>
@@ -103,6 +104,7 @@ class TestDataControl : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void moves_data();
@@ -130,6 +132,13 @@ private:
     std::unique_ptr<DataControl> m_dat;
     QString m_path;
 };
+
+// A write to a locked book fails once the busy timeout runs out; a short one keeps the lock
+// tests quick.
+void TestDataControl::initTestCase()
+{
+    BookTable::setBusyTimeout(10);
+}
 
 void TestDataControl::init()
 {
