@@ -1,16 +1,18 @@
 #include "BookWriter.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace velmora
@@ -18,13 +20,15 @@ namespace velmora
 
 namespace
 {
-bool fillBook(const QString& path, const std::vector<BookRow>& rows, QString* error)
+// The book is made in memory and then written out whole through SafeFile, so that a full disk is
+// reported as such and never leaves half a book.
+bool fillBook(const std::vector<BookRow>& rows, QByteArray* bytes, QString* error)
 {
     const QString connection = QUuid::createUuid().toString();
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
+        db.setDatabaseName(QStringLiteral(":memory:"));
         QSqlQuery query(db);
         auto fail = [&](const QString& why) {
             *error = why;
@@ -53,6 +57,19 @@ bool fillBook(const QString& path, const std::vector<BookRow>& rows, QString* er
             }
             if (!db.commit())
                 return fail(db.lastError().text());
+            query.finish();
+            const QVariant handle = db.driver()->handle();
+            sqlite3* sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                                  ? *static_cast<sqlite3* const*>(handle.data())
+                                  : nullptr;
+            if (!sqlite)
+                return fail(QStringLiteral("the SQLite driver gives no handle"));
+            sqlite3_int64 size = 0;
+            unsigned char* data = sqlite3_serialize(sqlite, "main", &size, 0);
+            if (!data)
+                return fail(QStringLiteral("the book does not fit in memory"));
+            *bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+            sqlite3_free(data);
             return true;
         }();
         query.finish();
@@ -63,6 +80,12 @@ bool fillBook(const QString& path, const std::vector<BookRow>& rows, QString* er
 }
 } // namespace
 
+bool bookFileBytes(const std::vector<BookRow>& rows, QByteArray* bytes, QString* error)
+{
+    QString why;
+    return fillBook(rows, bytes, error ? error : &why);
+}
+
 bool writeBookFile(const QString& path, const std::vector<BookRow>& rows, bool replace,
                    QString* error)
 {
@@ -70,34 +93,22 @@ bool writeBookFile(const QString& path, const std::vector<BookRow>& rows, bool r
     if (!error)
         error = &why;
     const QFileInfo target(path);
+    if (path.isEmpty()) {
+        *error = QStringLiteral("no name was given for the book file");
+        return false;
+    }
     if (target.exists() && !replace) {
         *error = QStringLiteral("%1 already exists").arg(path);
         return false;
     }
-    QTemporaryFile temp(
-        target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
-    if (!temp.open()) {
-        *error = QStringLiteral("cannot create a file in %1: %2")
-                     .arg(target.absolutePath(), temp.errorString());
+    QByteArray bytes;
+    if (!fillBook(rows, &bytes, error))
+        return false;
+    SafeFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit(replace)) {
+        *error = QStringLiteral("cannot write the book file %1: %2").arg(path, file.error());
         return false;
     }
-    temp.close();
-    if (!fillBook(temp.fileName(), rows, error))
-        return false;
-    const QByteArray from = QFile::encodeName(temp.fileName());
-    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
-    // link() refuses an existing target, so a book that appeared meanwhile is never replaced.
-    const bool moved = replace ? std::rename(from.constData(), to.constData()) == 0
-                               : ::link(from.constData(), to.constData()) == 0;
-    if (!moved) {
-        *error = QStringLiteral("cannot move the new book into place as %1: %2")
-                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    if (!replace) {
-        ::unlink(from.constData());
-    }
-    temp.setAutoRemove(false);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                     QFile::ReadOther);
     return true;

@@ -14,4 +14,7 @@ namespace velmora
 bool writeBookFile(const QString& path, const std::vector<BookRow>& rows, bool replace,
                    QString* error);
 
+// The bytes of a complete book file with tblMain and the rows, for writing through SafeFile.
+bool bookFileBytes(const std::vector<BookRow>& rows, QByteArray* bytes, QString* error);
+
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "TextFile.h"
 
-#include <QSaveFile>
+#include "SafeFile.h"
 
 namespace velmora
 {
@@ -39,14 +39,7 @@ bool writeQuotedRecords(const QString& path, const QStringList& records, QString
     QByteArray bytes;
     for (const QString& record : records)
         bytes += '"' + toWindows1252(record) + "\"\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, bytes, error);
 }
 
 } // namespace velmora

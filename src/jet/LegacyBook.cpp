@@ -1,11 +1,11 @@
 #include "LegacyBook.h"
 #include "BookWriter.h"
 #include "JetReader.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,17 +58,12 @@ QString keepAside(const QString& path, QString* error)
             *error = QStringLiteral("cannot keep the old file as %1: %2").arg(aside, systemError());
             return {};
         }
-        const QString temp = dir.filePath(
-            QStringLiteral(".%1.%2").arg(name, QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        if (!QFile::copy(path, temp)) {
-            QFile::remove(temp);
-            *error = QStringLiteral("cannot keep a copy of the old file as %1").arg(aside);
-            return {};
-        }
-        if (QFileInfo::exists(aside) || std::rename(QFile::encodeName(temp).constData(),
-                                                    QFile::encodeName(aside).constData()) != 0) {
-            QFile::remove(temp);
-            *error = QStringLiteral("cannot keep the old file as %1").arg(aside);
+        QFile in(path);
+        SafeFile copy(aside);
+        if (!in.open(QIODevice::ReadOnly) || !copy.open() || !copy.write(in.readAll()) ||
+            in.error() != QFileDevice::NoError || !copy.commit(false)) {
+            *error = QStringLiteral("cannot keep a copy of the old file as %1: %2")
+                         .arg(aside, copy.error().isEmpty() ? in.errorString() : copy.error());
             return {};
         }
         return aside;
@@ -81,7 +76,7 @@ QString failure(const QString& path, const QString& why)
 {
     return QStringLiteral("The book %1 is an old Access (Jet) database, and it could not be "
                           "converted: %2.\n\nThe file has been left as it was.")
-        .arg(QDir::toNativeSeparators(path), why);
+        .arg(QDir::toNativeSeparators(path), why.endsWith(u'.') ? why.chopped(1) : why);
 }
 
 } // namespace
@@ -96,22 +91,18 @@ PreparedBook convertLegacyBook(const QString& path)
 
     // The new book is complete under another name before anything is moved, and the Jet file
     // keeps a name at every moment, so that a crash leaves one whole book in place.
-    const QFileInfo info(path);
-    const QString temp = info.absoluteDir().filePath(
-        QStringLiteral(".%1.new-%2")
-            .arg(info.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    SafeFile converted(path);
     QString error;
-    if (!writeBookFile(temp, book.rows, false, &error))
+    QByteArray bytes;
+    if (!bookFileBytes(book.rows, &bytes, &error))
         return {{}, {}, failure(path, error)};
+    if (!converted.open() || !converted.write(bytes))
+        return {{}, {}, failure(path, converted.error())};
     const QString aside = keepAside(path, &error);
-    if (aside.isEmpty()) {
-        QFile::remove(temp);
+    if (aside.isEmpty())
         return {{}, {}, failure(path, error)};
-    }
-    if (std::rename(QFile::encodeName(temp).constData(),
-                    QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-        error = QStringLiteral("cannot put the new book in its place: %1").arg(systemError());
-        QFile::remove(temp);
+    if (!converted.commit()) {
+        error = QStringLiteral("cannot put the new book in its place: %1").arg(converted.error());
         QFile::remove(aside);
         return {{}, {}, failure(path, error)};
     }

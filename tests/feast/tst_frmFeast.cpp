@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "DataControl.h"
 #include "FeastInstall.h"
 #include "FeastWritings.h"
@@ -515,6 +516,43 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::ReadOnly));
             QCOMPARE(old.readAll(), QByteArray("keep me"));
         }
+    }
+
+    // On a full disk (a file size limit in a child process makes the short write real) the old
+    // file keeps its bytes and the reader is told, never "Done.".
+    void save_fullDiskKeepsOldFile()
+    {
+        MainWindowFixture s(lightRows(2), installFeast);
+        QVERIFY(s.opened);
+        frmFeast* w = toStep5(s, QStringLiteral("light"), {0});
+        QVERIFY(w);
+        const QString path = s.dir.filePath(QStringLiteral("feast.txt"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+        old.close();
+        s.fakes.dialogs.saveName = path;
+        s.fakes.messages.clear();
+        s.fakes.messages.answers = {true};
+        const ChildOutcome outcome = runInChild(
+            [&] {
+                // click(), not a mouse press, which repaints: the painter's helper threads
+                // are not in the forked copy.
+                control<QPushButton>(w, "cmdOutput", 1)->click();
+                return s.fakes.messages.texts().join(u'|').toUtf8();
+            },
+            10000, 0);
+        QVERIFY2(outcome.returned(), qPrintable(outcome.describe()));
+        const QString said = QString::fromUtf8(outcome.output);
+        QVERIFY2(said.contains(QStringLiteral("could not be saved to the file ") + path) &&
+                     said.contains(QStringLiteral("The disk is full")) &&
+                     !said.contains(QStringLiteral("Done.")),
+                 qPrintable(said));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("keep me"));
+        QCOMPARE(QDir(s.dir.path())
+                     .entryList({QStringLiteral("*feast.txt*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("feast.txt")});
     }
 
     void mainWindow_untouchedByWholeRun()

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "DataControl.h"
 #include "MainWindowFixture.h"
 #include "OutputInstall.h"
@@ -55,6 +56,7 @@ private slots:
     void exportCancelAndNameUnchanged();
     void exportFailureIsReported();
     void exportFailureKeepsOldFile();
+    void exportFullDiskKeepsOldFile();
 
     void printPage();
     void printCancelOrFailureIsSilent_data();
@@ -201,6 +203,33 @@ void tst_output::exportFailureKeepsOldFile()
     QCOMPARE(readAll(path), QByteArray("old content"));
     QCOMPARE(QDir(main.dir.path()).entryList({QStringLiteral("page.txt*")}, QDir::Files),
              QStringList{QStringLiteral("page.txt")});
+}
+
+// A file size limit in a child process makes every write fail as on a full disk: a real short
+// write, which a buffered save would not notice until it had emptied the old file.
+void tst_output::exportFullDiskKeepsOldFile()
+{
+    MainWindowFixture main;
+    QVERIFY(openMain(main, {row(1, 12, QStringLiteral("Short."))}));
+    const QString path = main.path(QStringLiteral("page.txt"));
+    writeFile(path, "old content");
+    main.fakes.dialogs.saveName = path;
+    main.fakes.messages.answers = {true};
+    const ChildOutcome outcome = runInChild(
+        [&] {
+            control<QAction>(main.w.get(), "mnuFile", 2)->trigger();
+            return main.fakes.messages.texts().join(u'|').toUtf8();
+        },
+        10000, 0);
+    QVERIFY2(outcome.returned(), qPrintable(outcome.describe()));
+    QCOMPARE(QString::fromUtf8(outcome.output).section(u'|', 1),
+             QStringLiteral("The page could not be saved to ") + path +
+                 QStringLiteral(":\r\nThe disk is full, or the file would be larger than "
+                                "allowed there (File too large)."));
+    QCOMPARE(readAll(path), QByteArray("old content"));
+    QCOMPARE(
+        QDir(main.dir.path()).entryList({QStringLiteral("*page.txt*")}, QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("page.txt")});
 }
 
 void tst_output::printPage()

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace velmora;
 
@@ -18,6 +20,7 @@ private Q_SLOTS:
     void importRefuses_data();
     void importRefuses();
     void importWritesBook();
+    void importOnFullDiskKeepsOldBook();
 };
 
 void TestTextBook::paragraphs()
@@ -160,6 +163,44 @@ void TestTextBook::importWritesBook()
     QCOMPARE(table->row(0).page, 5);
     QCOMPARE(table->row(3).page, 6);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// The tool with a file size limit (SIGXFSZ ignored): every write past it fails with EFBIG, as on
+// a full disk. The book it was to replace keeps its bytes, and the user is told.
+void TestTextBook::importOnFullDiskKeepsOldBook()
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("book.txt"));
+    QFile file(in);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 400; ++i)
+        file.write("A paragraph long enough to need more than one page of the book file.\n\n");
+    file.close();
+    const QString out = dir.filePath(QStringLiteral("velmor.mdb"));
+    QFile old(out);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("notes of the reader");
+    old.close();
+
+    QProcess tool;
+    tool.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 8192;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    tool.start(QStringLiteral(VELMORA_IMPORT),
+               {QStringLiteral("--force"), QStringLiteral("-o"), out, in});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("disk is full")), qPrintable(err));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("notes of the reader"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("book.txt"), QStringLiteral("velmor.mdb")}));
 }
 
 QTEST_GUILESS_MAIN(TestTextBook)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace velmora
+{
+
+// A file written under a temporary name beside its target and moved into place only when every
+// byte has reached the disk, so that a full disk or a crash leaves the old file as it was. Every
+// write is checked at once (no buffer whose failure could go unseen), and commit() flushes to
+// the disk before the rename. Failures give a sentence for the reader in error().
+class SafeFile
+{
+public:
+    explicit SafeFile(const QString& path);
+    ~SafeFile(); // an uncommitted temporary is removed
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+
+    // Creates the temporary file; it may also be filled by others (SQLite) through its path.
+    bool open();
+    QString temporaryPath() const { return m_temp; }
+    bool write(const QByteArray& bytes);
+    // Moves the temporary over the target; with replace false, an existing target is never
+    // replaced, not even one that appeared meanwhile.
+    bool commit(bool replace = true);
+    void cancel();
+    QString error() const { return m_error; }
+
+private:
+    bool fail(const QString& what, int err);
+    QString m_path;
+    QString m_temp;
+    QString m_error;
+    int m_fd = -1;
+    bool m_failed = false;
+};
+
+// Replaces (or creates) path with exactly these bytes, or leaves it as it was and says why.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
+
+// What a failed write of a file means to the reader: a full disk is named as such.
+QString describeFileError(int err);
+
+// Removes temporaries that a killed run of this program left in folder: only the names that
+// SafeFile makes, and only those whose process is gone. Returns how many files were removed.
+int removeLeftoverTemporaries(const QString& folder);
+
+} // namespace velmora

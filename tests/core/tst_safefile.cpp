@@ -1,0 +1,193 @@
+// Files replaced whole or not at all: a full disk, a missing folder or a killed run never leave
+// the reader with an emptied file.
+#include "ChildProcess.h"
+#include "SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The id of a process that has ended, for the name of a temporary a killed run left behind.
+pid_t endedProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+} // namespace
+
+class tst_safefile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writes_data();
+    void writes();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
+    void failuresLeaveNothing_data();
+    void failuresLeaveNothing();
+    void neverReplacesWhenAskedNotTo();
+    void leftoversOfOursOnly();
+};
+
+void tst_safefile::writes_data()
+{
+    QTest::addColumn<QByteArray>("old"); // "<none>": no file before
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("new file") << QByteArray("<none>") << QByteArray("abc\r\n");
+    QTest::newRow("longer file replaced") << QByteArray(9000, 'o') << QByteArray("short");
+    QTest::newRow("replaced by nothing") << QByteArray("old") << QByteArray();
+}
+
+void tst_safefile::writes()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    if (old != "<none>") {
+        put(path, old);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    }
+    QString error;
+    QVERIFY2(writeFileAtomically(path, bytes, &error), qPrintable(error));
+    QCOMPARE(readAll(path), bytes);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("out.txt")});
+    struct stat st {
+    };
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    // A replaced file keeps who may read it; a new one gets the user's usual rights.
+    QCOMPARE(st.st_mode & 0777, old != "<none>" ? mode_t(0640) : (0666 & ~mask));
+}
+
+void tst_safefile::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<int>("size");
+    QTest::newRow("nothing fits") << qint64(0) << 100;
+    QTest::newRow("a short write: part fits") << qint64(4096) << 100000;
+}
+
+// A file size limit makes every write past it fail with EFBIG, a real short write such as a
+// full disk gives; the write has to notice, and the old file has to keep its bytes.
+void tst_safefile::fullDiskKeepsOldFile()
+{
+    QFETCH(qint64, limit);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    put(path, "the reader's old text");
+    const ChildOutcome outcome = runInChild(
+        [&] {
+            QString error;
+            const bool ok = writeFileAtomically(path, QByteArray(size, 'n'), &error);
+            return ok ? QByteArray("written") : error.toUtf8();
+        },
+        10000, limit);
+    QVERIFY2(outcome.returned(), qPrintable(outcome.describe()));
+    QVERIFY2(outcome.output.contains("The disk is full"), outcome.output.constData());
+    QCOMPARE(readAll(path), QByteArray("the reader's old text"));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("out.txt")});
+}
+
+void tst_safefile::failuresLeaveNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder is a regular file") << "plain/out.txt"
+                                              << "Not a directory";
+    QTest::newRow("folder does not exist") << "none/out.txt"
+                                           << "No such file";
+    QTest::newRow("no name") << ""
+                             << "No file name";
+    QTest::newRow("target is a folder") << "folder"
+                                        << "directory";
+}
+
+void tst_safefile::failuresLeaveNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    put(dir.filePath(QStringLiteral("plain")), "a file");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QString error;
+    QVERIFY(!writeFileAtomically(name.isEmpty() ? QString() : dir.filePath(name), "x", &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("plain")});
+    QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+}
+
+void tst_safefile::neverReplacesWhenAskedNotTo()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book"));
+    SafeFile file(path);
+    QVERIFY(file.open());
+    QVERIFY(file.write("new"));
+    put(path, "appeared meanwhile");
+    QVERIFY(!file.commit(false));
+    QVERIFY2(file.error().contains(QStringLiteral("File exists")), qPrintable(file.error()));
+    QCOMPARE(readAll(path), QByteArray("appeared meanwhile"));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("book")});
+}
+
+void tst_safefile::leftoversOfOursOnly()
+{
+    QTemporaryDir dir;
+    const QByteArray dead = QByteArray::number(endedProcess());
+    const QByteArray alive = QByteArray::number(::getpid());
+    const QStringList gone = {".velmor.mdb.tmp-" + dead + "-a1B2c3",
+                              ".velmor.mdb.tmp-" + dead + "-a1B2c3-journal",
+                              ".page.txt.tmp-" + dead + "-zzzzzz"};
+    const QStringList kept = {
+        ".velmor.mdb.tmp-" + alive + "-a1B2c3", // a run still writing it
+        "velmor.mdb",
+        "velmor.mdb.a1B2c3", // a name anyone may use
+        ".velmor.mdb.tmp-" + dead + "-a1B2c3.bak",
+        ".velmor.mdb.tmp-" + dead + "-toolong1",
+        "notes.txt.tmp-" + dead + "-a1B2c3",
+    };
+    for (const QString& name : gone + kept)
+        put(dir.filePath(name), "x");
+    QCOMPARE(removeLeftoverTemporaries(dir.path()), int(gone.size()));
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(entries(dir.path()), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_safefile)
+#include "tst_safefile.moc"
