@@ -210,7 +210,12 @@ JetBook readJetBook(const QString& path)
         h.table = mdb_read_table(entry);
         if (!h.table)
             return fail(QStringLiteral("its table %1 cannot be read").arg(kMainTable));
-        mdb_read_columns(h.table);
+        // A damaged definition leaves the columns unread, or fewer than the count it states.
+        const GPtrArray* columns = mdb_read_columns(h.table);
+        if (!columns || columns != h.table->columns || h.table->num_cols == 0 ||
+            h.table->num_cols > columns->len)
+            return fail(
+                QStringLiteral("the definition of its table %1 is damaged").arg(kMainTable));
         shape.hasMainTable = true;
     }
     MdbTableDef* table = h.table;
@@ -218,6 +223,9 @@ JetBook readJetBook(const QString& path)
     std::array<int, kColumns.size()> typeOfColumn{};
     for (guint i = 0; table && i < table->num_cols; ++i) {
         const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+        if (!column)
+            return fail(
+                QStringLiteral("the definition of its table %1 is damaged").arg(kMainTable));
         const QString name = QString::fromUtf8(column->name);
         shape.columns.push_back({name, typeOf(column->col_type)});
         for (size_t c = 0; c < kColumns.size(); ++c)
