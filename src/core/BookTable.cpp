@@ -180,8 +180,14 @@ std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
         return fail(db.lastError().text());
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT ID, page, body, note, roman FROM tblMain ORDER BY ID")))
+    // Notes are written by the row's own identity: ID need not be a key, and may repeat. A
+    // table without rowids has ID as its key, and then ID names the row.
+    bool byRowid = query.exec(QStringLiteral(
+        "SELECT ID, page, body, note, roman, rowid FROM tblMain ORDER BY ID, rowid"));
+    if (!byRowid &&
+        !query.exec(QStringLiteral("SELECT ID, page, body, note, roman FROM tblMain ORDER BY ID")))
         return fail(query.lastError().text());
+    table->m_byRowid = byRowid;
     while (query.next()) {
         BookRow row;
         row.id = query.value(0).toLongLong();
@@ -192,6 +198,7 @@ std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
         if (!query.isNull(4))
             row.roman = query.value(4).toString();
         table->m_rows.push_back(std::move(row));
+        table->m_rowids.push_back(byRowid ? query.value(5).toLongLong() : 0);
     }
     if (query.lastError().isValid())
         return fail(query.lastError().text());
@@ -249,8 +256,13 @@ bool BookTable::writeNote(int index, const std::optional<QString>& note, QString
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+    // The ID is checked too, so that a row another program put in its place is not written.
+    query.prepare(m_byRowid
+                      ? QStringLiteral("UPDATE tblMain SET note = ? WHERE rowid = ? AND ID = ?")
+                      : QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
     query.addBindValue(note ? QVariant(*note) : QVariant(QMetaType(QMetaType::QString)));
+    if (m_byRowid)
+        query.addBindValue(m_rowids[size_t(index)]);
     query.addBindValue(m_rows[size_t(index)].id);
     if (!query.exec()) {
         if (error)

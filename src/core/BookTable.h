@@ -79,6 +79,8 @@ private:
     QString m_path;
     QString m_connection;
     std::vector<BookRow> m_rows;
+    std::vector<qint64> m_rowids; // SQLite's rowid of each row, when the table has them
+    bool m_byRowid = false;
     std::string m_folded;        // folded bodies, each followed by '\0'
     std::vector<size_t> m_start; // size()+1 offsets into m_folded
 };

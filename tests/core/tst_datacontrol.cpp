@@ -126,6 +126,7 @@ private Q_SLOTS:
     void lockedBookKeepsNoteAndRow_data();
     void lockedBookKeepsNoteAndRow();
     void readOnlyBookKeepsNote();
+    void repeatedIdKeepsEachRowsNote();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -508,6 +509,50 @@ void TestDataControl::readOnlyBookKeepsNote()
     QCOMPARE(currentId(*m_dat), 1);
     QCOMPARE(box.toPlainText(), QStringLiteral("kept"));
     QCOMPARE(failures.size(), 1);
+}
+
+// A book whose ID is no key and holds 2 twice: a note belongs to the row it was typed on.
+void TestDataControl::repeatedIdKeepsEachRowsNote()
+{
+    m_dat.reset();
+    const QString path = m_dir->filePath(QStringLiteral("repeated.mdb"));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                          "CREATE TABLE tblMain (ID INTEGER, page INTEGER, body TEXT, note TEXT, "
+                          "roman TEXT);"
+                          "INSERT INTO tblMain VALUES (1, 3, 'One', NULL, NULL), "
+                          "(2, 4, 'Two', 'old two', NULL), (2, 4, 'Twin', 'old twin', NULL), "
+                          "(3, 5, 'Three', NULL, NULL);",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    m_dat = std::make_unique<DataControl>();
+    m_dat->setDatabaseName(path);
+    QVERIFY2(m_dat->Refresh(), qPrintable(m_dat->lastError()));
+    NoteBox box;
+    m_dat->bindNote(&box);
+    QSignalSpy failures(m_dat.get(), &DataControl::noteNotSaved);
+    m_dat->MoveNext();
+    QCOMPARE(box.toPlainText(), QStringLiteral("old two"));
+    typeNote(box, QStringLiteral("new two"));
+    m_dat->MoveNext();
+    QCOMPARE(box.toPlainText(), QStringLiteral("old twin"));
+    typeNote(box, QStringLiteral("new twin"));
+    m_dat->MoveNext();
+    QCOMPARE(failures.size(), 0);
+    QVERIFY2(m_dat->lastError().isEmpty(), qPrintable(m_dat->lastError()));
+
+    QStringList inFile;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ifnull(note, '-') FROM tblMain ORDER BY rowid", -1, &st,
+                       nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        inFile << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QCOMPARE(inFile, (QStringList{"-", "new two", "new twin", "-"}));
 }
 
 QTEST_GUILESS_MAIN(TestDataControl)
