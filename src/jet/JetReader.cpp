@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <iconv.h>
 
 namespace velmora
@@ -131,6 +132,41 @@ qint64 memoStoredLength(MdbHandle* mdb, const MdbField& field, qint64 pageCount)
     return -1;
 }
 
+// libmdb follows a table's usage map unchecked: a map shorter than its own header is read past
+// its end, and a map page beyond the file ends the whole process.
+bool usageMapSound(const MdbTableDef* table, qint64 pageCount)
+{
+    const unsigned char* map = table->usage_map;
+    if (!map || table->map_sz < 5)
+        return false;
+    if (map[0] == 0)
+        return true; // a bitmap of the pages after a start page, read within its length
+    if (map[0] != 1)
+        return false;
+    for (size_t at = 1; at + 4 <= table->map_sz; at += 4) {
+        const quint32 page = quint32(map[at]) | quint32(map[at + 1]) << 8 |
+                             quint32(map[at + 2]) << 16 | quint32(map[at + 3]) << 24;
+        if (page >= pageCount)
+            return false;
+    }
+    return true;
+}
+
+// The table of tables, read as mdb_read_catalog is about to read it, to see whether it may.
+bool catalogSound(MdbHandle* mdb, qint64 pageCount)
+{
+    MdbCatalogEntry objects{};
+    objects.mdb = mdb;
+    objects.object_type = MDB_TABLE;
+    objects.table_pg = 2;
+    std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
+    MdbTableDef* table = mdb_read_table(&objects);
+    const bool sound = table && usageMapSound(table, pageCount);
+    if (table)
+        mdb_free_tabledef(table);
+    return sound;
+}
+
 QString fieldName(int column)
 {
     return QString::fromLatin1(kColumns[size_t(column)]);
@@ -193,7 +229,7 @@ JetBook readJetBook(const QString& path)
     if (!useOwnDecoding(mdb))
         return fail(QStringLiteral("no converter from its text encoding is available"));
 
-    GPtrArray* catalog = mdb_read_catalog(mdb, MDB_TABLE);
+    GPtrArray* catalog = catalogSound(mdb, pageCount) ? mdb_read_catalog(mdb, MDB_TABLE) : nullptr;
     if (!catalog)
         return fail(QStringLiteral("its list of tables cannot be read; the file is incomplete "
                                    "or damaged"));
@@ -210,6 +246,9 @@ JetBook readJetBook(const QString& path)
         h.table = mdb_read_table(entry);
         if (!h.table)
             return fail(QStringLiteral("its table %1 cannot be read").arg(kMainTable));
+        if (!usageMapSound(h.table, pageCount))
+            return fail(
+                QStringLiteral("the list of pages of its table %1 is damaged").arg(kMainTable));
         // A damaged definition leaves the columns unread, or fewer than the count it states.
         const GPtrArray* columns = mdb_read_columns(h.table);
         if (!columns || columns != h.table->columns || h.table->num_cols == 0 ||
@@ -326,8 +365,8 @@ JetBook readJetBook(const QString& path)
     if (ordinal != liveRows)
         return fail(QStringLiteral("the rows of %1 changed while they were read").arg(kMainTable));
 
-    std::sort(book.rows.begin(), book.rows.end(),
-              [](const BookRow& a, const BookRow& b) { return a.id < b.id; });
+    std::stable_sort(book.rows.begin(), book.rows.end(),
+                     [](const BookRow& a, const BookRow& b) { return a.id < b.id; });
     for (size_t i = 1; i < book.rows.size(); ++i)
         if (book.rows[i].id == book.rows[i - 1].id)
             return fail(QStringLiteral("two rows of %1 have the ID %2")

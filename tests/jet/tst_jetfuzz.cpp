@@ -48,14 +48,6 @@ QByteArray checksum(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
-// The reduced case of a fault campaign: tblMain's definition says it has 2053 columns.
-QByteArray columnCountDamaged(const QByteArray& good)
-{
-    QByteArray bytes = good;
-    bytes[98350] = '\x08';
-    return bytes;
-}
-
 // Reads the file with the Jet reader in a child process: "rows <n>" or "error <reason>".
 ChildOutcome readInChild(const QString& path)
 {
@@ -111,8 +103,9 @@ Mutation mutate(const QByteArray& good, const QList<qsizetype>& pages, std::mt19
             const qsizetype at = anyOffset();
             const char value = below(2) ? kValues[below(sizeof kValues)] : char(random());
             m.bytes[at] = value;
-            m.what +=
-                QStringLiteral("byte %1 set to 0x%2; ").arg(at).arg(quint8(value), 2, 16, QChar('0'));
+            m.what += QStringLiteral("byte %1 set to 0x%2; ")
+                          .arg(at)
+                          .arg(quint8(value), 2, 16, QChar('0'));
         }
         break;
     }
@@ -160,7 +153,8 @@ class tst_jetfuzz : public QObject
 
 private slots:
     void initTestCase();
-    void columnCountPastTheColumns();
+    void reducedCases_data();
+    void reducedCases();
     void mutatedFiles_data();
     void mutatedFiles();
 
@@ -175,11 +169,26 @@ void tst_jetfuzz::initTestCase()
         QSKIP("The Jet fixtures (shared/fixtures/jet beside the repository) are not here.");
 }
 
-// The program converts such a book at start, and the import tool on request: both refuse it
-// with the reason, as for any damaged file, and leave it as it was.
-void tst_jetfuzz::columnCountPastTheColumns()
+void tst_jetfuzz::reducedCases_data()
 {
-    const QByteArray bytes = columnCountDamaged(readAll(m_dir + QStringLiteral("/velmor-V2000.mdb")));
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value");
+    // tblMain's definition then says it has 2053 columns, and libmdb reads none of them.
+    QTest::newRow("column count past the columns") << 98350 << 0x08;
+    // The table of tables names a usage map that is not there; libmdb follows a null map.
+    QTest::newRow("usage map of the table of tables missing") << 8247 << 0xd9;
+}
+
+// Single bytes changed in velmor-V2000.mdb that once crashed the program at every start. The
+// program converts such a book at start, and the import tool on request: both refuse it with the
+// reason, as for any damaged file, and leave it as it was.
+void tst_jetfuzz::reducedCases()
+{
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    QByteArray bytes = readAll(m_dir + QStringLiteral("/velmor-V2000.mdb"));
+    QVERIFY(bytes.size() > offset);
+    bytes[offset] = char(value);
     QTemporaryDir dir;
     const QString book = dir.filePath(QStringLiteral("velmor.mdb"));
     QVERIFY(writeFile(book, bytes));
@@ -189,7 +198,8 @@ void tst_jetfuzz::columnCountPastTheColumns()
     QVERIFY2(read.output.startsWith("error ") && read.output.contains("damaged"),
              read.output.constData());
 
-    const ChildOutcome converted = runInChild([&] { return convertLegacyBook(book).error.toUtf8(); });
+    const ChildOutcome converted =
+        runInChild([&] { return convertLegacyBook(book).error.toUtf8(); });
     QVERIFY2(converted.returned(), qPrintable(converted.describe()));
     QVERIFY2(converted.output.contains("could not be converted") &&
                  converted.output.contains("damaged") &&
@@ -198,13 +208,15 @@ void tst_jetfuzz::columnCountPastTheColumns()
 
     QProcess tool;
     tool.setWorkingDirectory(dir.path());
-    tool.start(QStringLiteral(VELMORA_IMPORT_TOOL), {QStringLiteral("--from-jet"), book,
-                                                     QStringLiteral("-o"), QStringLiteral("new.mdb")});
+    tool.start(
+        QStringLiteral(VELMORA_IMPORT_TOOL),
+        {QStringLiteral("--from-jet"), book, QStringLiteral("-o"), QStringLiteral("new.mdb")});
     QVERIFY(tool.waitForFinished(20000));
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(tool.readAllStandardError());
-    QVERIFY2(said.contains(QStringLiteral("cannot convert")) && said.contains(QStringLiteral("damaged")),
+    QVERIFY2(said.contains(QStringLiteral("cannot convert")) &&
+                 said.contains(QStringLiteral("damaged")),
              qPrintable(said));
 
     QCOMPARE(checksum(readAll(book)), checksum(bytes));
@@ -282,8 +294,8 @@ void tst_jetfuzz::mutatedFiles()
             else if (result == "refused")
                 ++refused;
             else
-                failures << QStringLiteral("case %1: %2").arg(QString::fromUtf8(started),
-                                                              QString::fromUtf8(result));
+                failures << QStringLiteral("case %1: %2")
+                                .arg(QString::fromUtf8(started), QString::fromUtf8(result));
         }
         if (outcome.returned() && outcome.output == "done")
             break;
@@ -291,8 +303,8 @@ void tst_jetfuzz::mutatedFiles()
             failures << QString::fromUtf8(outcome.output);
             break;
         }
-        failures << QStringLiteral("case %1: %2")
-                        .arg(QString::fromUtf8(started), outcome.describe());
+        failures
+            << QStringLiteral("case %1: %2").arg(QString::fromUtf8(started), outcome.describe());
         first = last + 2; // past the case that did not end
     }
     qInfo("%d damaged files read, %d refused", read, refused);
