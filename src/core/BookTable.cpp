@@ -180,6 +180,19 @@ std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
         return fail(db.lastError().text());
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // A damaged file can still yield its rows; a note written into it may be lost, or damage it
+    // further. The check takes about 10 ms on a 5 MB book, so it runs before the first page.
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
+        table->m_damage = query.lastError().text();
+    } else {
+        QStringList problems;
+        while (query.next())
+            problems << query.value(0).toString();
+        if (problems != QStringList{QStringLiteral("ok")})
+            table->m_damage = problems.isEmpty() ? QStringLiteral("the check gave no answer")
+                                                 : problems.join(QStringLiteral("; "));
+    }
+    query.finish();
     // Notes are written by the row's own identity: ID need not be a key, and may repeat. A
     // table without rowids has ID as its key, and then ID names the row.
     bool byRowid = query.exec(QStringLiteral(
@@ -254,6 +267,11 @@ std::string_view BookTable::foldedBody(int index) const
 
 bool BookTable::writeNote(int index, const std::optional<QString>& note, QString* error)
 {
+    if (!m_damage.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the book file is damaged, so nothing is written into it");
+        return false;
+    }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
     // The ID is checked too, so that a row another program put in its place is not written.

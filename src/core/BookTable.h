@@ -63,6 +63,10 @@ public:
     int indexOfId(qint64 id) const;
     std::string_view foldedBody(int index) const;
 
+    // What the file's integrity check found wrong, or an empty text for a whole file. Nothing
+    // is written into a damaged file.
+    const QString& damage() const { return m_damage; }
+
     // Writes one row's note to the file; on failure the row keeps its old note.
     bool writeNote(int index, const std::optional<QString>& note, QString* error);
 
@@ -81,6 +85,7 @@ private:
     std::vector<BookRow> m_rows;
     std::vector<qint64> m_rowids; // SQLite's rowid of each row, when the table has them
     bool m_byRowid = false;
+    QString m_damage;
     std::string m_folded;        // folded bodies, each followed by '\0'
     std::vector<size_t> m_start; // size()+1 offsets into m_folded
 };

@@ -52,6 +52,8 @@ public:
     // Opens the set anew; false (with lastError()) when the file cannot be read.
     bool Refresh();
     bool isOpen() const { return m_table != nullptr; }
+    // What is wrong with the open book file (empty when it is whole); a damaged one is read only.
+    QString damage() const { return m_table ? m_table->damage() : QString(); }
 
     void MoveFirst();
     void MoveLast();

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "Backups.h"
 #include "DataControlBar.h"
 #include "FormSetup.h"
 #include "Globals.h"
@@ -292,6 +293,21 @@ bool frmMain::openBook()
     if (!m_datMain->Refresh()) {
         messages().critical(m_datMain->lastError());
         return false;
+    }
+    if (const QString damage = m_datMain->damage(); !damage.isEmpty()) {
+        // Shown, so that the reader can still read and copy; never written into.
+        m_txtNote->setReadOnly(true);
+        const std::optional<QString> backup = newestBackup();
+        messages().exclamation(
+            QStringLiteral("The book file %1 is damaged (%2).")
+                .arg(m_datMain->DatabaseName(), damage) +
+            kCrLf + kCrLf +
+            QStringLiteral("It is shown read-only: you can read it, but no note will be written "
+                           "into it.") +
+            kCrLf + kCrLf +
+            (backup
+                 ? QStringLiteral("The last backup of your book is %1.").arg(*backup)
+                 : QStringLiteral("There is no backup of your book in %1.").arg(backupFolder())));
     }
     return true;
 }

@@ -1,3 +1,4 @@
+#include "Backups.h"
 #include "MainWindowFixture.h"
 
 #include <QLineEdit>
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void highlight_data();
     void highlight();
     void defaultDisplay();
+    void damagedBookIsReadOnly_data();
+    void damagedBookIsReadOnly();
 
 private:
     void open(const std::vector<BookRow>& rows);
@@ -236,6 +239,63 @@ void TestPage::defaultDisplay()
         QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::blue));
     }
     QCOMPARE(m_f->w->pageText().count(kCrLf2), 3);
+}
+
+void TestPage::damagedBookIsReadOnly_data()
+{
+    QTest::addColumn<bool>("backups");
+    QTest::newRow("the newest backup is named") << true;
+    QTest::newRow("no backup yet: the folder is named") << false;
+}
+
+// A book that SQLite's check finds damaged still shows its pages, but takes no note, and the
+// reader learns where the last backup is.
+void TestPage::damagedBookIsReadOnly()
+{
+    QFETCH(bool, backups);
+    const QString folder = backupFolder();
+    QDir(folder).removeRecursively();
+    if (backups) {
+        QVERIFY(QDir().mkpath(folder));
+        const QDateTime now = QDateTime::currentDateTime();
+        // By the time written, not by name; a hidden name is one still being written.
+        const QList<std::pair<QString, int>> files = {
+            {"velmor-b.mdb", -300}, {"velmor-a.mdb", -60}, {".velmor-c.mdb", 0}};
+        for (const auto& [name, age] : files) {
+            QFile file(folder + u'/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(now.addSecs(age), QFileDevice::FileModificationTime));
+        }
+    }
+    m_f->alterBook = [](const QString& book) { QVERIFY(addUnusedPage(book)); };
+    open(pagedRows());
+    QDir(folder).removeRecursively();
+    QVERIFY(m_f->page().startsWith(pagedRows().front().body));
+    QCOMPARE(m_f->fakes.messages.shown.size(), 1);
+    const QString text = m_f->fakes.messages.shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("The book file %1 is damaged (").arg(m_f->book)) &&
+                 text.contains(QStringLiteral("never used")) &&
+                 text.contains(QStringLiteral("read-only")),
+             qPrintable(text));
+    QVERIFY2(
+        text.endsWith(
+            backups ? QStringLiteral("The last backup of your book is %1/velmor-a.mdb.").arg(folder)
+                    : QStringLiteral("There is no backup of your book in %1.").arg(folder)),
+        qPrintable(text));
+    QVERIFY(m_f->w->txtNote()->isReadOnly());
+
+    // A note that reaches the file another way is refused too, and the file stays as it was.
+    QFile book(m_f->book);
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    const QByteArray before = book.readAll();
+    book.close();
+    QString error;
+    m_f->w->txtNote()->setPlainText(QStringLiteral("typed"));
+    m_f->w->txtNote()->document()->setModified(true);
+    QVERIFY(!m_f->dat().commitNote(&error));
+    QVERIFY2(error.contains(QStringLiteral("damaged")), qPrintable(error));
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    QCOMPARE(book.readAll(), before);
 }
 
 QTEST_MAIN(TestPage)

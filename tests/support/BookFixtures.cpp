@@ -2,6 +2,7 @@
 
 #include "BookWriter.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace velmora::test
@@ -32,6 +33,24 @@ std::vector<BookRow> numberedRows(int n, int rowsPerPage)
     for (int i = 1; i <= n; ++i)
         rows.push_back(row(i, 3 + (i - 1) / rowsPerPage, QStringLiteral("Paragraph %1.").arg(i)));
     return rows;
+}
+
+bool addUnusedPage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() < 100)
+        return false;
+    auto byte = [&](int at) { return quint32(quint8(bytes[at])); };
+    const quint32 pageSize = byte(16) << 8 | byte(17);
+    // The page count in the header is trusted while the change counter matches.
+    const quint32 pages = (byte(28) << 24 | byte(29) << 16 | byte(30) << 8 | byte(31)) + 1;
+    for (int i = 0; i < 4; ++i)
+        bytes[28 + i] = char(pages >> (24 - 8 * i));
+    bytes += QByteArray(qsizetype(pageSize == 1 ? 65536 : pageSize), '\0');
+    return file.seek(0) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace velmora::test

@@ -17,4 +17,8 @@ void makeBook(const QString& path, const std::vector<BookRow>& rows);
 // n rows with IDs 1..n, pages from 3, bodies "Paragraph <id>."
 std::vector<BookRow> numberedRows(int n, int rowsPerPage = 1);
 
+// Damages a book file so that SQLite's integrity check finds it, while every row still reads: a
+// page is added that nothing uses. False when the file could not be changed.
+bool addUnusedPage(const QString& path);
+
 } // namespace velmora::test

@@ -111,7 +111,8 @@ ChildOutcome runInChild(const std::function<QByteArray(const Say&)>& body, int t
                 ::_exit(121);
         }
         const int out = fds[1];
-        const QByteArray answer = body([out](const QByteArray& message) { send(out, kSaid, message); });
+        const QByteArray answer =
+            body([out](const QByteArray& message) { send(out, kSaid, message); });
         send(out, kReturned, answer);
         ::close(out);
         // No destructors or exit handlers: they belong to the parent's objects.

@@ -69,6 +69,8 @@ MainWindowFixture::~MainWindowFixture()
 bool MainWindowFixture::open(const std::vector<BookRow>& rows, const Install& install, When when)
 {
     makeBook(book, rows);
+    if (alterBook)
+        alterBook(book);
     w = std::make_unique<frmMain>();
     if (install && when == When::BeforeLoad)
         install(*w);

@@ -85,6 +85,9 @@ struct MainWindowFixture {
     // A file in the book's folder.
     QString path(const QString& name) const { return dir.filePath(name); }
 
+    // Runs on the written book file before the window loads it (to damage it, say).
+    std::function<void(const QString& book)> alterBook;
+
     FakeServices fakes;
     QTemporaryDir dir;
     QString book; // the book file
