@@ -16,6 +16,28 @@ QString decodeText(const QByteArray& bytes)
     return cp1252.isValid() ? QString(cp1252(bytes)) : QString::fromLatin1(bytes);
 }
 
+QString whyNotText(const QByteArray& bytes)
+{
+    const QByteArray head = bytes.left(4096);
+    if (head.contains('\0'))
+        return QStringLiteral("it holds NUL bytes, so it is not a text file");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    // An incomplete character at the end of the block is kept in the decoder, not an error.
+    (void)QString(utf8(head));
+    if (!utf8.hasError())
+        return {};
+    // Not UTF-8, so read as Windows-1252: a text then has no control characters but line breaks,
+    // tabs and page feeds, and none of the five bytes that code page leaves undefined.
+    for (const char c : head) {
+        const auto b = quint8(c);
+        if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b == 0x7f ||
+            b == 0x81 || b == 0x8d || b == 0x8f || b == 0x90 || b == 0x9d)
+            return QStringLiteral("it is neither UTF-8 nor Windows-1252 text (it looks like a "
+                                  "binary file)");
+    }
+    return {};
+}
+
 std::vector<BookRow> rowsFromText(const QString& text, int firstPage, int lastPage)
 {
     static const QRegularExpression heading(QStringLiteral(R"(^CHAPTER\s+([IVXLCDM]+)\b)"));

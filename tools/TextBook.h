@@ -16,5 +16,8 @@ std::vector<BookRow> rowsFromText(const QString& text, int firstPage, int lastPa
 
 // Decodes a text file: UTF-8, or Windows-1252 when it is not valid UTF-8.
 QString decodeText(const QByteArray& bytes);
+// Why the start of a file shows it is no text (a NUL byte, or bytes that neither encoding has
+// in a text), or an empty text when it may be one.
+QString whyNotText(const QByteArray& bytes);
 
 } // namespace velmora

@@ -1,12 +1,14 @@
 // velmora-import: makes a book file (velmor.mdb) from a plain-text book or an old Access book.
 #include "BookWriter.h"
 #include "JetReader.h"
+#include "SafeFile.h"
 #include "TextBook.h"
 #include "Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -50,6 +52,11 @@ int fromJet(const QString& source, const QString& target, bool force)
         return fail(QStringLiteral("%1 already exists; it may hold your notes. Use --force to "
                                    "replace it.")
                         .arg(target));
+    if (!QFileInfo(source).isFile())
+        return fail(QStringLiteral("cannot read %1: %2")
+                        .arg(source, QFileInfo::exists(source)
+                                         ? QStringLiteral("it is not a file")
+                                         : QStringLiteral("there is no such file")));
     if (!hasJetHeader(source))
         return fail(QStringLiteral("%1 is not an Access (Jet) database").arg(source));
     const JetBook book = readJetBook(source);
@@ -99,6 +106,9 @@ int main(int argc, char* argv[])
     }
     parser.process(app);
 
+    // What a killed run left beside the book it was writing goes before this run writes.
+    removeLeftoverTemporaries(QFileInfo(parser.value(output)).absolutePath());
+
     const QStringList inputs = parser.positionalArguments();
     if (parser.isSet(jet)) {
         if (!inputs.isEmpty())
@@ -124,6 +134,8 @@ int main(int argc, char* argv[])
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+    if (const QString why = whyNotText(bytes); !why.isEmpty())
+        return fail(QStringLiteral("cannot make a book of %1: %2").arg(file.fileName(), why));
     const std::vector<BookRow> rows = rowsFromText(decodeText(bytes), firstPage, lastPage);
     if (rows.empty())
         return fail(QStringLiteral("%1 holds no paragraphs").arg(file.fileName()));

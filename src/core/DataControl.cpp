@@ -271,8 +271,19 @@ void DataControl::bindNote(BoundNote* note)
 
 bool DataControl::commitNote(QString* error)
 {
-    if (!m_note || !m_note->isModified() || !hasCurrentRow())
+    if (!m_note || !m_note->isModified())
         return true;
+    if (!hasCurrentRow()) {
+        // A note with no paragraph to go to would be lost without a word; a blank is no note.
+        if (m_note->text().trimmed().isEmpty())
+            return true;
+        const QString why =
+            QStringLiteral("no paragraph is shown, so there is none to keep it with");
+        m_lastError = QStringLiteral("The note could not be saved: ") + why;
+        if (error)
+            *error = why;
+        return false;
+    }
     QString text = m_note->text();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     const std::optional<QString> note = text.isEmpty() ? std::nullopt : std::optional(text);

@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,15 @@ const QRegularExpression& temporaryName()
 {
     static const QRegularExpression re(
         QStringLiteral("^\\..+\\.tmp-([0-9]+)-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
+    return re;
+}
+
+// What conversions of earlier versions left: ".<book>.new-<uuid>", with its journal. No process
+// id tells whether one is still being written, so only an old one is taken for a leftover.
+const QRegularExpression& earlierConversion()
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\..+\\.new-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}(-journal)?$"));
     return re;
 }
 
@@ -62,7 +72,10 @@ QString describeFileError(int err)
     }
 }
 
-SafeFile::SafeFile(const QString& path) : m_path(resolvedTarget(path)) {}
+SafeFile::SafeFile(const QString& path)
+    : m_path(resolvedTarget(path)), m_given(QFileInfo(path).absoluteFilePath())
+{
+}
 
 SafeFile::~SafeFile()
 {
@@ -147,8 +160,9 @@ bool SafeFile::commit(bool replace)
         return false;
     }
     const QByteArray from = QFile::encodeName(m_temp);
-    const QByteArray to = QFile::encodeName(m_path);
-    // link() refuses an existing target, so a file that appeared meanwhile is never replaced.
+    // link() refuses an existing target, so a file that appeared meanwhile is never replaced;
+    // nor is a link there followed then, not even a dangling one.
+    const QByteArray to = QFile::encodeName(replace ? m_path : m_given);
     const bool moved = replace ? std::rename(from.constData(), to.constData()) == 0
                                : ::link(from.constData(), to.constData()) == 0;
     if (!moved) {
@@ -192,6 +206,15 @@ int removeLeftoverTemporaries(const QString& folder)
     int removed = 0;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        if (earlierConversion().match(name).hasMatch()) {
+            const QFileInfo info(path);
+            if (!info.isSymLink() &&
+                info.lastModified().secsTo(QDateTime::currentDateTime()) > 3600 &&
+                ::unlink(QFile::encodeName(path).constData()) == 0)
+                ++removed;
+            continue;
+        }
         const QRegularExpressionMatch match = temporaryName().match(name);
         if (!match.hasMatch())
             continue;
@@ -201,7 +224,6 @@ int removeLeftoverTemporaries(const QString& folder)
         if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
             ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
             continue;
-        const QString path = dir.filePath(name);
         if (QFileInfo(path).isSymLink())
             continue;
         if (::unlink(QFile::encodeName(path).constData()) == 0)

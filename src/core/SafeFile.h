@@ -30,7 +30,8 @@ public:
 
 private:
     bool fail(const QString& what, int err);
-    QString m_path;
+    QString m_path;  // where a link at the given path leads
+    QString m_given; // the path itself
     QString m_temp;
     QString m_error;
     int m_fd = -1;
@@ -44,7 +45,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 QString describeFileError(int err);
 
 // Removes temporaries that a killed run of this program left in folder: only the names that
-// SafeFile makes, and only those whose process is gone. Returns how many files were removed.
+// SafeFile makes, and only those whose process is gone (and an hour-old conversion of an earlier
+// version, which has no process id in its name). Returns how many files were removed.
 int removeLeftoverTemporaries(const QString& folder);
 
 } // namespace velmora

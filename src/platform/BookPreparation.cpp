@@ -1,5 +1,8 @@
 #include "LegacyBook.h"
+#include "SafeFile.h"
 #include "WritableBook.h"
+
+#include <QFileInfo>
 
 namespace velmora
 {
@@ -7,6 +10,8 @@ namespace velmora
 FoundBook prepareFoundBook(const QString& path)
 {
     FoundBook found{path, {}, {}};
+    // A run killed while it wrote this book left its temporary files beside it.
+    removeLeftoverTemporaries(QFileInfo(path).absolutePath());
     for (auto prepare : {ensureWritableBook, convertLegacyBook}) {
         const PreparedBook prepared = prepare(found.path);
         if (!prepared.error.isEmpty())

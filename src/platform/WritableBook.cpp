@@ -1,4 +1,5 @@
 #include "WritableBook.h"
+#include "SafeFile.h"
 
 #include "Services.h"
 #include "Startup.h"
@@ -6,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <unistd.h>
 
 namespace velmora
@@ -45,15 +45,15 @@ bool copyInto(const QString& source, const QString& target, QString* error)
         *error = in.errorString();
         return false;
     }
-    QTemporaryFile out(folder + QStringLiteral("/.velmor.mdb.XXXXXX"));
+    SafeFile out(target);
     if (!out.open()) {
-        *error = out.errorString();
+        *error = out.error();
         return false;
     }
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
-            *error = out.errorString();
+        if (!out.write(chunk)) {
+            *error = out.error();
             return false;
         }
     }
@@ -61,19 +61,14 @@ bool copyInto(const QString& source, const QString& target, QString* error)
         *error = in.errorString();
         return false;
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0) {
-        *error = out.errorString();
+    // Never over a book already there.
+    if (!out.commit(false)) {
+        *error =
+            somethingAt(target) ? QStringLiteral("%1 already exists").arg(target) : out.error();
         return false;
     }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                       QFileDevice::ReadOther);
-    // QTemporaryFile::rename never replaces an existing file.
-    if (!out.rename(target)) {
-        *error = somethingAt(target) ? QStringLiteral("%1 already exists").arg(target)
-                                     : out.errorString();
-        return false;
-    }
-    out.setAutoRemove(false);
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
     return true;
 }
 

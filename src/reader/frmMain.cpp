@@ -347,11 +347,18 @@ void frmMain::datMain_NoteNotSaved(const QString& reason)
         return;
     m_noteFailureShown = true;
     QTimer::singleShot(0, this, [this] { m_noteFailureShown = false; });
-    messages().exclamation(
-        noteNotSavedText(reason) +
-        QStringLiteral("Your text is still in the note box; the page stays where it is. "
-                       "Copy the note somewhere safe, or make the book file writable and "
-                       "try again."));
+    const QString kept =
+        QStringLiteral("Your text is still in the note box; the page stays where it is. ");
+    QString advice = QStringLiteral("Copy the note somewhere safe, or make the book file "
+                                    "writable and try again.");
+    // SQLite's "database is locked": another program is writing the book just now.
+    if (reason.contains(QStringLiteral("locked"), Qt::CaseInsensitive))
+        advice = QStringLiteral("Another program is writing to the book file just now; the "
+                                "note will be tried again when you next move.");
+    else if (!m_datMain->damage().isEmpty())
+        advice = QStringLiteral("The book file is damaged and is only read; copy the note "
+                                "somewhere safe.");
+    messages().exclamation(noteNotSavedText(reason) + kept + advice);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

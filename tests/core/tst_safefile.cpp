@@ -3,8 +3,10 @@
 #include "ChildProcess.h"
 #include "SafeFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -58,6 +60,7 @@ private slots:
     void failuresLeaveNothing_data();
     void failuresLeaveNothing();
     void neverReplacesWhenAskedNotTo();
+    void linkStaysALink();
     void leftoversOfOursOnly();
 };
 
@@ -165,6 +168,26 @@ void tst_safefile::neverReplacesWhenAskedNotTo()
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("book")});
 }
 
+void tst_safefile::linkStaysALink()
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.txt"));
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    put(real, "old");
+    QVERIFY(QFile::link(real, link));
+    QString error;
+    QVERIFY2(writeFileAtomically(link, "new", &error), qPrintable(error));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(real), QByteArray("new"));
+    // Asked never to replace, a link there counts as a file, dangling or not.
+    QVERIFY(QFile::remove(real));
+    SafeFile file(link);
+    QVERIFY(file.open() && file.write("x"));
+    QVERIFY(!file.commit(false));
+    QVERIFY(!QFile::exists(real));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("link.txt")});
+}
+
 void tst_safefile::leftoversOfOursOnly()
 {
     QTemporaryDir dir;
@@ -181,10 +204,21 @@ void tst_safefile::leftoversOfOursOnly()
         ".velmor.mdb.tmp-" + dead + "-toolong1",
         "notes.txt.tmp-" + dead + "-a1B2c3",
     };
-    for (const QString& name : gone + kept)
+    // An earlier version's conversion: an old one is a leftover, a fresh one may be at work.
+    const QString uuid = QStringLiteral("0f8c2a5e-1b2c-4d3e-8f90-a1b2c3d4e5f6");
+    const QStringList oldConversion = {".velmor.mdb.new-" + uuid,
+                                       ".velmor.mdb.new-" + uuid + "-journal"};
+    const QString freshConversion = ".velmor.mdb.new-" + QString(uuid).replace(u'0', u'1');
+    for (const QString& name : gone + kept + oldConversion + QStringList{freshConversion})
         put(dir.filePath(name), "x");
-    QCOMPARE(removeLeftoverTemporaries(dir.path()), int(gone.size()));
-    QStringList expected = kept;
+    for (const QString& name : oldConversion) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                 QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(removeLeftoverTemporaries(dir.path()), int(gone.size() + oldConversion.size()));
+    QStringList expected = kept + QStringList{freshConversion};
     expected.sort();
     QCOMPARE(entries(dir.path()), expected);
 }

@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace velmora;
@@ -42,6 +44,9 @@ private Q_SLOTS:
     void defaultDisplay();
     void damagedBookIsReadOnly_data();
     void damagedBookIsReadOnly();
+    void noteFailureAdvice_data();
+    void noteFailureAdvice();
+    void noteInEmptyBookIsNotDroppedAtExit();
 
 private:
     void open(const std::vector<BookRow>& rows);
@@ -296,6 +301,72 @@ void TestPage::damagedBookIsReadOnly()
     QVERIFY2(error.contains(QStringLiteral("damaged")), qPrintable(error));
     QVERIFY(book.open(QIODevice::ReadOnly));
     QCOMPARE(book.readAll(), before);
+}
+
+void TestPage::noteFailureAdvice_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("locked: another program writes, tried again on the next move")
+        << "locked"
+        << "Another program is writing to the book file just now; the note will be tried again "
+           "when you next move.";
+    QTest::newRow("row gone: make the file writable")
+        << "gone"
+        << "Copy the note somewhere safe, or make the book file writable and try again.";
+}
+
+void TestPage::noteFailureAdvice()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, advice);
+    open(pagedRows());
+    const qint64 id = m_f->currentId();
+    m_f->w->txtNote()->setPlainText(QStringLiteral("typed"));
+    m_f->w->txtNote()->document()->setModified(true);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), cause);
+        db.setDatabaseName(m_f->book);
+        QVERIFY(db.open());
+        QSqlQuery lock(db);
+        if (cause == QLatin1String("locked"))
+            QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        else
+            QVERIFY(m_f->removeRowUnderneath(id));
+        m_f->dat().MoveNext();
+        lock.exec(QStringLiteral("ROLLBACK"));
+        lock.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(cause);
+    QCOMPARE(m_f->currentId(), id);
+    QCOMPARE(m_f->fakes.messages.shown.size(), 1);
+    const QString text = m_f->fakes.messages.shown[0].text;
+    QVERIFY2(text.endsWith(QStringLiteral("Your text is still in the note box; the page stays "
+                                          "where it is. ") +
+                           advice),
+             qPrintable(text));
+}
+
+void TestPage::noteInEmptyBookIsNotDroppedAtExit()
+{
+    QVERIFY(m_f->open({}));
+    QVERIFY(!m_f->dat().hasCurrentRow());
+    m_f->w->txtNote()->setPlainText(QStringLiteral("my thought"));
+    m_f->w->txtNote()->document()->setModified(true);
+    m_f->fakes.messages.answers = {false};
+    m_f->w->close();
+    QVERIFY(m_f->w->isVisible()); // the reader chose to keep the window and the note
+    QCOMPARE(m_f->fakes.messages.shown.size(), 1);
+    QVERIFY2(m_f->fakes.messages.shown[0].question &&
+                 m_f->fakes.messages.shown[0].text.contains(QStringLiteral("no paragraph")),
+             qPrintable(m_f->fakes.messages.shown[0].text));
+    // A blank is no note: closing then says nothing.
+    m_f->fakes.messages.clear();
+    m_f->w->txtNote()->setPlainText(QStringLiteral(" "));
+    m_f->w->txtNote()->document()->setModified(true);
+    m_f->w->close();
+    QVERIFY(m_f->fakes.messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TestPage)

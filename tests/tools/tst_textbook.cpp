@@ -21,6 +21,11 @@ private Q_SLOTS:
     void importRefuses();
     void importWritesBook();
     void importOnFullDiskKeepsOldBook();
+    void importTellsTextFromBinary_data();
+    void importTellsTextFromBinary();
+    void importNamesWhatIsWrong_data();
+    void importNamesWhatIsWrong();
+    void importRemovesLeftoverOfKilledRun();
 };
 
 void TestTextBook::paragraphs()
@@ -201,6 +206,102 @@ void TestTextBook::importOnFullDiskKeepsOldBook()
     QCOMPARE(old.readAll(), QByteArray("notes of the reader"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{QStringLiteral("book.txt"), QStringLiteral("velmor.mdb")}));
+}
+
+void TestTextBook::importTellsTextFromBinary_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal"); // empty: made into a book
+    QTest::newRow("NUL bytes: refused")
+        << QByteArray("PK\x03\x04\0\0text\n\nmore", 18) << "holds NUL bytes";
+    QTest::newRow("neither UTF-8 nor Windows-1252: refused")
+        << QByteArray("\x7f"
+                      "ELF\x02\x01\x01\xff\xfe\n\nwords\n")
+        << "binary file";
+    QTest::newRow("Windows-1252 text: read")
+        << QByteArray("Caf\xe9 au lait.\r\n\r\nFin.\r\n") << "";
+    QTest::newRow("UTF-8 cut inside a character at the block's end: read")
+        << QByteArray(4095, 'a') + QByteArray("\xc3\xa9\n\nEnd.\n") << "";
+}
+
+void TestTextBook::importTellsTextFromBinary()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("book.txt"));
+    QFile file(in);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const QString out = dir.filePath(QStringLiteral("velmor.mdb"));
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_IMPORT), {QStringLiteral("-o"), out, in});
+    QVERIFY(tool.waitForFinished());
+    const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+    QCOMPARE(tool.exitCode(), refusal.isEmpty() ? 0 : 1);
+    QVERIFY2(err.contains(refusal), qPrintable(err));
+    QCOMPARE(QFile::exists(out), refusal.isEmpty());
+}
+
+void TestTextBook::importNamesWhatIsWrong_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty output name")
+        << QStringList{"-o", "", "book.txt"} << "no name was given for the book file";
+    QTest::newRow("Access book that does not exist")
+        << QStringList{"--from-jet", "missing.mdb", "-o", "new.mdb"}
+        << "cannot read missing.mdb: there is no such file";
+    QTest::newRow("Access book that is a folder")
+        << QStringList{"--from-jet", ".", "-o", "new.mdb"} << "cannot read .: it is not a file";
+}
+
+void TestTextBook::importNamesWhatIsWrong()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("book.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("One.\n\nTwo.\n");
+    file.close();
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());
+    tool.start(QStringLiteral(VELMORA_IMPORT), arguments);
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+    QCOMPARE(err, QStringLiteral("velmora-import: ") + message + u'\n');
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("book.txt")});
+}
+
+// A run killed while it wrote the book left its temporary file and journal; the next run
+// removes them, and nothing else.
+void TestTextBook::importRemovesLeftoverOfKilledRun()
+{
+    QTemporaryDir dir;
+    QProcess killed;
+    killed.start(QStringLiteral("true"), {});
+    QVERIFY(killed.waitForStarted());
+    const QString dead = QString::number(killed.processId());
+    QVERIFY(killed.waitForFinished());
+    const QStringList names = {".velmor.mdb.tmp-" + dead + "-Ab12Cd",
+                               ".velmor.mdb.tmp-" + dead + "-Ab12Cd-journal", "velmor.mdb.Ab12Cd",
+                               "book.txt"};
+    for (const QString& name : names) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("One.\n\nTwo.\n");
+    }
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());
+    tool.start(QStringLiteral(VELMORA_IMPORT), {QStringLiteral("book.txt")});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"book.txt", "velmor.mdb", "velmor.mdb.Ab12Cd"}));
 }
 
 QTEST_GUILESS_MAIN(TestTextBook)
