@@ -2,6 +2,8 @@
 
 #include "SafeFile.h"
 
+#include <algorithm>
+
 namespace velmora
 {
 
@@ -34,12 +36,32 @@ QByteArray toWindows1252(const QString& text)
     return bytes;
 }
 
-bool writeQuotedRecords(const QString& path, const QStringList& records, QString* error)
+bool fitsWindows1252(const QString& text)
 {
-    QByteArray bytes;
+    for (char32_t c : text.toUcs4())
+        if (encode(c) == '?' && c != U'?')
+            return false;
+    return true;
+}
+
+bool writeQuotedRecords(const QString& path, const QStringList& records, QString* error,
+                        bool* wroteUtf8)
+{
+    const bool utf8 = !std::all_of(records.begin(), records.end(), fitsWindows1252);
+    QByteArray bytes = utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     for (const QString& record : records)
-        bytes += '"' + toWindows1252(record) + "\"\r\n";
+        bytes += '"' + (utf8 ? record.toUtf8() : toWindows1252(record)) + "\"\r\n";
+    if (wroteUtf8)
+        *wroteUtf8 = utf8;
     return writeFileAtomically(path, bytes, error);
+}
+
+QString utf8Notice(const QString& path)
+{
+    return QStringLiteral("The text holds characters that Windows-1252 cannot represent, so %1 "
+                          "was written in UTF-8 with a byte-order mark, which word processors "
+                          "recognise.")
+        .arg(path);
 }
 
 } // namespace velmora

@@ -54,7 +54,8 @@ bool SaveFeastWritings(QWidget* window, const QStringList& writings)
     if (FileExists(path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
         return false;
     QString error;
-    if (!writeQuotedRecords(path, feastFileRecords(writings), &error)) {
+    bool utf8 = false;
+    if (!writeQuotedRecords(path, feastFileRecords(writings), &error, &utf8)) {
         // Silence here would look like success; the old file, if any, is still intact.
         messages().exclamation(
             QStringLiteral("The Feast Writings could not be saved to the file ") + path + kCrLf +
@@ -64,7 +65,8 @@ bool SaveFeastWritings(QWidget* window, const QStringList& writings)
     messages().information(
         QStringLiteral("Done. Now exit this program and go to your copy of Microsoft Word, or "
                        "Lotus Word Pro, or WordPerfect etc. and load the file: ") +
-        kCrLf + kCrLf + path + QStringLiteral(" to edit it."));
+        kCrLf + kCrLf + path + QStringLiteral(" to edit it.") +
+        (utf8 ? kCrLf + kCrLf + utf8Notice(path) : QString()));
     return true;
 }
 

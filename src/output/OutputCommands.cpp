@@ -46,10 +46,13 @@ void ExportPage(MainForm& main)
     if (FileExists(*path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
         return;
     QString error;
-    if (!writeQuotedRecords(*path, {exportedPageText(main)}, &error)) {
+    bool utf8 = false;
+    if (!writeQuotedRecords(*path, {exportedPageText(main)}, &error, &utf8)) {
         // Said aloud: a silent failure could not be told from a saved page.
         messages().exclamation(QStringLiteral("The page could not be saved to %1:").arg(*path) +
                                kCrLf + error);
+    } else if (utf8) {
+        messages().information(utf8Notice(*path));
     }
 }
 

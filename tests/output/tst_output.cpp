@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "OutputInstall.h"
 #include "TextBox.h"
+#include "TextFile.h"
 #include "frmTempWindow.h"
 
 #include <QAction>
@@ -96,8 +97,18 @@ void tst_output::exportBytes_data()
         << QString::fromUtf8("\u00fc\u00df")
         << head + "Caf\xe9 \x96 \x93yes\x94 \x80"
                   "5\r\n\r\n\r\nYour Note:\r\n\xfc\xdf\"\r\n";
-    QTest::newRow("character Windows-1252 lacks becomes ?")
-        << QString::fromUtf8("\u03a9 snow \u2603") << "" << head + "? snow ?\r\n\r\n\r\n\"\r\n";
+    // One character the code page lacks makes the whole file UTF-8 after a byte-order mark.
+    QTest::newRow("character Windows-1252 lacks: UTF-8 with a mark")
+        << QString::fromUtf8("\u03a9 caf\u00e9 \u2603") << ""
+        << "\xef\xbb\xbf" + head + "\xce\xa9 caf\xc3\xa9 \xe2\x98\x83\r\n\r\n\r\n\"\r\n";
+    QTest::newRow("Hebrew and an emoji in the note: UTF-8 with a mark")
+        << "Plain." << QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \U0001F600")
+        << "\xef\xbb\xbf" + head +
+               "Plain.\r\n\r\n\r\nYour Note:\r\n\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d "
+               "\xf0\x9f\x98\x80\"\r\n";
+    QTest::newRow("a question mark of its own stays Windows-1252")
+        << "Why?"
+        << "" << head + "Why?\r\n\r\n\r\n\"\r\n";
 }
 
 void tst_output::exportBytes()
@@ -116,7 +127,13 @@ void tst_output::exportBytes()
     QCOMPARE(main.fakes.dialogs.calls,
              QStringList{QStringLiteral("save:Save current page as text")});
     QCOMPARE(readAll(path), expected);
-    QCOMPARE(main.fakes.messages.shown.size(), 0);
+    // Only a file written in UTF-8 is followed by a word, and that word says so.
+    if (expected.startsWith("\xef\xbb\xbf")) {
+        QCOMPARE(main.fakes.messages.texts(), QStringList{utf8Notice(path)});
+        QVERIFY(utf8Notice(path).contains(QStringLiteral("UTF-8")));
+    } else {
+        QCOMPARE(main.fakes.messages.shown.size(), 0);
+    }
 }
 
 void tst_output::exportOverwrite_data()
