@@ -83,6 +83,17 @@ void DataControl::MovePrevious()
     moveTo(m_pos - 1);
 }
 
+void DataControl::Move(int rows)
+{
+    if (!hasCurrentRow() && !m_rows.empty()) {
+        m_lastError = QStringLiteral("No current record.");
+        return;
+    }
+    if (!leaveRow())
+        return;
+    moveTo(m_pos + rows);
+}
+
 void DataControl::FindFirst(const Criterion& c)
 {
     find(Direction::First, c);

@@ -59,6 +59,9 @@ public:
     void MoveLast();
     void MoveNext();
     void MovePrevious();
+    // Moves rows on (back when negative) from the current row; beyond either end of the set the
+    // cursor stands at EOF or BOF. Move(0) stays and notifies, as any move does.
+    void Move(int rows);
 
     void FindFirst(const Criterion& criterion);
     void FindLast(const Criterion& criterion);

@@ -90,6 +90,8 @@ std::optional<bool> leaveRow(DataControl& dat, const QString& operation)
         dat.MoveNext();
     else if (operation == "last")
         dat.MoveLast();
+    else if (operation == "move")
+        dat.Move(3);
     else if (operation == "find")
         dat.FindFirst(Criterion::pageEquals(6));
     else if (operation == "bookmark")
@@ -173,6 +175,12 @@ void TestDataControl::moves_data()
     QTest::newRow("next after BOF is the first row") << "PN" << 1ll << false << false;
     QTest::newRow("walk forward and back") << "NNNP" << 3ll << false << false;
     QTest::newRow("first after last") << "LF" << 1ll << false << false;
+    QTest::newRow("move two on") << "+" << 3ll << false << false;
+    QTest::newRow("move two back from the last") << "L-" << 3ll << false << false;
+    QTest::newRow("move to the last exactly") << "++" << 5ll << false << false;
+    QTest::newRow("move past the last sets EOF") << "+++" << 0ll << true << false;
+    QTest::newRow("move before the first sets BOF") << "-" << 0ll << false << true;
+    QTest::newRow("move none stays, and notifies") << "0" << 1ll << false << false;
 }
 
 void TestDataControl::moves()
@@ -192,6 +200,15 @@ void TestDataControl::moves()
             break;
         case 'P':
             m_dat->MovePrevious();
+            break;
+        case '+':
+            m_dat->Move(2);
+            break;
+        case '-':
+            m_dat->Move(-2);
+            break;
+        case '0':
+            m_dat->Move(0);
             break;
         }
     }
@@ -421,6 +438,7 @@ void TestDataControl::noteWrittenBeforeLeaving_data()
     QTest::addColumn<QString>("operation");
     QTest::newRow("move next") << "next";
     QTest::newRow("move last") << "last";
+    QTest::newRow("move by rows") << "move";
     QTest::newRow("find") << "find";
     QTest::newRow("bookmark") << "bookmark";
     QTest::newRow("refresh") << "refresh";
