@@ -169,6 +169,8 @@ void frmMain::buildControls()
     hsbMain->setRange(3, 94);
     hsbMain->setSingleStep(1);
     hsbMain->setPageStep(5);
+    // A reader without a mouse reaches the bar by Tab and moves it with the arrow keys.
+    hsbMain->setFocusPolicy(Qt::StrongFocus);
     placeTwips(hsbMain, 120, 735, 2790, 255);
     // Without tracking, a drag only moves the floating button; the release changes the value.
     hsbMain->setTracking(false);
@@ -220,11 +222,12 @@ void frmMain::buildControls()
     placeTwips(cmdLocate, 5460, 1680, 1380, 330);
     cmdLocate->setVisible(false);
 
-    for (QPushButton* b : client->findChildren<QPushButton*>())
-        b->installEventFilter(this);
-    for (QWidget* box : {static_cast<QWidget*>(m_txtMain), static_cast<QWidget*>(m_txtNote),
-                         static_cast<QWidget*>(m_txtFind)})
-        box->installEventFilter(this);
+    // Every control that can take the focus: the access keys of the buttons, the note box's
+    // events, the paging keys.
+    for (QWidget* control : client->findChildren<QWidget*>()) {
+        if (control->focusPolicy() != Qt::NoFocus || qobject_cast<QPushButton*>(control))
+            control->installEventFilter(this);
+    }
 }
 
 bool frmMain::LocateDatabase()
@@ -401,6 +404,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             cmdBar_MouseUp(static_cast<QMouseEvent*>(event));
         return false;
     }
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
+        Form_KeyDown(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
+        return true;
     if ((watched == m_txtNote || watched == m_txtNote->viewport()) &&
         (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseMove))
         txtNote_KeepNotEmpty();

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -61,6 +62,11 @@ public:
     void SetPageCaption(qint64 firstPage, const QString& lastPage);
     void LayoutMainWindow();
     void datMain_Reposition(bool noMatch);
+    // Screen pages by keyboard, through datMain like every other move.
+    void nextScreenPage();
+    void previousScreenPage();
+    void firstScreenPage();
+    void lastScreenPage();
     // The one place that tells the reader a note could not be saved before a move.
     void datMain_NoteNotSaved(const QString& reason);
 
@@ -116,6 +122,7 @@ private:
     void cmdBar_MouseMove(QMouseEvent* event);
     void cmdBar_MouseUp(QMouseEvent* event);
     void txtNote_KeepNotEmpty();
+    bool Form_KeyDown(QWidget* focus, const QKeyEvent* key);
     void mnuFile_Click(int index);
     void mnuView_Click(int index);
     void mnuPara_Click(int index);
@@ -129,6 +136,9 @@ private:
     bool m_noteFailureShown = false;
     QList<DatabaseCandidate> m_candidates;
     QMap<Command, std::function<void(int)>> m_commands;
+    // The page shown: its first row and how many paragraphs it holds.
+    RowBookmark m_pageFirst;
+    int m_pageLength = 0;
     bool m_closing = false;
     bool m_destroying = false;
 };

@@ -1,16 +1,22 @@
-// Page navigation: the scroll bar and its floating page button, the section combo and the
-// sections per page.
+// Page navigation: the scroll bar and its floating page button, the section combo, the
+// sections per page and the screen pages by keyboard.
 #include "Globals.h"
 #include "Services.h"
 #include "Twips.h"
 #include "frmMain.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextEdit>
+#include <algorithm>
 
 namespace velmora
 {
@@ -75,6 +81,103 @@ void frmMain::mnuPara_Click(int index)
     gDisplay.ParagraphsPerPage = index;
     ApplyDisplaySettings();
     gIgnoreEvents = false;
+}
+
+namespace
+{
+// Boxes that use the paging keys themselves: those that can be typed into, lists and combos.
+bool usesPagingKeys(const QWidget* focus)
+{
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(focus))
+        return !plain->isReadOnly();
+    if (auto* rich = qobject_cast<const QTextEdit*>(focus))
+        return !rich->isReadOnly();
+    return qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QComboBox*>(focus) ||
+           qobject_cast<const QAbstractItemView*>(focus) ||
+           qobject_cast<const QAbstractSpinBox*>(focus);
+}
+} // namespace
+
+bool frmMain::Form_KeyDown(QWidget* focus, const QKeyEvent* key)
+{
+    if (usesPagingKeys(focus))
+        return false;
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier && key->key() == Qt::Key_PageDown) {
+        nextScreenPage();
+        return true;
+    }
+    if (modifiers == Qt::NoModifier && key->key() == Qt::Key_PageUp) {
+        previousScreenPage();
+        return true;
+    }
+    // A horizontal QScrollBar inverts its arrow keys (Right steps back); here they step as the
+    // bar's own arrow buttons do.
+    if (focus == hsbMain && modifiers == Qt::NoModifier &&
+        (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
+        hsbMain->triggerAction(key->key() == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
+                                                           : QAbstractSlider::SliderSingleStepSub);
+        return true;
+    }
+    // The page box has no use of its own for these; elsewhere Space presses the focused button.
+    if (focus != m_txtMain)
+        return false;
+    if (key->key() == Qt::Key_Space &&
+        (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        if (modifiers == Qt::NoModifier)
+            nextScreenPage();
+        else
+            previousScreenPage();
+        return true;
+    }
+    if (modifiers == Qt::ControlModifier && key->key() == Qt::Key_Home) {
+        firstScreenPage();
+        return true;
+    }
+    if (modifiers == Qt::ControlModifier && key->key() == Qt::Key_End) {
+        lastScreenPage();
+        return true;
+    }
+    return false;
+}
+
+// The next screen page begins with the paragraph after the last one shown, the previous one ends
+// with the paragraph before the first one shown. At either end nothing moves and nothing is said,
+// as with the data control's arrows there.
+void frmMain::nextScreenPage()
+{
+    DataControl& dat = *m_datMain;
+    if (!dat.hasCurrentRow())
+        return;
+    // The page shown begins with the current row, unless something moved the cursor unseen.
+    const int shown = dat.Bookmark() == m_pageFirst ? m_pageLength : gDisplay.ParagraphsPerPage;
+    if (dat.position() + shown >= dat.RecordCount())
+        return;
+    dat.Move(shown);
+}
+
+void frmMain::previousScreenPage()
+{
+    DataControl& dat = *m_datMain;
+    if (!dat.hasCurrentRow() || dat.position() == 0)
+        return;
+    dat.Move(-std::min(dat.position(), gDisplay.ParagraphsPerPage));
+}
+
+void frmMain::firstScreenPage()
+{
+    if (m_datMain->hasCurrentRow())
+        m_datMain->MoveFirst();
+}
+
+// The last screen page is the one that ends with the last paragraph of the record set.
+void frmMain::lastScreenPage()
+{
+    DataControl& dat = *m_datMain;
+    if (!dat.hasCurrentRow())
+        return;
+    const int first = std::max(0, dat.RecordCount() - gDisplay.ParagraphsPerPage);
+    dat.Move(first - dat.position());
 }
 
 } // namespace velmora

@@ -7,6 +7,9 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
 
 namespace velmora
 {
@@ -52,8 +55,10 @@ void frmMain::DisplayPage()
     const RowBookmark first = dat.Bookmark();
     const qint64 firstPage = dat.currentRow()->page;
     QString text;
+    int shown = 0;
     for (int i = 1; i <= gDisplay.ParagraphsPerPage; ++i) {
         text += dat.currentRow()->body + kCrLf + kCrLf;
+        ++shown;
         const int before = dat.position();
         dat.MoveNext();
         if (dat.position() == before) // the move was refused (a note that could not be saved)
@@ -72,6 +77,15 @@ void frmMain::DisplayPage()
     const qint64 lastPage = dat.currentRow()->page;
     dat.setBookmark(first);
     SetPageCaption(firstPage, QString::number(lastPage));
+    m_pageFirst = first;
+    m_pageLength = shown;
+    // The thumb shows the page being read, so that the bar's next step starts from it; setting
+    // it is no page move of its own.
+    if (!hsbMain->isSliderDown()) {
+        const QSignalBlocker quiet(hsbMain);
+        hsbMain->setValue(
+            int(std::clamp<qint64>(firstPage, hsbMain->minimum(), hsbMain->maximum())));
+    }
     gDisplayBusy = false;
 
     const QString find = m_txtFind->text();

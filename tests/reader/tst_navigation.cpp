@@ -154,12 +154,13 @@ private slots:
         QVERIFY(r.activate());
         r.fakes.messages.clear();
         QScrollBar* bar = control<QScrollBar>(r.w.get(), "hsbMain");
+        QCOMPARE(bar->value(), 5); // the page of the query's first paragraph
         const QPoint trough(bar->width() - bar->height() * 2, bar->height() / 2);
         QTest::mousePress(bar, Qt::LeftButton, {}, trough);
-        QCOMPARE(bar->value(), 8);
+        QCOMPARE(bar->value(), 10);
         QTest::qWait(800); // past the bar's first repeat (500 ms) and several more (50 ms)
         QCOMPARE(r.fakes.messages.shown.size(), 1);
-        QCOMPARE(bar->value(), 8);
+        QCOMPARE(bar->value(), 10);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, trough);
     }
 

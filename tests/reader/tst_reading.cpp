@@ -1,0 +1,371 @@
+// Reading by keyboard: screen pages and the scroll bar that follows the reader.
+#include "BookmarksInstall.h"
+#include "MainWindowFixture.h"
+#include "OutputInstall.h"
+#include "SearchInstall.h"
+#include "Settings.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+QString body(qint64 id)
+{
+    return QStringLiteral("Paragraph %1%2.").arg(id).arg(id % 2 ? " odd" : "");
+}
+
+// Ten paragraphs, two to a printed page (3 to 7); the odd ones answer the query "*odd*".
+std::vector<BookRow> tenRows()
+{
+    std::vector<BookRow> rows;
+    for (qint64 id = 1; id <= 10; ++id)
+        rows.push_back(row(id, 3 + (id - 1) / 2, body(id),
+                           id == 1    ? std::optional<QString>("Top")
+                           : id == 10 ? std::optional<QString>("Bottom")
+                                      : std::nullopt));
+    return rows;
+}
+
+// The page that begins with the record set's paragraph at index first.
+QString pageFrom(const QList<qint64>& ids, qsizetype first)
+{
+    QString text;
+    for (qsizetype i = first; i < ids.size() && i < first + gDisplay.ParagraphsPerPage; ++i)
+        text += body(ids[i]) + "\n\n";
+    return text;
+}
+
+qint64 pageOf(MainWindowFixture& r)
+{
+    return r.dat().currentRow()->page;
+}
+
+void query(MainWindowFixture& r, const QString& pattern)
+{
+    gQueryActive = true;
+    r.dat().setRecordSource(RecordSource::bodyQuery({{QueryTerm::Join::None, pattern}}));
+    QVERIFY(r.dat().Refresh());
+}
+
+// Another program holds the book's write lock, so that a note cannot be written.
+struct WriteLock {
+    explicit WriteLock(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "lock");
+        db.setDatabaseName(path);
+        locked = db.open() && QSqlQuery(db).exec("BEGIN IMMEDIATE");
+    }
+    ~WriteLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database("lock");
+            QSqlQuery(db).exec("ROLLBACK");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("lock");
+    }
+    bool locked = false;
+};
+
+QString noteInFile(const QString& path, qint64 id)
+{
+    QString note;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "read");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare("SELECT note FROM tblMain WHERE ID = ?");
+            q.addBindValue(id);
+            if (q.exec() && q.next())
+                note = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("read");
+    return note;
+}
+
+void typeNote(MainWindowFixture& r, const QString& text)
+{
+    auto* note = control<QPlainTextEdit>(r.w.get(), "txtNote");
+    note->setPlainText(text);
+    note->document()->setModified(true);
+}
+
+void installAll(MainForm& main)
+{
+    installSearch(main);
+    installBookmarks(main);
+    installOutput(main);
+}
+} // namespace
+
+class tst_Reading : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Three paragraphs a page: 1-3, 4-6, 7-9, 10; under the query "*odd*": 1 3 5, 7 9.
+    void pagingKeys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("inQuery");
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("shown"); // the first paragraph of the page shown after the key
+        QTest::addColumn<bool>("moves");
+        const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+        const int pgDn = Qt::Key_PageDown, pgUp = Qt::Key_PageUp, space = Qt::Key_Space;
+        auto add = [](const char* name, const char* focus, int key, int mods, bool inQuery,
+                      qint64 start, qint64 shown, bool moves = true) {
+            QTest::newRow(name) << QString(focus) << key << mods << inQuery << start << shown
+                                << moves;
+        };
+        add("PgDn in the page box: after the last shown", "txtMain", pgDn, none, false, 1, 4);
+        add("PgDn in the middle of the book", "txtMain", pgDn, none, false, 4, 7);
+        add("PgDn to the short last page", "txtMain", pgDn, none, false, 7, 10);
+        add("PgDn on the last page: nothing moves", "txtMain", pgDn, none, false, 10, 10, false);
+        add("PgDn where the page ends at the last row", "txtMain", pgDn, none, false, 8, 8, false);
+        add("PgUp: the page ending before the first shown", "txtMain", pgUp, none, false, 7, 4);
+        add("PgUp near the start: the first page", "txtMain", pgUp, none, false, 2, 1);
+        add("PgUp on the first page: nothing moves", "txtMain", pgUp, none, false, 1, 1, false);
+        add("Space in the page box", "txtMain", space, none, false, 4, 7);
+        add("Shift+Space in the page box", "txtMain", space, shift, false, 4, 1);
+        add("Ctrl+End: the page ending with the last row", "txtMain", Qt::Key_End, ctrl, false, 1,
+            8);
+        add("Ctrl+Home: the first page", "txtMain", Qt::Key_Home, ctrl, false, 7, 1);
+        add("keypad PgDn", "txtMain", pgDn, Qt::KeypadModifier, false, 1, 4);
+        add("PgDn on a find button", "cmdFind_0", pgDn, none, false, 1, 4);
+        add("PgUp on a data control arrow", "cmdNext", pgUp, none, false, 7, 4);
+        add("PgDn on the scroll bar: a screen page, not five printed ones", "hsbMain", pgDn, none,
+            false, 1, 4);
+        add("PgDn on an option button", "optFind_0", pgDn, none, false, 1, 4);
+        add("under a query: its next page", "txtMain", pgDn, none, true, 1, 7);
+        add("under a query: its last page", "txtMain", Qt::Key_End, ctrl, true, 1, 5);
+        add("under a query: back to its first", "txtMain", pgUp, none, true, 7, 1);
+        add("under a query, on its last page: nothing moves", "txtMain", pgDn, none, true, 7, 7,
+            false);
+        add("PgDn in the note box is the box's own", "txtNote", pgDn, none, false, 1, 1, false);
+        add("PgDn in the find box is the box's own", "txtFind", pgDn, none, false, 1, 1, false);
+        add("PgDn in the section combo chooses Bottom", "cmbGoto", pgDn, none, false, 1, 10);
+        add("Space on an arrow presses it: one paragraph", "cmdNext", space, none, false, 1, 2);
+        add("Ctrl+End on a button is no page key", "cmdFind_0", Qt::Key_End, ctrl, false, 1, 1,
+            false);
+    }
+    void pagingKeys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, inQuery);
+        QFETCH(qint64, start);
+        QFETCH(qint64, shown);
+        QFETCH(bool, moves);
+        MainWindowFixture r(tenRows());
+        QVERIFY(r.opened);
+        if (inQuery)
+            query(r, "*odd*");
+        r.dat().FindFirst(Criterion::idEquals(start));
+        QVERIFY(r.activate());
+        QWidget* box = control<QWidget>(r.w.get(), focus);
+        QVERIFY(box);
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        QSignalSpy spy(&r.dat(), &DataControl::repositioned);
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(r.currentId(), shown);
+        if (!moves)
+            QCOMPARE(spy.count(), 0);
+        const QList<qint64> ids = r.ids();
+        QCOMPARE(r.page(), pageFrom(ids, ids.indexOf(shown)));
+        QVERIFY(r.w->caption().endsWith(QString("p.%1").arg(pageOf(r))) ||
+                r.w->caption().contains(QString("pp.%1-").arg(pageOf(r))));
+        QCOMPARE(control<QScrollBar>(r.w.get(), "hsbMain")->value(), pageOf(r));
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+    }
+
+    void pagingKeysKeepAnUnsavedNote_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<qint64>("after");
+        QTest::newRow("PgDn") << int(Qt::Key_PageDown) << int(Qt::NoModifier) << qint64(7);
+        QTest::newRow("Shift+Space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << qint64(1);
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << qint64(8);
+    }
+    void pagingKeysKeepAnUnsavedNote()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(qint64, after);
+        MainWindowFixture r(tenRows());
+        r.dat().FindFirst(Criterion::idEquals(4));
+        QVERIFY(r.activate());
+        auto* page = control<QPlainTextEdit>(r.w.get(), "txtMain");
+        page->setFocus();
+        typeNote(r, "not yet saved");
+        const QString before = r.page();
+        {
+            WriteLock lock(r.book);
+            QVERIFY(lock.locked);
+            QTest::keyClick(page, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        }
+        QCOMPARE(r.currentId(), 4);
+        QCOMPARE(r.page(), before);
+        QCOMPARE(r.w->noteText(), QString("not yet saved"));
+        QCOMPARE(r.fakes.messages.shown.size(), 1);
+        QVERIFY(r.fakes.messages.shown[0].text.startsWith("Your note could not be saved"));
+        QCOMPARE(r.fakes.messages.shown[0].icon, Messages::Icon::Exclamation);
+        QCOMPARE(noteInFile(r.book, 4), QString());
+
+        // With the lock gone, the same key saves the note and turns the page.
+        QCoreApplication::processEvents();
+        QTest::keyClick(page, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(r.currentId(), after);
+        QCOMPARE(noteInFile(r.book, 4), QString("not yet saved"));
+        QCOMPARE(r.fakes.messages.shown.size(), 1);
+    }
+
+    // PgDn from the first page to the last shows every paragraph once, in order; PgUp walks the
+    // same pages back.
+    void readingTheWholeBook_data()
+    {
+        QTest::addColumn<int>("perPage");
+        for (int n : {1, 3, 7, 10})
+            QTest::newRow(qPrintable(QString("%1 a page").arg(n))) << n;
+    }
+    void readingTheWholeBook()
+    {
+        QFETCH(int, perPage);
+        std::vector<BookRow> rows;
+        for (qint64 id = 1; id <= 23; ++id)
+            rows.push_back(row(id * 3, 3 + id / 4, body(id * 3)));
+        MainWindowFixture r;
+        gDisplay.ParagraphsPerPage = perPage;
+        QVERIFY(r.open(rows));
+        QVERIFY(r.activate());
+        auto* page = control<QPlainTextEdit>(r.w.get(), "txtMain");
+        page->setFocus();
+        QStringList pages{r.page()};
+        for (int i = 0; i < 30; ++i) {
+            QTest::keyClick(page, Qt::Key_PageDown);
+            if (r.page() == pages.last())
+                break;
+            pages << r.page();
+        }
+        QString all;
+        for (qint64 id = 1; id <= 23; ++id)
+            all += body(id * 3) + "\n\n";
+        QCOMPARE(pages.join(QString()), all);
+        QCOMPARE(pages.size(), (23 + perPage - 1) / perPage);
+        QStringList back{r.page()};
+        for (int i = 1; i < pages.size(); ++i) {
+            QTest::keyClick(page, Qt::Key_PageUp);
+            back.prepend(r.page());
+        }
+        QCOMPARE(back, pages);
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+    }
+
+    void scrollBarTakesTheFocus()
+    {
+        MainWindowFixture r(tenRows());
+        QVERIFY(r.activate());
+        auto* bar = control<QScrollBar>(r.w.get(), "hsbMain");
+        control<QWidget>(r.w.get(), "cmdLast")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(r.currentId(), 3); // the first paragraph of page 4
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(r.currentId(), 5);
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(r.currentId(), 3);
+        QCOMPARE(bar->value(), 4);
+    }
+
+    // Pages with a paragraph: 3, 4, 6, 10, 12, 13, 40, 94 (ID = page); the bodies of 3, 10 and
+    // 40 answer the query "*x*". After each move the thumb stands on the page shown, and the
+    // bar's right arrow goes on from there.
+    void thumbFollowsTheReader_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<qint64>("thumb");
+        QTest::addColumn<qint64>("afterRightArrow");
+        QTest::newRow("go to page") << "goto 12" << qint64(12) << qint64(13);
+        QTest::newRow("find") << "find Page 10" << qint64(10) << qint64(12);
+        QTest::newRow("bookmark") << "bookmark 6" << qint64(6) << qint64(10);
+        QTest::newRow("unquery") << "unquery" << qint64(3) << qint64(4);
+        QTest::newRow("screen page") << "pgdn" << qint64(6) << qint64(10);
+        QTest::newRow("a page with nothing: where the reader landed")
+            << "bar 7" << qint64(10) << qint64(12);
+    }
+    void thumbFollowsTheReader()
+    {
+        QFETCH(QString, action);
+        QFETCH(qint64, thumb);
+        QFETCH(qint64, afterRightArrow);
+        std::vector<BookRow> rows;
+        for (int page : {3, 4, 6, 10, 12, 13, 40, 94}) {
+            const bool x = page == 3 || page == 10 || page == 40;
+            rows.push_back(row(page, page, QString("Page %1 %2.").arg(page).arg(x ? "x" : "o")));
+        }
+        MainWindowFixture r;
+        gDisplay.ParagraphsPerPage = 2;
+        gBookmarkText[0] = "six";
+        gBookmarkSection[0] = " ";
+        gBookmarkPage[0] = "6";
+        gBookmarkID[0] = "6";
+        QVERIFY(r.open(rows, installAll, MainWindowFixture::When::BeforeLoad));
+        QVERIFY(r.activate());
+        auto* bar = control<QScrollBar>(r.w.get(), "hsbMain");
+        const QString argument = action.section(' ', 1);
+        if (action.startsWith("goto")) {
+            control<QAction>(r.w.get(), "mnuTools", 4)->trigger();
+            QWidget* g = topLevel<QWidget>("frmGoto");
+            QVERIFY(g);
+            auto* combo = control<QComboBox>(g, "cmbPage");
+            combo->lineEdit()->setText(argument);
+            control<QPushButton>(g, "cmdGoto", 0)->click();
+        } else if (action.startsWith("find")) {
+            control<QLineEdit>(r.w.get(), "txtFind")->setText(argument);
+            control<QPushButton>(r.w.get(), "cmdFind", 0)->click();
+        } else if (action.startsWith("bookmark")) {
+            control<QAction>(r.w.get(), "mnuBookMark", 3)->trigger();
+        } else if (action == "unquery") {
+            query(r, "*x*");
+            r.dat().MoveLast();
+            QCOMPARE(bar->value(), 40);
+            control<QPushButton>(r.w.get(), "cmdQuery", 1)->click();
+        } else if (action == "pgdn") {
+            control<QWidget>(r.w.get(), "txtMain")->setFocus();
+            QTest::keyClick(control<QWidget>(r.w.get(), "txtMain"), Qt::Key_PageDown);
+        } else if (action.startsWith("bar")) {
+            bar->setValue(argument.toInt());
+        }
+        QCOMPARE(pageOf(r), thumb);
+        QCOMPARE(bar->value(), thumb);
+        QVERIFY(!control<QWidget>(r.w.get(), "cmdLocate")->isVisible());
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(r.currentId(), afterRightArrow);
+        QCOMPARE(bar->value(), afterRightArrow);
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Reading)
+#include "tst_reading.moc"
