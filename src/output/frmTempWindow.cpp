@@ -26,6 +26,8 @@ frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent) : QDialog(parent),
     txtTempWindow->setObjectName(QStringLiteral("txtTempWindow"));
     txtTempWindow->setAccessibleName(tr("Page text"));
     txtTempWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the buttons; Ctrl+Tab types a tab (EditingKeys).
+    txtTempWindow->setTabChangesFocus(true);
     placeTwips(txtTempWindow, 0, 0, 7815, 4575);
     txtTempWindow->installEventFilter(this);
 

@@ -2,6 +2,7 @@
 
 #include "Backups.h"
 #include "DataControlBar.h"
+#include "EditingKeys.h"
 #include "FormSetup.h"
 #include "Globals.h"
 #include "Services.h"
@@ -38,6 +39,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCa
     m_datMain->setObjectName(QStringLiteral("datMain"));
     buildControls();
     buildMenus();
+    installEditingKeys();
     connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
     connect(m_datMain, &DataControl::noteNotSaved, this, &frmMain::datMain_NoteNotSaved);
 }
@@ -126,6 +128,8 @@ void frmMain::buildControls()
     m_txtNote->setObjectName(QStringLiteral("txtNote"));
     m_txtNote->setAccessibleName(tr("Your note"));
     m_txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on, as in every other box; Ctrl+Tab types a tab (EditingKeys).
+    m_txtNote->setTabChangesFocus(true);
     m_txtNote->setPlainText(QStringLiteral("Enter Your Note Here\n"));
     placeTwips(m_txtNote, 210, 945, 2850, 645);
     m_txtNote->installEventFilter(this);

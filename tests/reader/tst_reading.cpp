@@ -1,4 +1,5 @@
-// Reading by keyboard: screen pages and the scroll bar that follows the reader.
+// Reading by keyboard: screen pages, the scroll bar that follows the reader and the editing keys
+// of the boxes.
 #include "BookmarksInstall.h"
 #include "MainWindowFixture.h"
 #include "OutputInstall.h"
@@ -104,6 +105,27 @@ void typeNote(MainWindowFixture& r, const QString& text)
     auto* note = control<QPlainTextEdit>(r.w.get(), "txtNote");
     note->setPlainText(text);
     note->document()->setModified(true);
+}
+
+// Selects the first occurrence of word in the box.
+void selectWord(QWidget* box, const QString& word)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        line->setSelection(int(line->text().indexOf(word)), int(word.size()));
+        return;
+    }
+    auto* edit = qobject_cast<QPlainTextEdit*>(box);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(int(edit->toPlainText().indexOf(word)));
+    cursor.setPosition(cursor.position() + int(word.size()), QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+}
+
+QString boxText(QWidget* box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->text();
+    return qobject_cast<QPlainTextEdit*>(box)->toPlainText();
 }
 
 void installAll(MainForm& main)
@@ -363,6 +385,150 @@ private slots:
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(r.currentId(), afterRightArrow);
         QCOMPARE(bar->value(), afterRightArrow);
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+    }
+
+    // Ctrl+C and Ctrl+X belong to the box while it holds a selection, to Edit > Copy and
+    // File > Exit while it does not; Ctrl+A is always Add Bookmark.
+    void editingKeys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("note box, selection: Ctrl+C copies it")
+            << "txtNote" << int(Qt::Key_C) << true << "copied";
+        QTest::newRow("note box, selection: Ctrl+X cuts it")
+            << "txtNote" << int(Qt::Key_X) << true << "cut";
+        QTest::newRow("note box, nothing selected: Ctrl+C is Edit > Copy")
+            << "txtNote" << int(Qt::Key_C) << false << "copy message";
+        QTest::newRow("note box, nothing selected: Ctrl+X is File > Exit")
+            << "txtNote" << int(Qt::Key_X) << false << "exit";
+        QTest::newRow("note box, selection: Ctrl+A is Add Bookmark")
+            << "txtNote" << int(Qt::Key_A) << true << "bookmark";
+        QTest::newRow("find box, selection: Ctrl+C copies it")
+            << "txtFind" << int(Qt::Key_C) << true << "copied";
+        QTest::newRow("find box, selection: Ctrl+X cuts it")
+            << "txtFind" << int(Qt::Key_X) << true << "cut";
+        QTest::newRow("find box, nothing selected: Ctrl+X is File > Exit")
+            << "txtFind" << int(Qt::Key_X) << false << "exit";
+        QTest::newRow("page box, selection: Ctrl+C is Edit > Copy")
+            << "txtMain" << int(Qt::Key_C) << true << "copied by the menu";
+    }
+    void editingKeys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, selected);
+        QFETCH(QString, outcome);
+        MainWindowFixture r(tenRows(), installOutput);
+        QStringList bookmarkCalls;
+        r.w->setCommand(Command::BookMark, [&](int i) { bookmarkCalls << QString::number(i); });
+        QVERIFY(r.activate());
+        QWidget* box = control<QWidget>(r.w.get(), focus);
+        if (focus == "txtNote")
+            typeNote(r, "a word to keep");
+        else if (focus == "txtFind")
+            control<QLineEdit>(r.w.get(), focus)->setText("a word to keep");
+        box->setFocus();
+        const QString word = focus == "txtMain" ? "Paragraph 2" : "word";
+        if (selected)
+            selectWord(box, word);
+        const QString before = boxText(box);
+        QGuiApplication::clipboard()->setText("before");
+
+        QTest::keyClick(box, Qt::Key(key), Qt::ControlModifier);
+
+        const QStringList messages = r.fakes.messages.texts();
+        if (outcome == "exit") {
+            QVERIFY(!r.w->isVisible());
+            QCOMPARE(boxText(box), before);
+            QVERIFY(messages.isEmpty());
+            return;
+        }
+        QVERIFY(r.w->isVisible());
+        if (outcome == "copy message") {
+            QCOMPARE(messages, QStringList{"Please highlight some text first"});
+            QCOMPARE(boxText(box), before);
+        } else if (outcome == "bookmark") {
+            QCOMPARE(bookmarkCalls, QStringList{"0"});
+            QCOMPARE(boxText(box), before);
+            QVERIFY(messages.isEmpty());
+        } else if (outcome == "copied by the menu") {
+            QCOMPARE(r.fakes.clipboard.value, word);
+            QVERIFY(messages.isEmpty());
+        } else {
+            QCOMPARE(QGuiApplication::clipboard()->text(), word);
+            QCOMPARE(boxText(box), outcome == "cut" ? "a  to keep" : before);
+            QVERIFY(messages.isEmpty());
+            QCOMPARE(r.fakes.clipboard.sets, 0);
+        }
+        QVERIFY(outcome == "bookmark" || bookmarkCalls.isEmpty());
+    }
+
+    void cutNoteIsSaved()
+    {
+        MainWindowFixture r(tenRows());
+        QVERIFY(r.activate());
+        auto* note = control<QPlainTextEdit>(r.w.get(), "txtNote");
+        typeNote(r, "keep this, not that");
+        note->setFocus();
+        selectWord(note, ", not that");
+        QTest::keyClick(note, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(note, Qt::Key_PageDown); // the box's own key: no move
+        QCOMPARE(r.currentId(), 1);
+        control<QWidget>(r.w.get(), "txtMain")->setFocus();
+        QTest::keyClick(control<QWidget>(r.w.get(), "txtMain"), Qt::Key_PageDown);
+        QCOMPARE(r.currentId(), 4);
+        QCOMPARE(noteInFile(r.book, 1), QString("keep this"));
+    }
+
+    void tabLeavesTheNoteBox()
+    {
+        MainWindowFixture r(tenRows());
+        QVERIFY(r.activate());
+        auto* note = control<QPlainTextEdit>(r.w.get(), "txtNote");
+        typeNote(r, "ab");
+        note->setFocus();
+        note->moveCursor(QTextCursor::End);
+        QTest::keyClick(note, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>(r.w.get(), "txtFind"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), note);
+        QTest::keyClick(note, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>(r.w.get(), "txtMain"));
+        QCOMPARE(r.w->noteText(), QString("ab"));
+        note->setFocus();
+        QTest::keyClick(note, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), note);
+        QCOMPARE(r.w->noteText(), QString("ab\t"));
+    }
+
+    void temporaryWindowKeys()
+    {
+        MainWindowFixture r(tenRows(), installOutput);
+        QVERIFY(r.activate());
+        control<QAction>(r.w.get(), "mnuView", 0)->trigger();
+        QWidget* temp = topLevel<QWidget>("frmTempWindow");
+        QVERIFY(temp && activateAndWait(temp));
+        // The window system reports the activation before the application takes it in.
+        QTRY_COMPARE(QApplication::activeWindow(), temp);
+        auto* box = control<QPlainTextEdit>(temp, "txtTempWindow");
+        box->setFocus();
+        selectWord(box, "Paragraph 2");
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("Paragraph 2"));
+        selectWord(box, "odd");
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("odd"));
+        QVERIFY(box->toPlainText().startsWith("Paragraph 1 .\n"));
+        box->moveCursor(QTextCursor::Start);
+        QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(box->toPlainText().startsWith("\tParagraph 1 .\n"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != box);
+        QVERIFY(temp->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(r.w->isVisible());
         QVERIFY(r.fakes.messages.shown.isEmpty());
     }
 };
