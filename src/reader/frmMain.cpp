@@ -6,6 +6,7 @@
 #include "FormSetup.h"
 #include "Globals.h"
 #include "Services.h"
+#include "Session.h"
 #include "Settings.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -316,6 +317,9 @@ bool frmMain::openBook()
                  ? QStringLiteral("The last backup of your book is %1.").arg(*backup)
                  : QStringLiteral("There is no backup of your book in %1.").arg(backupFolder())));
     }
+    // Back where the reader stopped; a paragraph that is gone leaves the first page.
+    if (const std::optional<qint64> place = loadLastId(settingsStore()))
+        m_datMain->setBookmark({*place, true});
     return true;
 }
 
@@ -385,7 +389,8 @@ void frmMain::closeEvent(QCloseEvent* event)
         }
     }
     m_closing = true;
-    if (!SaveSettings())
+    const bool placeSaved = !m_bookPlace || saveLastId(settingsStore(), m_bookPlace);
+    if (!SaveSettings() || !placeSaved)
         messages().exclamation(QStringLiteral("Your settings could not be saved to %1.")
                                    .arg(settingsStore().fileName()) +
                                kCrLf + kCrLf +

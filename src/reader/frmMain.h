@@ -8,6 +8,7 @@
 #include <QMap>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -139,6 +140,8 @@ private:
     // The page shown: its first row and how many paragraphs it holds.
     RowBookmark m_pageFirst;
     int m_pageLength = 0;
+    // The first paragraph of the last page shown of the whole book (not of a query).
+    std::optional<qint64> m_bookPlace;
     bool m_closing = false;
     bool m_destroying = false;
 };

@@ -79,6 +79,8 @@ void frmMain::DisplayPage()
     SetPageCaption(firstPage, QString::number(lastPage));
     m_pageFirst = first;
     m_pageLength = shown;
+    if (dat.recordSource().isTable())
+        m_bookPlace = first.id;
     // The thumb shows the page being read, so that the bar's next step starts from it; setting
     // it is no page move of its own.
     if (!hsbMain->isSliderDown()) {

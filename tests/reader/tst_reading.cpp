@@ -1,9 +1,10 @@
-// Reading by keyboard: screen pages, the scroll bar that follows the reader and the editing keys
-// of the boxes.
+// Reading by keyboard: screen pages, the scroll bar that follows the reader, the editing keys
+// of the boxes, and the place kept from one start to the next.
 #include "BookmarksInstall.h"
 #include "MainWindowFixture.h"
 #include "OutputInstall.h"
 #include "SearchInstall.h"
+#include "Session.h"
 #include "Settings.h"
 
 #include <QAction>
@@ -529,6 +530,75 @@ private slots:
         QVERIFY(QApplication::focusWidget() != box);
         QVERIFY(temp->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(r.w->isVisible());
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+    }
+
+    void placeRemembered_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<qint64>("remembered");
+        QTest::newRow("the first page") << "" << qint64(1);
+        QTest::newRow("two pages on") << "pgdn pgdn" << qint64(7);
+        QTest::newRow("under a query: the place before it") << "pgdn query pgdn" << qint64(4);
+        QTest::newRow("after UnQuery: the page read since")
+            << "pgdn query pgdn unquery pgdn" << qint64(4);
+    }
+    void placeRemembered()
+    {
+        QFETCH(QString, steps);
+        QFETCH(qint64, remembered);
+        MainWindowFixture r(tenRows(), installSearch);
+        QVERIFY(r.activate());
+        QWidget* page = control<QWidget>(r.w.get(), "txtMain");
+        for (const QString& step : steps.split(' ', Qt::SkipEmptyParts)) {
+            if (step == "pgdn") {
+                page->setFocus();
+                QTest::keyClick(page, Qt::Key_PageDown);
+            } else if (step == "query") {
+                query(r, "*odd*");
+            } else {
+                control<QPushButton>(r.w.get(), "cmdQuery", 1)->click();
+            }
+        }
+        QVERIFY(r.w->close());
+        QSettings saved(settingsStore().fileName(), QSettings::IniFormat);
+        QCOMPARE(saved.value("Session/LastID").toString(), QString::number(remembered));
+        saved.beginGroup("Settings");
+        QCOMPARE(saved.childKeys().size(), 50);
+        QVERIFY(!saved.childKeys().contains("LastID", Qt::CaseInsensitive));
+    }
+
+    void placeRestored_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored"); // empty: no key
+        QTest::addColumn<qint64>("shown");
+        QTest::newRow("the remembered paragraph") << "LastID"
+                                                  << "7" << qint64(7);
+        QTest::newRow("key in another case") << "lastid"
+                                             << "5" << qint64(5);
+        QTest::newRow("a row that is gone: the first page") << "LastID"
+                                                            << "99" << qint64(1);
+        QTest::newRow("no number: the first page") << "LastID"
+                                                   << "seven" << qint64(1);
+        QTest::newRow("no key: the first page") << "LastID"
+                                                << "" << qint64(1);
+    }
+    void placeRestored()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(qint64, shown);
+        MainWindowFixture r;
+        if (!stored.isEmpty()) {
+            QSettings file(settingsStore().fileName(), QSettings::IniFormat);
+            file.setValue("Session/" + key, stored);
+        }
+        QVERIFY(r.open(tenRows()));
+        QCOMPARE(r.currentId(), shown);
+        const QList<qint64> ids = r.ids();
+        QCOMPARE(r.page(), pageFrom(ids, ids.indexOf(shown)));
+        QCOMPARE(control<QScrollBar>(r.w.get(), "hsbMain")->value(), pageOf(r));
         QVERIFY(r.fakes.messages.shown.isEmpty());
     }
 };

@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "BookTable.h"
+#include "Session.h"
+#include "Settings.h"
 #include "TextBox.h"
 
 #include <QDir>
@@ -51,6 +53,9 @@ MainWindowFixture::MainWindowFixture()
     temporaryHome();
     resetGlobals();
     BuildFixedTables();
+    // A window that an earlier test closed left its place behind; each window opens on the first
+    // page unless its test says otherwise.
+    saveLastId(settingsStore(), std::nullopt);
     book = dir.filePath(QStringLiteral("velmor.mdb"));
 }
 
