@@ -53,8 +53,12 @@ expected="Velmora - Section: Top  p.3"
 [ "$title" = "$expected" ] || fail "title '$title', expected '$expected'"
 
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-xdotool key --window "$window" ctrl+x
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+# A key that comes before the program has taken in its activation is no shortcut yet: send it
+# again while the program runs.
+for _ in $(seq 5); do
+    xdotool key --window "$window" ctrl+x 2>/dev/null
+    for _ in $(seq 20); do kill -0 "$app" 2>/dev/null || break 2; sleep 0.1; done
+done
 kill -0 "$app" 2>/dev/null && fail "still running after Ctrl+X"
 wait "$app"
 status=$?
