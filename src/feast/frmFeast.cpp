@@ -212,7 +212,13 @@ void frmFeast::cmdNext_Click(int index)
     case 0:
         gCommunityName = communityText();
         settingsStore().setValue(QStringLiteral("Communityname"), gCommunityName);
-        settingsStore().sync();
+        // The wizard goes on with the name either way; only keeping it for next time failed.
+        if (!settingsStore().sync())
+            messages().exclamation(
+                QStringLiteral("The community name could not be saved to %1.")
+                    .arg(settingsStore().fileName()) +
+                kCrLf + kCrLf +
+                QStringLiteral("It is used for this Feast, but will be lost when Velmora ends."));
         CurrentStep = 2;
         ShowStep();
         break;

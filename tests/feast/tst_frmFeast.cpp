@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -586,6 +587,28 @@ private Q_SLOTS:
         QCOMPARE(dat.Fields(QStringLiteral("ID")), id);
         QCOMPARE(s.w->caption(), caption);
         QCOMPARE(s.w->pageText(), page);
+    }
+
+    // Last: QSettings stays in error once a write failed, so no case may follow this one.
+    void communityName_unsavedIsReported()
+    {
+        MainWindowFixture s(lightRows(3), installFeast);
+        QVERIFY(s.opened);
+        frmFeast* w = openFeast(s);
+        // A folder where the settings file should be makes the write fail, even for root.
+        const QString ini = settingsStore().fileName();
+        QFile::remove(ini);
+        QVERIFY(QDir().mkpath(ini));
+        control<QPlainTextEdit>(w, "txtCommunityName")->setPlainText(QStringLiteral("Riverside"));
+        QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
+        QDir(ini).removeRecursively();
+        QCOMPARE(w->CurrentStep, 2);
+        QCOMPARE(gCommunityName, QStringLiteral("Riverside"));
+        const QStringList said = s.fakes.messages.texts();
+        QVERIFY2(said.size() == 1 &&
+                     said[0].startsWith(
+                         QStringLiteral("The community name could not be saved to ") + ini),
+                 qPrintable(said.join(QLatin1Char('|'))));
     }
 };
 
