@@ -1,5 +1,7 @@
 #include "BookTable.h"
 
+#include "TextScan.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -9,7 +11,6 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
 #include <map>
 
 namespace velmora
@@ -301,48 +302,12 @@ int BookTable::rowOfOffset(size_t offset) const
     return int(std::upper_bound(m_start.begin(), m_start.end(), offset) - m_start.begin()) - 1;
 }
 
-namespace
-{
-// memmem, faster for the needles a reader types: 16 places at a time are tested for the
-// needle's first and last byte, and only those places are compared in full.
-const char* findBytes(const char* hay, size_t n, std::string_view needle)
-{
-    const size_t k = needle.size();
-    if (k == 0)
-        return hay;
-    if (k > n)
-        return nullptr;
-    if (k == 1)
-        return static_cast<const char*>(memchr(hay, needle[0], n));
-    const __m128i first = _mm_set1_epi8(needle.front());
-    const __m128i last = _mm_set1_epi8(needle.back());
-    size_t i = 0;
-    for (; i + k - 1 + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + k - 1));
-        unsigned mask = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        while (mask) {
-            const int bit = __builtin_ctz(mask);
-            if (memcmp(hay + i + size_t(bit) + 1, needle.data() + 1, k - 2) == 0)
-                return hay + i + size_t(bit);
-            mask &= mask - 1;
-        }
-    }
-    return static_cast<const char*>(memmem(hay + i, n - i, needle.data(), k));
-}
-} // namespace
-
 int BookTable::nextContaining(std::string_view probe, int from) const
 {
     if (from >= size())
         return size();
-    if (probe.empty())
-        return from;
-    const char* base = m_folded.data();
-    const size_t begin = m_start[size_t(from)];
-    const char* hit = findBytes(base + begin, m_folded.size() - begin, probe);
-    return hit ? rowOfOffset(size_t(hit - base)) : size();
+    const size_t hit = scan::forward(m_folded, m_start[size_t(from)], probe);
+    return hit == scan::npos ? size() : rowOfOffset(hit);
 }
 
 int BookTable::previousContaining(std::string_view probe, int before) const
@@ -351,30 +316,101 @@ int BookTable::previousContaining(std::string_view probe, int before) const
         return -1;
     if (probe.empty())
         return before - 1;
-    // Scan forward in blocks from the end, so that a common word costs one block, a rare one
-    // one pass over the text.
-    constexpr size_t kBlock = 1 << 16;
-    const char* base = m_folded.data();
-    size_t high = m_start[size_t(before)];
-    while (high > 0) {
-        const size_t low = high > kBlock ? high - kBlock : 0;
-        const char* last = nullptr;
-        const char* from = base + low;
-        while (true) {
-            const size_t left = size_t(base + high - from);
-            const char* hit = findBytes(from, left, probe);
-            if (!hit)
-                break;
-            last = hit;
-            from = last + 1;
+    const size_t hit = scan::backward(m_folded, m_start[size_t(before)], probe);
+    return hit == scan::npos ? -1 : rowOfOffset(hit);
+}
+
+std::vector<std::uint32_t> BookTable::termMasks(const QList<QueryTerm>& terms) const
+{
+    // Each term's longest fixed piece goes into one pass over the text; a term that is more
+    // than "*piece*" is then checked in full on the rows that hold its piece.
+    std::vector<LikePattern> patterns;
+    std::vector<std::string> probes;
+    std::vector<int> probeOf;
+    for (const QueryTerm& term : terms) {
+        patterns.emplace_back(term.pattern);
+        const std::string probe(patterns.back().probe());
+        int k = -1;
+        if (!probe.empty()) {
+            k = int(std::find(probes.begin(), probes.end(), probe) - probes.begin());
+            if (k == int(probes.size()))
+                probes.push_back(probe);
         }
-        if (last)
-            return rowOfOffset(size_t(last - base));
-        if (low == 0)
-            break;
-        high = low + probe.size() - 1;
+        probeOf.push_back(k);
     }
-    return -1;
+    std::vector<std::uint32_t> masks = scan::rowsHolding(m_folded, m_start, probes);
+    // From the pieces a row holds to the terms it may match, by a table of the eight pieces
+    // that nearly every query has at most, or term by term beyond that.
+    auto termsOf = [&](std::uint32_t held) {
+        std::uint32_t out = 0;
+        for (size_t t = 0; t < patterns.size(); ++t) {
+            const int k = probeOf[t];
+            if (k < 0 || (held >> k) & 1u)
+                out |= 1u << t;
+        }
+        return out;
+    };
+    if (probes.size() <= 8) {
+        std::uint32_t table[256];
+        for (std::uint32_t held = 0; held < 256; ++held)
+            table[held] = termsOf(held);
+        for (std::uint32_t& mask : masks)
+            mask = table[mask & 0xff];
+    } else {
+        for (std::uint32_t& mask : masks)
+            mask = termsOf(mask);
+    }
+    for (size_t t = 0; t < patterns.size(); ++t) {
+        const bool exact = patterns[t].isContains() || (probeOf[t] < 0 && patterns[t].matchesAll());
+        if (exact)
+            continue;
+        const std::uint32_t bit = 1u << t;
+        for (size_t r = 0; r < masks.size(); ++r) {
+            if ((masks[r] & bit) && !patterns[t].matches(foldedBody(int(r))))
+                masks[r] &= ~bit;
+        }
+    }
+    return masks;
+}
+
+QueryCount BookTable::count(const RecordSource& source) const
+{
+    QueryCount out;
+    if (source.isTable()) {
+        out.rows = size();
+        return out;
+    }
+    const QList<QueryTerm>& terms = source.terms();
+    if (terms.size() > 32) {
+        out.rows = int(select(source).size());
+        return out;
+    }
+    const std::vector<std::uint32_t> masks = termMasks(terms);
+    const std::vector<std::uint32_t> groups = andGroups(terms);
+    out.perTerm.assign(size_t(terms.size()), 0);
+    for (std::uint32_t mask : masks) {
+        for (std::uint32_t group : groups) {
+            if ((mask & group) == group) {
+                ++out.rows;
+                break;
+            }
+        }
+        for (size_t t = 0; t < out.perTerm.size(); ++t)
+            out.perTerm[t] += int((mask >> t) & 1u);
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> BookTable::andGroups(const QList<QueryTerm>& terms)
+{
+    // OR of AND groups: AND binds tighter.
+    std::vector<std::uint32_t> groups;
+    for (qsizetype t = 0; t < terms.size(); ++t) {
+        if (groups.empty() || terms[t].join == QueryTerm::Join::Or)
+            groups.push_back(0);
+        groups.back() |= 1u << t;
+    }
+    return groups;
 }
 
 std::vector<int> BookTable::select(const RecordSource& source) const
@@ -386,33 +422,34 @@ std::vector<int> BookTable::select(const RecordSource& source) const
             rows[i] = int(i);
         return rows;
     }
-    // OR of AND groups: AND binds tighter. Each group scans the text once for its longest
-    // fixed piece and checks its other terms only on the rows that hold it.
-    std::vector<std::vector<RowMatcher>> groups;
-    for (const QueryTerm& term : source.terms()) {
-        if (groups.empty() || term.join == QueryTerm::Join::Or)
-            groups.emplace_back();
-        groups.back().emplace_back(*this, Criterion::like(Column::Body, term.pattern));
-    }
-    std::vector<char> result(m_rows.size(), 0);
-    for (std::vector<RowMatcher>& group : groups) {
-        std::stable_sort(group.begin(), group.end(), [](const RowMatcher& a, const RowMatcher& b) {
-            return a.probeLength() > b.probeLength();
-        });
-        const RowMatcher& scanner = group.front();
-        for (int r = scanner.nextCandidate(0); r < size(); r = scanner.nextCandidate(r + 1)) {
-            if (result[size_t(r)])
-                continue;
-            bool all = true;
-            for (const RowMatcher& m : group)
-                all = all && m.matches(r);
-            if (all)
-                result[size_t(r)] = 1;
+    if (source.terms().size() > 32) {
+        // Beyond what one mask holds: term by term, row by row.
+        std::vector<std::vector<RowMatcher>> groups;
+        for (const QueryTerm& term : source.terms()) {
+            if (groups.empty() || term.join == QueryTerm::Join::Or)
+                groups.emplace_back();
+            groups.back().emplace_back(*this, Criterion::like(Column::Body, term.pattern));
         }
+        for (int r = 0; r < size(); ++r) {
+            for (const std::vector<RowMatcher>& group : groups) {
+                if (std::all_of(group.begin(), group.end(),
+                                [r](const RowMatcher& m) { return m.matches(r); })) {
+                    rows.push_back(r);
+                    break;
+                }
+            }
+        }
+        return rows;
     }
-    for (size_t i = 0; i < result.size(); ++i) {
-        if (result[i])
-            rows.push_back(int(i));
+    const std::vector<std::uint32_t> masks = termMasks(source.terms());
+    const std::vector<std::uint32_t> groups = andGroups(source.terms());
+    for (size_t r = 0; r < masks.size(); ++r) {
+        for (std::uint32_t group : groups) {
+            if ((masks[r] & group) == group) {
+                rows.push_back(int(r));
+                break;
+            }
+        }
     }
     return rows;
 }

@@ -3,6 +3,7 @@
 #include "Criterion.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,13 @@ public:
     bool matches(std::string_view folded) const;
     // The longest fixed piece, which every matching text contains.
     std::string_view probe() const { return m_probe; }
+    // "*piece*": a text matches exactly when it holds the probe.
+    bool isContains() const
+    {
+        return m_hasWildcard && !m_anchorStart && !m_anchorEnd && m_segments.size() == 1;
+    }
+    // Asterisks alone.
+    bool matchesAll() const { return m_hasWildcard && m_segments.empty(); }
 
 private:
     std::vector<std::string> m_segments;
@@ -39,6 +47,11 @@ private:
 };
 
 std::string foldForMatch(const QString& text);
+
+struct QueryCount {
+    int rows = 0;
+    std::vector<int> perTerm;
+};
 
 // The rows of tblMain of one book file, held in memory in ascending ID with their bodies also
 // case-folded into one buffer, so that a find is one memory scan rather than a query per call.
@@ -72,6 +85,9 @@ public:
 
     // All rows (by index) that a query yields, ascending.
     std::vector<int> select(const RecordSource& source) const;
+    // How many rows a query yields and how many each of its terms alone finds (the latter for
+    // queries of up to 32 terms), from the same pass over the text as select().
+    QueryCount count(const RecordSource& source) const;
 
     // Finds in table order for a compiled criterion; see RowMatcher.
     int rowOfOffset(size_t offset) const;
@@ -80,6 +96,9 @@ public:
 
 private:
     BookTable() = default;
+    // Bit t of a row's mask: the row matches terms[t] (at most 32 terms).
+    std::vector<std::uint32_t> termMasks(const QList<QueryTerm>& terms) const;
+    static std::vector<std::uint32_t> andGroups(const QList<QueryTerm>& terms);
     QString m_path;
     QString m_connection;
     std::vector<BookRow> m_rows;

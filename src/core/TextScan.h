@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::scan
+{
+
+constexpr size_t npos = std::string_view::npos;
+
+// The first place at or after `from` where needle begins in text, or npos.
+size_t forward(std::string_view text, size_t from, std::string_view needle);
+// The last place where needle lies wholly before `end` in text, or npos.
+size_t backward(std::string_view text, size_t end, std::string_view needle);
+
+// The rows of a text that holds them one after another, each ending in '\0' (starts holds one
+// offset per row and the text's length last). For every row, bit k is set when the row holds
+// needles[k]; needles are not empty and hold no '\0'. One pass over the text for up to eight
+// needles, one more for each further eight (at most 32).
+std::vector<std::uint32_t> rowsHolding(std::string_view text, std::span<const size_t> starts,
+                                       std::span<const std::string> needles);
+
+// Whether this processor runs the wide scans (else the plain SSE2 ones serve).
+bool wideScans();
+
+} // namespace velmora::scan
