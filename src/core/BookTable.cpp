@@ -320,6 +320,22 @@ int BookTable::previousContaining(std::string_view probe, int before) const
     return hit == scan::npos ? -1 : rowOfOffset(hit);
 }
 
+int BookTable::nextHoldingWord(std::string_view word, int from) const
+{
+    if (from >= size() || word.empty())
+        return size();
+    const size_t hit = scan::forwardWord(m_folded, m_start[size_t(from)], word);
+    return hit == scan::npos ? size() : rowOfOffset(hit);
+}
+
+int BookTable::previousHoldingWord(std::string_view word, int before) const
+{
+    if (before <= 0 || word.empty())
+        return -1;
+    const size_t hit = scan::backwardWord(m_folded, m_start[size_t(before)], word);
+    return hit == scan::npos ? -1 : rowOfOffset(hit);
+}
+
 std::vector<std::uint32_t> BookTable::termMasks(const QList<QueryTerm>& terms) const
 {
     // Each term's longest fixed piece goes into one pass over the text; a term that is more
@@ -459,6 +475,8 @@ RowMatcher::RowMatcher(const BookTable& table, const Criterion& criterion)
 {
     if (criterion.kind() == Criterion::Kind::Like)
         m_pattern.emplace(criterion.text());
+    else if (criterion.kind() == Criterion::Kind::Word)
+        m_word = foldForMatch(criterion.text());
 }
 
 bool RowMatcher::matches(int index) const
@@ -472,6 +490,8 @@ bool RowMatcher::matches(int index) const
         return m_pattern ? m_pattern->matches(QString::number(row.page).toStdString())
                          : double(row.page) == m_criterion.number();
     case Column::Body:
+        if (m_criterion.kind() == Criterion::Kind::Word)
+            return scan::forwardWord(m_table->foldedBody(index), 0, m_word) != scan::npos;
         return m_pattern ? m_pattern->matches(m_table->foldedBody(index))
                          : row.body.compare(m_criterion.text(), Qt::CaseInsensitive) == 0;
     case Column::Note:
@@ -490,11 +510,13 @@ bool RowMatcher::matches(int index) const
 
 size_t RowMatcher::probeLength() const
 {
-    return m_pattern ? m_pattern->probe().size() : 0;
+    return m_pattern ? m_pattern->probe().size() : m_word.size();
 }
 
 int RowMatcher::nextCandidate(int from) const
 {
+    if (m_criterion.kind() == Criterion::Kind::Word)
+        return m_table->nextHoldingWord(m_word, from);
     if (m_pattern && m_criterion.column() == Column::Body)
         return m_table->nextContaining(m_pattern->probe(), from);
     return std::min(from, m_table->size());
@@ -502,6 +524,8 @@ int RowMatcher::nextCandidate(int from) const
 
 int RowMatcher::previousCandidate(int before) const
 {
+    if (m_criterion.kind() == Criterion::Kind::Word)
+        return m_table->previousHoldingWord(m_word, before);
     if (m_pattern && m_criterion.column() == Column::Body)
         return m_table->previousContaining(m_pattern->probe(), before);
     return std::max(before - 1, -1);

@@ -93,6 +93,9 @@ public:
     int rowOfOffset(size_t offset) const;
     int nextContaining(std::string_view probe, int from) const;
     int previousContaining(std::string_view probe, int before) const;
+    // The same for a folded word standing as a whole word (see scan::isWholeWord).
+    int nextHoldingWord(std::string_view word, int from) const;
+    int previousHoldingWord(std::string_view word, int before) const;
 
 private:
     BookTable() = default;
@@ -126,6 +129,7 @@ private:
     const BookTable* m_table;
     Criterion m_criterion;
     std::optional<LikePattern> m_pattern;
+    std::string m_word; // folded, for a whole-word criterion
 };
 
 } // namespace velmora

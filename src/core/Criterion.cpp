@@ -71,6 +71,11 @@ Criterion Criterion::noteContains(const QString& text)
     return like(Column::Note, QLatin1Char('*') + text + QLatin1Char('*'));
 }
 
+Criterion Criterion::bodyWord(const QString& text)
+{
+    return Criterion(Column::Body, Kind::Word, 0, text);
+}
+
 Criterion Criterion::like(Column column, const QString& pattern)
 {
     return Criterion(column, Kind::Like, 0, pattern);
@@ -90,7 +95,9 @@ QString Criterion::toString() const
     default:
         break;
     }
-    return columnName(m_column) + QStringLiteral(" LIKE ") + quoteLiteral(m_text);
+    return columnName(m_column) +
+           (m_kind == Kind::Word ? QStringLiteral(" WORD ") : QStringLiteral(" LIKE ")) +
+           quoteLiteral(m_text);
 }
 
 std::optional<Criterion> Criterion::parse(const QString& text, QString* error)
@@ -98,7 +105,7 @@ std::optional<Criterion> Criterion::parse(const QString& text, QString* error)
     static const QRegularExpression numberForm(
         QStringLiteral(R"(^\s*(\w+)\s*=\s*([-+]?\d+(?:\.\d+)?)\s*$)"));
     static const QRegularExpression textForm(
-        QStringLiteral(R"(^\s*(\w+)\s*(=|LIKE)\s*'((?:[^']|'')*)'\s*$)"),
+        QStringLiteral(R"(^\s*(\w+)\s*(=|LIKE|WORD)\s*'((?:[^']|'')*)'\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     auto fail = [&](const QString& why) -> std::optional<Criterion> {
         if (error)
@@ -124,6 +131,10 @@ std::optional<Criterion> Criterion::parse(const QString& text, QString* error)
             return column == Column::Roman
                        ? std::optional(romanEquals(value))
                        : fail(QStringLiteral("only roman compares with a label: ") + text);
+        if (m.captured(2).compare(QLatin1String("WORD"), Qt::CaseInsensitive) == 0)
+            return column == Column::Body
+                       ? std::optional(bodyWord(value))
+                       : fail(QStringLiteral("only body is searched by whole words: ") + text);
         return like(*column, value);
     }
     return fail(QStringLiteral("not a criterion: ") + text);

@@ -18,7 +18,7 @@ QString columnName(Column column);
 class Criterion
 {
 public:
-    enum class Kind { Equals, Like };
+    enum class Kind { Equals, Like, Word };
 
     static Criterion pageEquals(double page);
     static Criterion idEquals(qint64 id);
@@ -26,6 +26,9 @@ public:
     // The search text between two asterisks: a row matches when its column contains it.
     static Criterion bodyContains(const QString& text);
     static Criterion noteContains(const QString& text);
+    // A row matches when its body holds text as a whole word: no letter or digit right before
+    // or after it (see scan::isWholeWord). Text form "body WORD 'light'".
+    static Criterion bodyWord(const QString& text);
     static Criterion like(Column column, const QString& pattern);
 
     // Reads the text forms toString() prints, e.g. "page = 12", "id =5", "ROMAN = 'Top'",
@@ -37,7 +40,7 @@ public:
     Column column() const { return m_column; }
     Kind kind() const { return m_kind; }
     double number() const { return m_number; }
-    // The label for an equality on roman, the LIKE pattern otherwise.
+    // The label for an equality on roman, the word, or the LIKE pattern.
     const QString& text() const { return m_text; }
 
 private:

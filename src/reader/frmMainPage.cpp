@@ -3,10 +3,12 @@
 #include "Globals.h"
 #include "Services.h"
 #include "TextBox.h"
+#include "TextScan.h"
 #include "frmMain.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -92,7 +94,9 @@ void frmMain::DisplayPage()
 
     const QString find = m_txtFind->text();
     if (find.size() > 1) {
-        const int p = m_txtMain->toPlainText().indexOf(find, 0, Qt::CaseInsensitive);
+        const QString page = m_txtMain->toPlainText();
+        const int p = int(m_optFind[0]->isChecked() ? scan::indexOfWord(page, find)
+                                                    : page.indexOf(find, 0, Qt::CaseInsensitive));
         if (p > 0) {
             m_txtMain->setFocus();
             selectText(m_txtMain, p, int(find.size()));

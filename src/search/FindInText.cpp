@@ -5,6 +5,7 @@
 #include "SearchInstall.h"
 #include "Services.h"
 #include "TextBox.h"
+#include "TextScan.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,24 +21,34 @@ FindInText::FindInText(MainForm& main, QObject* parent)
     m_findBox->installEventFilter(this);
 }
 
+namespace
+{
+// The first occurrence of text in shown at or after from, by the mode chosen, or -1.
+qsizetype occurrence(const QString& shown, const QString& text, qsizetype from, bool wholeWord)
+{
+    return wholeWord ? scan::indexOfWord(shown, text, from)
+                     : shown.indexOf(text, from, Qt::CaseInsensitive);
+}
+} // namespace
+
 void FindInText::cmdFind_Click(int index)
 {
     QLineEdit* box = m_main.txtFind();
-    QString text = trimBlanks(box->text());
+    const QString text = trimBlanks(box->text());
     box->setText(text);
-    if (m_main.optFind(0)->isChecked()) {
-        text = QLatin1Char(' ') + text + QLatin1Char(' ');
-        box->setText(text);
-    }
-    if (trimBlanks(text).isEmpty()) {
+    if (text.isEmpty()) {
         messages().information(QStringLiteral("Please enter some text to first look for."));
         return;
     }
+    // A whole word is told by what stands beside it, not by blanks added around it: a word
+    // first or last in its paragraph or before a punctuation mark counts too.
+    const bool wholeWord = m_main.optFind(0)->isChecked();
     DataControl& dat = m_main.datMain();
     const RowBookmark mark = dat.Bookmark();
     QPlainTextEdit* page = m_main.txtMain();
     page->setFocus();
-    const Criterion criterion = Criterion::bodyContains(text);
+    const Criterion criterion =
+        wholeWord ? Criterion::bodyWord(text) : Criterion::bodyContains(text);
     switch (index) {
     case 0:
         if (FindNextOnPage(text))
@@ -60,10 +71,10 @@ void FindInText::cmdFind_Click(int index)
             QStringLiteral("There were no more paragraphs found containing your search text."));
         return;
     }
-    const int p = int(page->toPlainText().indexOf(text, 0, Qt::CaseInsensitive));
+    const qsizetype p = occurrence(page->toPlainText(), text, 0, wholeWord);
     if (p > 0) {
         page->setFocus();
-        selectText(page, p, int(text.size()));
+        selectText(page, int(p), int(text.size()));
     }
 }
 
@@ -78,10 +89,10 @@ bool FindInText::FindNextOnPage(const QString& text)
     const QString shown = page->toPlainText();
     if (from >= shown.size())
         return false;
-    const int p = int(shown.indexOf(text, from, Qt::CaseInsensitive));
+    const qsizetype p = occurrence(shown, text, from, m_main.optFind(0)->isChecked());
     if (p <= 0)
         return false;
-    selectText(page, p, int(text.size()));
+    selectText(page, int(p), int(text.size()));
     page->setFocus();
     return true;
 }

@@ -1,6 +1,7 @@
 // The in-memory scan that finds and queries use, checked against a plain search.
 #include "BookFixtures.h"
 #include "BookTable.h"
+#include "TextScan.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -15,6 +16,9 @@ private Q_SLOTS:
     void scanAgreesWithPlainSearch();
     void queryPrecedence_data();
     void queryPrecedence();
+    void queryAgreesWithTermByTerm();
+    void wholeWord_data();
+    void wholeWord();
 };
 
 // Short alphabets make many near misses and hits at block edges and at the very end.
@@ -100,6 +104,149 @@ void tst_BookTable::queryPrecedence()
     for (int index : table->select(RecordSource::bodyQuery(terms)))
         found << table->row(index).id;
     QCOMPARE(found, ids);
+}
+
+namespace
+{
+QList<QueryTerm> termsOf(const QStringList& patterns)
+{
+    QList<QueryTerm> terms;
+    for (const QString& p : patterns) {
+        // "|" before a pattern joins it by OR, AND otherwise.
+        const bool isOr = p.startsWith(QLatin1Char('|'));
+        terms.append({terms.isEmpty() ? QueryTerm::Join::None
+                      : isOr          ? QueryTerm::Join::Or
+                                      : QueryTerm::Join::And,
+                      isOr ? p.mid(1) : p});
+    }
+    return terms;
+}
+} // namespace
+
+// The one-pass marking of every term (eight at a time, in buckets) against each term matched
+// alone on each row; short alphabets put hits at block and row edges.
+void tst_BookTable::queryAgreesWithTermByTerm()
+{
+    QTemporaryDir dir;
+    QRandomGenerator random(11);
+    std::vector<BookRow> rows;
+    for (int i = 1; i <= 400; ++i) {
+        QString body;
+        const int length = int(random.bounded(0, 120));
+        for (int c = 0; c < length; ++c)
+            body += QChar(u"abcAB \u00e9"[random.bounded(7)]);
+        rows.push_back(test::row(i, 3, body));
+    }
+    const QString path = dir.filePath(QStringLiteral("velmor.mdb"));
+    test::makeBook(path, rows);
+    auto table = BookTable::open(path, nullptr);
+    QVERIFY(table);
+    const QList<QStringList> queries = {
+        {"*ab*"},
+        {"*a*", "*bb*"},
+        {"*abc*", "|*cab*", "*b \u00e9*", "|*ca*", "*aa*", "|*cc*", "*bab*"},
+        {"*ab*", "*AB*", "|*ab*"},  // one piece for three terms
+        {"*a*b*", "|*c*", "*c*a*"}, // more than one piece
+        {"*", "*ba*"},              // a term without a piece
+        {"*aaa*", "|*bbb*", "|*ccc*", "|*abc*", "|*bca*", "|*cab*", "|*acb*", "|*bac*", "|*cba*",
+         "|*\u00e9\u00e9*"}, // beyond one bucket of eight
+        {"*zz*", "|*\u00e9a*"},
+    };
+    for (const QStringList& patterns : queries) {
+        const QList<QueryTerm> terms = termsOf(patterns);
+        std::vector<LikePattern> compiled;
+        for (const QueryTerm& t : terms)
+            compiled.emplace_back(t.pattern);
+        std::vector<int> expected;
+        std::vector<int> perTerm(size_t(terms.size()), 0);
+        for (int r = 0; r < table->size(); ++r) {
+            bool any = false, group = true;
+            for (qsizetype t = 0; t < terms.size(); ++t) {
+                const bool hit = compiled[size_t(t)].matches(table->foldedBody(r));
+                perTerm[size_t(t)] += hit;
+                if (terms[t].join == QueryTerm::Join::Or) {
+                    any = any || group;
+                    group = true;
+                }
+                group = group && hit;
+            }
+            if (any || group)
+                expected.push_back(r);
+        }
+        const RecordSource source = RecordSource::bodyQuery(terms);
+        const QString what = patterns.join(QLatin1Char(' '));
+        QVERIFY2(table->select(source) == expected, qPrintable(what));
+        const QueryCount count = table->count(source);
+        QVERIFY2(count.rows == int(expected.size()), qPrintable(what));
+        QVERIFY2(count.perTerm == perTerm, qPrintable(what));
+    }
+}
+
+void tst_BookTable::wholeWord_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("before a full stop") << "by the hedge."
+                                        << "hedge" << true;
+    QTest::newRow("before a mark and a quote") << "'Over the hedge!'"
+                                               << "hedge" << true;
+    QTest::newRow("first in the paragraph") << "Hedge and ditch"
+                                            << "hedge" << true;
+    QTest::newRow("last in the paragraph") << "under the hedge"
+                                           << "HEDGE" << true;
+    QTest::newRow("the whole paragraph") << "hedge"
+                                         << "hedge" << true;
+    QTest::newRow("inside quotes and brackets") << "(\"hedge\")"
+                                                << "hedge" << true;
+    QTest::newRow("a plural is another word") << "the hedges grew"
+                                              << "hedge" << false;
+    QTest::newRow("inside a longer word") << "a hedgehog"
+                                          << "hedge" << false;
+    QTest::newRow("after letters") << "privethedge"
+                                   << "hedge" << false;
+    QTest::newRow("a possessive's apostrophe ends the word") << "the king's men"
+                                                             << "king" << true;
+    QTest::newRow("the possessive itself") << "the king's men"
+                                           << "king's" << true;
+    QTest::newRow("a digit is part of a word") << "hedge2 was cut"
+                                               << "hedge" << false;
+    QTest::newRow("a number between blanks") << "chapter 12 begins"
+                                             << "12" << true;
+    QTest::newRow("a number inside a longer one") << "verse 123"
+                                                  << "12" << false;
+    QTest::newRow("an accented letter after") << "cafés"
+                                              << "caf\u00e9" << false;
+    QTest::newRow("an accented letter before") << "\u00e9hedge"
+                                               << "hedge" << false;
+    QTest::newRow("an accented word, other case") << "Le CAF\u00c9, enfin"
+                                                  << "caf\u00e9" << true;
+    QTest::newRow("a later occurrence stands alone") << "hedges and a hedge"
+                                                     << "hedge" << true;
+    QTest::newRow("a phrase") << "in the hedge, there"
+                              << "the hedge" << true;
+    QTest::newRow("a word ending in a mark") << "stop. Go"
+                                             << "stop." << true;
+}
+
+// The rule that both the finds and the page's selection follow.
+void tst_BookTable::wholeWord()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, word);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmor.mdb"));
+    // Neighbouring rows that would match without the rule around the row of the case.
+    test::makeBook(path, {test::row(1, 3, QStringLiteral("x") + word + QStringLiteral("x")),
+                          test::row(2, 3, body), test::row(3, 3, QStringLiteral("9") + word)});
+    auto table = BookTable::open(path, nullptr);
+    QVERIFY(table);
+    RowMatcher matcher(*table, Criterion::bodyWord(word));
+    QCOMPARE(matcher.matches(1), found);
+    QCOMPARE(matcher.nextCandidate(0), found ? 1 : 3);
+    QCOMPARE(matcher.previousCandidate(3), found ? 1 : -1);
+    QCOMPARE(scan::indexOfWord(body, word) >= 0, found);
 }
 
 QTEST_GUILESS_MAIN(tst_BookTable)

@@ -28,6 +28,8 @@ void TestCriterion::textForms_data()
         << Criterion::bodyContains(QStringLiteral("it's")).toString() << "body LIKE '*it''s*'";
     QTest::newRow("note") << Criterion::noteContains(QStringLiteral("x")).toString()
                           << "note LIKE '*x*'";
+    QTest::newRow("whole word") << Criterion::bodyWord(QStringLiteral("king's")).toString()
+                                << "body WORD 'king''s'";
 }
 
 void TestCriterion::textForms()
@@ -82,6 +84,7 @@ void TestCriterion::rejects_data()
     QTest::newRow("unterminated quote") << "roman = 'Top";
     QTest::newRow("lone quote inside") << "body LIKE '*it's*'";
     QTest::newRow("trailing SQL") << "page = 3 OR 1=1";
+    QTest::newRow("whole word on a note") << "note WORD 'x'";
     QTest::newRow("trailing SQL after a literal") << "body LIKE '*a*' OR body LIKE '*b*'";
 }
 

@@ -43,7 +43,7 @@ class tst_FindInText : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void anyPartWalksPageThenBook();
-    void wholeWordPadsAndMissesEdges();
+    void wholeWordStandsBesidePunctuation();
     void noMoreRestoresRow();
     void occurrenceAtPageStartNotSelected();
     void queryLimitsFirst();
@@ -87,29 +87,42 @@ void tst_FindInText::anyPartWalksPageThenBook()
     QVERIFY(r.fakes.messages.shown.isEmpty());
 }
 
-void tst_FindInText::wholeWordPadsAndMissesEdges()
+void tst_FindInText::wholeWordStandsBesidePunctuation()
 {
     MainWindowFixture r(book(), installSearch);
     QLineEdit* txtFind = control<QLineEdit>(r.w.get(), "txtFind");
     QPlainTextEdit* txtMain = control<QPlainTextEdit>(r.w.get(), "txtMain");
     const std::array<QPushButton*, 4> cmdFind = findButtons(r.w.get());
     control<QRadioButton>(r.w.get(), "optFind", 0)->setChecked(true);
-    txtFind->setText(QStringLiteral("light"));
-    cmdFind[2]->click();
-    QCOMPARE(txtFind->text(), QStringLiteral(" light "));
-    QCOMPARE(r.currentId(), 2);
-    QCOMPARE(SelStart(txtMain), 3);
-    QCOMPARE(SelLength(txtMain), 7);
-    cmdFind[0]->click(); // the box is trimmed and padded again
-    QCOMPARE(txtFind->text(), QStringLiteral(" light "));
-    QCOMPARE(SelStart(txtMain), 15);
-    // Rows 3, 4 and 5 hold the word first, last and before a comma: skipped.
-    cmdFind[0]->click();
+    txtFind->setText(QStringLiteral(" light "));
+    cmdFind[3]->click();
+    QCOMPARE(txtFind->text(), QStringLiteral("light")); // trimmed, not padded
     QCOMPARE(r.currentId(), 9);
     const int first = SelStart(txtMain);
-    cmdFind[0]->click(); // "light light": the next occurrence shares the blank
+    QCOMPARE(r.page().mid(first, 12), QStringLiteral("light light "));
+    QCOMPARE(SelLength(txtMain), 5); // the word itself
+    cmdFind[0]->click();             // "light light": the second one is found too
     QCOMPARE(r.currentId(), 9);
     QCOMPARE(SelStart(txtMain), first + 6);
+    // Back through "light," (row 5, after its "lighthouse"), the last word of row 4 and the
+    // first of row 3; "delight" in row 7 is passed over.
+    cmdFind[1]->click();
+    QCOMPARE(r.currentId(), 5);
+    QCOMPARE(SelStart(txtMain), int(r.page().indexOf(QStringLiteral("light,"))));
+    QCOMPARE(SelLength(txtMain), 5);
+    cmdFind[1]->click();
+    QCOMPARE(r.currentId(), 4);
+    QCOMPARE(SelStart(txtMain), int(r.page().indexOf(QStringLiteral("light"))));
+    cmdFind[1]->click();
+    QCOMPARE(r.currentId(), 3);
+    cmdFind[1]->click();
+    QCOMPARE(r.currentId(), 2);
+    QVERIFY(r.fakes.messages.shown.isEmpty());
+    // The same word in any part stops at "delight".
+    control<QRadioButton>(r.w.get(), "optFind", 1)->setChecked(true);
+    cmdFind[3]->click();
+    cmdFind[1]->click();
+    QCOMPARE(r.currentId(), 7);
 }
 
 void tst_FindInText::noMoreRestoresRow()
@@ -187,7 +200,7 @@ void tst_FindInText::blanksOnly()
     cmdFind[2]->click();
     QCOMPARE(r.fakes.messages.texts(),
              QStringList{QStringLiteral("Please enter some text to first look for.")});
-    QCOMPARE(txtFind->text(), QStringLiteral("  "));
+    QCOMPARE(txtFind->text(), QString());
     QCOMPARE(r.currentId(), 1);
 }
 
