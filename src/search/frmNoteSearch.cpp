@@ -127,6 +127,11 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
         close();
         return;
     }
+    // The reader goes on in the note found: the main window takes the keyboard, this window
+    // stays open behind it.
+    QWidget* main = m_main.window();
+    main->raise();
+    main->activateWindow();
     note->setFocus();
     int p = int(note->toPlainText().indexOf(text, 0, Qt::CaseSensitive));
     if (p < 0)

@@ -3,6 +3,7 @@
 #include "frmNoteSearch.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void emptyText();
     void editInMainWindowThenNext();
     void notePaneTurnedOff();
+    void typingGoesIntoTheNoteFound();
 };
 
 void tst_frmNoteSearch::placeAndKeys()
@@ -258,6 +260,27 @@ void tst_frmNoteSearch::notePaneTurnedOff()
     QCOMPARE(shown.icon, Messages::Icon::None);
     QTRY_VERIFY(!openNoteSearch());
     QVERIFY(!control<QPlainTextEdit>(r.w.get(), "txtNote")->hasFocus());
+}
+
+void tst_frmNoteSearch::typingGoesIntoTheNoteFound()
+{
+    MainWindowFixture r(book(), installSearch);
+    frmNoteSearch* s = open(r);
+    QVERIFY(s);
+    QLineEdit* txtNoteSearch = control<QLineEdit>(s, "txtNoteSearch");
+    QPlainTextEdit* txtNote = control<QPlainTextEdit>(r.w.get(), "txtNote");
+    txtNoteSearch->setFocus();
+    QTest::keyClicks(txtNoteSearch, QStringLiteral("under"));
+    QTest::keyClick(txtNoteSearch, Qt::Key_Return);
+    QCOMPARE(r.currentId(), 5);
+    // (isActiveWindow() would count the search window's activation as the main window's.)
+    QTRY_COMPARE(QApplication::activeWindow(), r.w.get());
+    QCOMPARE(QApplication::focusWidget(), txtNote);
+    QVERIFY(s->isVisible()); // still open for the next find
+    // The next keys replace the selected "under" in the note, not the search text.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("over"));
+    QCOMPARE(txtNote->toPlainText(), QStringLiteral("a key over"));
+    QCOMPARE(txtNoteSearch->text(), QStringLiteral("under"));
 }
 
 QTEST_MAIN(tst_frmNoteSearch)
