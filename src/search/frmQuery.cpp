@@ -5,6 +5,7 @@
 #include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
+#include "QueryCounter.h"
 #include "SearchInstall.h"
 #include "Services.h"
 #include "Startup.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -27,14 +29,14 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
 {
     setupForm(this, QStringLiteral("frmQuery"),
               QStringLiteral("Query to view only certain paragraphs"), FormBorder::FixedDialog,
-              6180, 4155);
+              7080, 4455);
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(windowTitle());
 
     famQuery = new QGroupBox(QStringLiteral("Enter text(s) to search for"), this);
     famQuery->setObjectName(QStringLiteral("famQuery"));
     famQuery->setAccessibleName(famQuery->title());
-    placeTwips(famQuery, 0, 0, 6135, 4110);
+    placeTwips(famQuery, 0, 0, 7035, 4410);
 
     const int tops[] = {675, 1050, 1470, 1890, 2310, 2730, 3150};
     for (int k = 0; k < 7; ++k) {
@@ -44,6 +46,12 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
         placeTwips(box, 1155, tops[k], 4695, 285);
         box->installEventFilter(this);
         txtQuery[size_t(k)] = box;
+        auto* rowCount = new QLabel(famQuery);
+        rowCount->setObjectName(controlName(QStringLiteral("lblRowCount"), k));
+        rowCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        placeTwips(rowCount, 5900, tops[k], 1000, 285);
+        lblRowCount[size_t(k)] = rowCount;
+        connect(box, &QLineEdit::textChanged, this, &frmQuery::recount);
         if (k == 0)
             continue;
         auto* combo = new QComboBox(famQuery);
@@ -52,6 +60,7 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
         combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
         placeTwips(combo, 210, tops[k], 855, 315);
         cboAndOr[size_t(k - 1)] = combo;
+        connect(combo, &QComboBox::currentIndexChanged, this, &frmQuery::recount);
     }
     // Tab order follows the rows: connector, then its box.
     for (int k = 1; k < 7; ++k) {
@@ -69,11 +78,19 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
     const int lefts[] = {2415, 3570, 4725};
     for (int i = 0; i < 3; ++i) {
         auto* button = makeButton(famQuery, controlName(QStringLiteral("cmdQuery"), i),
-                                  QString::fromLatin1(captions[i]), lefts[i], 3570, 1095, 375);
+                                  QString::fromLatin1(captions[i]), lefts[i], 3870, 1095, 375);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdQuery_Click(i); });
         cmdQuery[size_t(i)] = button;
     }
     cmdQuery[0]->setDefault(true);
+
+    lblCount = new QLabel(famQuery);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    placeTwips(lblCount, 1155, 3500, 4695, 285);
+    if (auto table = main.datMain().table()) {
+        m_counter = new QueryCounter(std::move(table), this);
+        connect(m_counter, &QueryCounter::counted, this, &frmQuery::showCount);
+    }
 
     m_watcher = new ActivationWatcher(this, [this] { Form_Deactivate(); });
     Form_Load();
@@ -86,6 +103,7 @@ void frmQuery::Form_Load()
         combo->setCurrentIndex(0);
     for (int k = 0; k < 7; ++k)
         txtQuery[size_t(k)]->setText(gQueryTerms[size_t(k)]);
+    recount();
 }
 
 void frmQuery::Form_Unload()
@@ -111,6 +129,46 @@ void frmQuery::Form_Deactivate()
     MainForm& main = m_main;
     close();
     QTimer::singleShot(0, main.window(), [&main] { showQuery(main); });
+}
+
+void frmQuery::recount()
+{
+    m_termOfRow.fill(-1);
+    if (txtQuery[0]->text().isEmpty()) {
+        if (m_counter)
+            m_counter->cancel();
+        lblCount->clear();
+        lblCount->setAccessibleName(QString());
+        for (QLabel* label : lblRowCount)
+            label->clear();
+        return;
+    }
+    int term = 0;
+    for (int k = 0; k < 7; ++k) {
+        if (!txtQuery[size_t(k)]->text().isEmpty())
+            m_termOfRow[size_t(k)] = term++;
+        else
+            lblRowCount[size_t(k)]->clear();
+    }
+    if (m_counter)
+        m_counter->request(BuildQuerySql());
+}
+
+void frmQuery::showCount(int request, const QueryCount& count)
+{
+    if (request != m_counter->latest())
+        return;
+    const QString line = count.rows == 1 ? QStringLiteral("1 paragraph")
+                                         : QStringLiteral("%1 paragraphs").arg(count.rows);
+    lblCount->setText(line);
+    lblCount->setAccessibleName(line);
+    for (int k = 0; k < 7; ++k) {
+        const int term = m_termOfRow[size_t(k)];
+        if (term >= 0 && size_t(term) < count.perTerm.size())
+            lblRowCount[size_t(k)]->setText(QString::number(count.perTerm[size_t(term)]));
+        else
+            lblRowCount[size_t(k)]->clear();
+    }
 }
 
 bool frmQuery::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -16,6 +17,8 @@ namespace velmora
 
 class ActivationWatcher;
 class MainForm;
+class QueryCounter;
+struct QueryCount;
 
 // Collects up to seven words joined by AND and OR and narrows the main cursor to the
 // paragraphs that match them. Reloads itself when another window of the program is activated.
@@ -44,13 +47,20 @@ private:
     std::array<QComboBox*, 6> cboAndOr{};
     QCheckBox* chkHeader;
     std::array<QPushButton*, 3> cmdQuery{};
+    // What the query as typed would find, and each filled row alone, counted as one types.
+    QLabel* lblCount;
+    std::array<QLabel*, 7> lblRowCount{};
 
     void Form_Load();
     void Form_Unload();
     void Form_Deactivate();
+    void recount();
+    void showCount(int request, const QueryCount& count);
 
     MainForm& m_main;
     ActivationWatcher* m_watcher;
+    QueryCounter* m_counter = nullptr;
+    std::array<int, 7> m_termOfRow{}; // the term of each row in the counted query, or -1
 };
 
 } // namespace velmora

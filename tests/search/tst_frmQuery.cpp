@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void headerOptionEndState_data();
     void headerOptionEndState();
     void noteCannotBeSaved();
+    void liveCountsPerRow();
+    void typingNeverWaitsForTheCount();
 };
 
 void tst_frmQuery::precedence_data()
@@ -82,6 +85,10 @@ void tst_frmQuery::precedence()
         control<QLineEdit>(q, "txtQuery", k)->setText(texts[k]);
     for (int k = 0; k < 6; ++k)
         control<QComboBox>(q, "cboAndOr", k)->setCurrentIndex(joins[k] == QLatin1Char('A') ? 0 : 1);
+    // The live count says beforehand what OK finds.
+    QTRY_COMPARE(control<QLabel>(q, "lblCount")->text(),
+                 ids.size() == 1 ? QStringLiteral("1 paragraph")
+                                 : QStringLiteral("%1 paragraphs").arg(ids.size()));
     control<QPushButton>(q, "cmdQuery", 0)->click();
     QCOMPARE(r.ids(), ids);
     QCOMPARE(r.currentId(), ids.first());
@@ -251,6 +258,63 @@ void tst_frmQuery::noteCannotBeSaved()
     QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
     control<QPushButton>(q, "cmdQuery", 2)->click();
     QTRY_VERIFY(!openQuery());
+}
+
+void tst_frmQuery::liveCountsPerRow()
+{
+    MainWindowFixture r(book(), installSearch);
+    frmQuery* q = open(r);
+    QVERIFY(q);
+    QVERIFY(control<QLabel>(q, "lblCount")->text().isEmpty());
+    control<QLineEdit>(q, "txtQuery", 0)->setText(QStringLiteral("alpha"));
+    QTRY_COMPARE(control<QLabel>(q, "lblCount")->text(), QStringLiteral("2 paragraphs"));
+    QCOMPARE(control<QLabel>(q, "lblRowCount", 0)->text(), QStringLiteral("2"));
+    control<QLineEdit>(q, "txtQuery", 3)->setText(QStringLiteral("epsilon"));
+    control<QComboBox>(q, "cboAndOr", 2)->setCurrentIndex(1); // OR
+    QTRY_COMPARE(control<QLabel>(q, "lblCount")->text(), QStringLiteral("4 paragraphs"));
+    QCOMPARE(control<QLabel>(q, "lblRowCount", 3)->text(), QStringLiteral("2"));
+    for (int k : {1, 2, 4, 5, 6})
+        QVERIFY(control<QLabel>(q, "lblRowCount", k)->text().isEmpty()); // empty rows count nothing
+    control<QComboBox>(q, "cboAndOr", 2)->setCurrentIndex(0);            // AND
+    QTRY_COMPARE(control<QLabel>(q, "lblCount")->text(), QStringLiteral("0 paragraphs"));
+    // Only the first box empty: no count at all.
+    control<QLineEdit>(q, "txtQuery", 0)->clear();
+    QVERIFY(control<QLabel>(q, "lblCount")->text().isEmpty());
+    QTest::qWait(50); // a late result of the earlier query must not bring a count back
+    QVERIFY(control<QLabel>(q, "lblCount")->text().isEmpty());
+    QVERIFY(control<QLabel>(q, "lblRowCount", 3)->text().isEmpty());
+}
+
+// A book as large as ten King James Bibles (about 40 MB of text), typed into as it is counted.
+void tst_frmQuery::typingNeverWaitsForTheCount()
+{
+    const QStringList words = {"light", "darkness", "and",  "the", "lamp", "oil",  "sun",  "moon",
+                               "star",  "said",     "unto", "him", "of",   "Lord", "came", "went"};
+    std::vector<BookRow> rows;
+    const int n = 240000;
+    rows.reserve(n);
+    for (int i = 1; i <= n; ++i) {
+        QString body;
+        for (int w = 0; w < 28; ++w)
+            body += words[(i * 7 + w * w) % words.size()] + QLatin1Char(' ');
+        rows.push_back(row(i, 3 + i / 3000, body));
+    }
+    MainWindowFixture r(rows, installSearch);
+    QVERIFY(r.opened);
+    frmQuery* q = open(r);
+    QVERIFY(q);
+    QVERIFY(activateAndWait(q));
+    control<QLineEdit>(q, "txtQuery", 0)->setFocus();
+    const QString typed = QStringLiteral("light darkness");
+    QTest::keyClicks(control<QLineEdit>(q, "txtQuery", 0), typed);
+    QCOMPARE(control<QLineEdit>(q, "txtQuery", 0)->text(), typed);
+    control<QLineEdit>(q, "txtQuery", 1)->setText(QStringLiteral("lamp"));
+    control<QComboBox>(q, "cboAndOr", 0)->setCurrentIndex(1);
+    QTest::keyClicks(control<QLineEdit>(q, "txtQuery", 0), QStringLiteral(" and"));
+    QCOMPARE(control<QLineEdit>(q, "txtQuery", 0)->text(), typed + QStringLiteral(" and"));
+    const int expected = int(r.dat().table()->select(q->BuildQuerySql()).size());
+    QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(q, "lblCount")->text(),
+                              QStringLiteral("%1 paragraphs").arg(expected), 20000);
 }
 
 QTEST_MAIN(tst_frmQuery)
