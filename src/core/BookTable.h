@@ -75,6 +75,8 @@ public:
     const BookRow& row(int index) const { return m_rows[size_t(index)]; }
     int indexOfId(qint64 id) const;
     std::string_view foldedBody(int index) const;
+    // Every folded body, each followed by '\0', in table order.
+    std::string_view foldedText() const { return m_folded; }
 
     // What the file's integrity check found wrong, or an empty text for a whole file. Nothing
     // is written into a damaged file.
