@@ -261,7 +261,7 @@ void BM_FillHeaderList(benchmark::State& state)
     int lines = 0;
     for (auto _ : state) {
         frmHeaders h(*r.w);
-        lines = h.lstAll->count();
+        lines = h.findChild<QListWidget*>(QStringLiteral("lstAll"))->count();
     }
     state.counters["lines"] = lines;
 }
