@@ -42,6 +42,7 @@ class SilentMessages : public Messages
 public:
     void message(const QString&, Icon) override {}
     bool question(const QString&) override { return true; }
+    int choose(const QString&, const QStringList&) override { return 0; }
     void beep() override {}
 };
 

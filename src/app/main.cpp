@@ -2,6 +2,7 @@
 #include "BookmarksInstall.h"
 #include "FeastInstall.h"
 #include "Globals.h"
+#include "NotesInstall.h"
 #include "OptionsInstall.h"
 #include "OutputInstall.h"
 #include "QtServices.h"
@@ -89,6 +90,7 @@ int main(int argc, char* argv[])
     frmMain main;
     installSearch(main);
     installBookmarks(main);
+    installNotes(main);
     installOutput(main);
     installOptions(main);
     installFeast(main);

@@ -1,9 +1,15 @@
 #include "Backups.h"
 
+#include "SafeFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUuid>
 
 namespace velmora
 {
@@ -28,6 +34,53 @@ std::optional<QString> newestBackup(const QString& folder)
     if (!newest)
         return std::nullopt;
     return newest->absoluteFilePath();
+}
+
+bool makeBackup(const QString& bookPath, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString folder = backupFolder();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("the folder %1 cannot be made").arg(folder));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = QStringLiteral("%1/velmor-%2.mdb").arg(folder, stamp);
+    // Two copies within one second must not refuse the second.
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = QStringLiteral("%1/velmor-%2-%3.mdb").arg(folder, stamp).arg(n);
+
+    // SQLite fills the hidden temporary; only a complete copy takes the backup's name.
+    SafeFile file(target);
+    if (!file.open())
+        return fail(file.error());
+    const QString connection = QUuid::createUuid().toString();
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(bookPath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("VACUUM INTO ?"));
+            query.addBindValue(file.temporaryPath());
+            if (!query.exec())
+                problem = query.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!problem.isEmpty()) {
+        file.cancel();
+        return fail(problem);
+    }
+    if (!file.commit(false))
+        return fail(file.error());
+    return true;
 }
 
 } // namespace velmora

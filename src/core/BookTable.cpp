@@ -294,6 +294,53 @@ bool BookTable::writeNote(int index, const std::optional<QString>& note, QString
         return false;
     }
     m_rows[size_t(index)].note = note;
+    Q_EMIT m_events.notesWritten();
+    return true;
+}
+
+bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* error)
+{
+    if (changes.empty())
+        return true;
+    if (!m_damage.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the book file is damaged, so nothing is written into it");
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        db.rollback();
+        return false;
+    };
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    {
+        QSqlQuery query(db);
+        // As writeNote: by rowid where there is one, the ID checked too.
+        query.prepare(m_byRowid
+                          ? QStringLiteral("UPDATE tblMain SET note = ? WHERE rowid = ? AND ID = ?")
+                          : QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+        for (const NoteChange& change : changes) {
+            const size_t at = size_t(change.index);
+            query.addBindValue(change.note ? QVariant(*change.note)
+                                           : QVariant(QMetaType(QMetaType::QString)));
+            if (m_byRowid)
+                query.addBindValue(m_rowids[at]);
+            query.addBindValue(m_rows[at].id);
+            if (!query.exec())
+                return fail(query.lastError().text());
+            if (query.numRowsAffected() != 1)
+                return fail(QStringLiteral("paragraph %1 is no longer in the book file")
+                                .arg(m_rows[at].id));
+        }
+    }
+    if (!db.commit())
+        return fail(db.lastError().text());
+    for (const NoteChange& change : changes)
+        m_rows[size_t(change.index)].note = change.note;
+    Q_EMIT m_events.notesWritten();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Criterion.h"
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,20 @@ struct QueryCount {
     std::vector<int> perTerm;
 };
 
+// Tells whoever shows a book's notes that some were written, by whichever window or command.
+class BookTableEvents : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void notesWritten();
+};
+
+// One note to write: the row (by index) and its new text, nullopt for Null.
+struct NoteChange {
+    int index = 0;
+    std::optional<QString> note;
+};
+
 // The rows of tblMain of one book file, held in memory in ascending ID with their bodies also
 // case-folded into one buffer, so that a find is one memory scan rather than a query per call.
 // Data controls on the same file share one table.
@@ -84,6 +99,10 @@ public:
 
     // Writes one row's note to the file; on failure the row keeps its old note.
     bool writeNote(int index, const std::optional<QString>& note, QString* error);
+    // Writes several notes in one transaction: all of them, or (on failure) none.
+    bool writeNotes(const std::vector<NoteChange>& changes, QString* error);
+    // Readers of the table listen here; the notifier is not part of the table's state.
+    BookTableEvents* events() const { return &m_events; }
 
     // All rows (by index) that a query yields, ascending.
     std::vector<int> select(const RecordSource& source) const;
@@ -112,6 +131,7 @@ private:
     QString m_damage;
     std::string m_folded;        // folded bodies, each followed by '\0'
     std::vector<size_t> m_start; // size()+1 offsets into m_folded
+    mutable BookTableEvents m_events;
 };
 
 // A criterion compiled against one table.

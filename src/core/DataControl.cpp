@@ -319,6 +319,19 @@ bool DataControl::commitNote()
     return false;
 }
 
+bool DataControl::writeNotes(const std::vector<NoteChange>& changes, QString* error)
+{
+    if (!m_table) {
+        if (error)
+            *error = QStringLiteral("the book is not open");
+        return false;
+    }
+    if (!m_table->writeNotes(changes, error))
+        return false;
+    showBoundNote();
+    return true;
+}
+
 bool DataControl::leaveRow()
 {
     return commitNote();

@@ -105,6 +105,9 @@ public:
     bool commitNote();
     // As commitNote, but returns the reason instead of raising noteNotSaved().
     bool commitNote(QString* error);
+    // Writes several rows' notes in one transaction (all or none) and shows the current row's
+    // note as now stored; the bound note must have been committed first.
+    bool writeNotes(const std::vector<NoteChange>& changes, QString* error);
 
 Q_SIGNALS:
     // noMatch is true only when a Find that matched nothing raised it.

@@ -34,6 +34,9 @@ enum class Command {
     HelpAbout,           // Help > About
     Find,                // cmdFind, by index
     Query,               // cmdQuery, by index (0 Query, 1 UnQuery)
+    ShowAllNotes,        // View > All Notes
+    ExportNotes,         // File > Export All Notes
+    ImportNotes,         // File > Import Notes
 };
 
 // What the other areas use of the main window: its cursor, boxes and shared routines.

@@ -60,6 +60,40 @@ public:
         return m_fileName;
     }
 
+    std::optional<SaveChoice> showSaveAs(QWidget* parent, const QString& title,
+                                         const QStringList& filters) override
+    {
+        QFileDialog dialog(parent, title, initialSaveFolder());
+        dialog.setObjectName(QStringLiteral("cdlSaveAs"));
+        dialog.setOptions(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(filters);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty() || chosen.first().isEmpty())
+            return std::nullopt;
+        return SaveChoice{chosen.first(), int(filters.indexOf(dialog.selectedNameFilter()))};
+    }
+
+    std::optional<QString> showOpen(QWidget* parent, const QString& title,
+                                    const QStringList& filters) override
+    {
+        QFileDialog dialog(parent, title, initialSaveFolder());
+        dialog.setObjectName(QStringLiteral("cdlOpen"));
+        dialog.setOptions(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(filters);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty() || chosen.first().isEmpty())
+            return std::nullopt;
+        return chosen.first();
+    }
+
     std::optional<quint32> showColor(QWidget* parent, quint32 current) override
     {
         const QColor chosen = QColorDialog::getColor(colorFromBgr(current), parent, QString(),

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace velmora
 {
@@ -46,6 +47,19 @@ bool QtMessages::question(const QString& text)
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+int QtMessages::choose(const QString& text, const QStringList& buttons)
+{
+    QMessageBox box(QMessageBox::Question, kTitle, forLabel(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QList<QPushButton*> pressed;
+    for (const QString& caption : buttons)
+        pressed << box.addButton(caption, QMessageBox::AcceptRole);
+    if (!pressed.isEmpty())
+        box.setDefaultButton(pressed.first());
+    box.exec();
+    return int(pressed.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
 void QtMessages::beep()

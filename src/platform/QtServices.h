@@ -13,6 +13,7 @@ class QtMessages : public Messages
 public:
     void message(const QString& text, Icon icon) override;
     bool question(const QString& text) override;
+    int choose(const QString& text, const QStringList& buttons) override;
     void beep() override;
 };
 

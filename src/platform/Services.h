@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -21,6 +22,9 @@ public:
     virtual void message(const QString& text, Icon icon) = 0;
     // Question icon, Yes and No; true for Yes.
     virtual bool question(const QString& text) = 0;
+    // Question icon and one button per caption, the first the default; the index of the button
+    // pressed, -1 when the box was closed without one.
+    virtual int choose(const QString& text, const QStringList& buttons) = 0;
     virtual void beep() = 0;
 
     void information(const QString& text) { message(text, Icon::Information); }
@@ -47,6 +51,17 @@ public:
     // The save dialog with the filter "Text File (*.txt)|*.txt" and the user's documents folder;
     // offers the name chosen the last time; neither asks before replacing nor creates the file.
     virtual std::optional<QString> showSave(QWidget* parent, const QString& title) = 0;
+    // A save dialog with these filters ("Markdown (*.md)"), in the documents folder; the path
+    // and the index of the filter in use. Asks before replacing a file.
+    struct SaveChoice {
+        QString path;
+        int filter = 0;
+    };
+    virtual std::optional<SaveChoice> showSaveAs(QWidget* parent, const QString& title,
+                                                 const QStringList& filters) = 0;
+    // An open dialog for an existing file, with these filters, in the documents folder.
+    virtual std::optional<QString> showOpen(QWidget* parent, const QString& title,
+                                            const QStringList& filters) = 0;
     // Colours are 0x00BBGGRR.
     virtual std::optional<quint32> showColor(QWidget* parent, quint32 current) = 0;
     virtual std::optional<FontChoice> showFont(QWidget* parent, const FontChoice& current) = 0;

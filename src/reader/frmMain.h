@@ -107,8 +107,11 @@ private:
     std::array<QAction*, 7> mnuTools{}; // 1 to 6
     std::array<QAction*, 12> m_mnuBookMark{};
     std::array<QAction*, 3> mnuHelp{};
-    QAction* mnuContents = nullptr; // View > Contents
-    QAction* mnuFindAll = nullptr;  // Tools > Find All
+    QAction* mnuContents = nullptr;        // View > Contents
+    QAction* mnuFindAll = nullptr;         // Tools > Find All
+    QAction* mnuFileExportNotes = nullptr; // File > Export All Notes
+    QAction* mnuFileImportNotes = nullptr; // File > Import Notes
+    QAction* mnuViewAllNotes = nullptr;    // View > All Notes
 
     void buildControls();
     void buildMenus();

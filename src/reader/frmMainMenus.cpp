@@ -42,6 +42,12 @@ void frmMain::buildMenus()
         mnuFile[size_t(i)] = entry(file, "mnuFile", i, fileCaptions[i], fileKeys[i]);
         connect(mnuFile[size_t(i)], &QAction::triggered, this, [this, i] { mnuFile_Click(i); });
     }
+    // The notes' own entries sit with the other export, outside the indexed array.
+    mnuFileExportNotes = entry(file, "mnuFileExportNotes", -1, tr("Export All &Notes..."));
+    mnuFileImportNotes = entry(file, "mnuFileImportNotes", -1, tr("Import Notes..."));
+    file->insertActions(mnuFile[3], {mnuFileExportNotes, mnuFileImportNotes});
+    connect(mnuFileExportNotes, &QAction::triggered, this, [this] { run(Command::ExportNotes); });
+    connect(mnuFileImportNotes, &QAction::triggered, this, [this] { run(Command::ImportNotes); });
 
     mnuEdit[0] = entry(mnuMain[1], "mnuEdit", 0, tr("&Copy"), Qt::CTRL | Qt::Key_C);
     connect(mnuEdit[0], &QAction::triggered, this, [this] { run(Command::EditCopy, 0); });
@@ -95,6 +101,10 @@ void frmMain::buildMenus()
     mnuContents = entry(view, "mnuContents", -1, tr("&Contents..."), Qt::Key_F6);
     view->insertAction(mnuView[2], mnuContents);
     connect(mnuContents, &QAction::triggered, this, [this] { run(Command::ShowContents); });
+    mnuViewAllNotes =
+        entry(view, "mnuViewAllNotes", -1, tr("All &Notes..."), Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    view->insertAction(mnuView[2], mnuViewAllNotes);
+    connect(mnuViewAllNotes, &QAction::triggered, this, [this] { run(Command::ShowAllNotes); });
     mnuFindAll =
         entry(tools, "mnuFindAll", -1, tr("Find &All..."), Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     tools->insertAction(mnuTools[4], mnuFindAll);

@@ -36,6 +36,9 @@ const QList<std::pair<Command, const char*>> kCommands = {
     {Command::HelpAbout, "HelpAbout"},
     {Command::Find, "Find"},
     {Command::Query, "Query"},
+    {Command::ShowAllNotes, "ShowAllNotes"},
+    {Command::ExportNotes, "ExportNotes"},
+    {Command::ImportNotes, "ImportNotes"},
 };
 
 // Records each command the window hands on, as "Name index".
@@ -80,13 +83,13 @@ private slots:
             tops << a->text();
         QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 0)),
-                 QStringList({"&Print [Ctrl+P]", "-", "&Export to Text File [Ctrl+T]", "-",
-                              "E&xit [Ctrl+X]"}));
+                 QStringList({"&Print [Ctrl+P]", "-", "&Export to Text File [Ctrl+T]",
+                              "Export All &Notes...", "Import Notes...", "-", "E&xit [Ctrl+X]"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 1)), QStringList({"&Copy [Ctrl+C]"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 2)),
                  QStringList({"&This text in new window... [Ctrl+N]", "&Headers Index... [Ctrl+H]",
-                              "&Contents... [F6]", "&Note Window (x)", "-", "&Sections per page",
-                              "&Font Size"}));
+                              "&Contents... [F6]", "All &Notes... [Ctrl+Shift+N]",
+                              "&Note Window (x)", "-", "&Sections per page", "&Font Size"}));
         QStringList para;
         for (int i = 1; i <= 9; ++i)
             para << QString("%1 [Shift+F%1]").arg(i) + (i == 3 ? " (x)" : " ( )");
@@ -120,6 +123,9 @@ private slots:
         QTest::addColumn<QString>("call");
         QTest::newRow("print") << "mnuFile" << 0 << "FilePrint 0";
         QTest::newRow("export") << "mnuFile" << 2 << "FileExport 0";
+        QTest::newRow("export notes") << "mnuFileExportNotes" << -1 << "ExportNotes 0";
+        QTest::newRow("import notes") << "mnuFileImportNotes" << -1 << "ImportNotes 0";
+        QTest::newRow("all notes") << "mnuViewAllNotes" << -1 << "ShowAllNotes 0";
         QTest::newRow("copy") << "mnuEdit" << 0 << "EditCopy 0";
         QTest::newRow("temporary window") << "mnuView" << 0 << "ViewTempWindow 0";
         QTest::newRow("headers index") << "mnuView" << 1 << "ShowHeaders 0";
@@ -201,6 +207,8 @@ private slots:
         QTest::newRow("F6") << "txtMain" << int(Qt::Key_F6) << 0 << "ShowContents 0";
         QTest::newRow("Ctrl+Shift+F in the find box")
             << "txtFind" << int(Qt::Key_F) << ctrl + shift << "ShowFindAll 0";
+        QTest::newRow("Ctrl+Shift+N in the note, not Ctrl+N")
+            << "txtNote" << int(Qt::Key_N) << ctrl + shift << "ShowAllNotes 0";
         QTest::newRow("Ctrl+A in the note") << "txtNote" << int(Qt::Key_A) << ctrl << "BookMark 0";
         QTest::newRow("Ctrl+A in the find box")
             << "txtFind" << int(Qt::Key_A) << ctrl << "BookMark 0";

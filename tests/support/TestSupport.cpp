@@ -23,6 +23,15 @@ bool FakeMessages::question(const QString& text)
     return answers.isEmpty() ? true : answers.takeFirst();
 }
 
+int FakeMessages::choose(const QString& text, const QStringList& buttons)
+{
+    lastButtons = buttons;
+    shown.append({text, Icon::Question, true});
+    if (onShown)
+        onShown(shown.last());
+    return choices.isEmpty() ? 0 : choices.takeFirst();
+}
+
 QStringList FakeMessages::texts() const
 {
     QStringList list;
@@ -59,6 +68,22 @@ std::optional<FontChoice> FakeDialogs::showFont(QWidget*, const FontChoice&)
 {
     calls << QStringLiteral("font");
     return font;
+}
+
+std::optional<Dialogs::SaveChoice> FakeDialogs::showSaveAs(QWidget*, const QString& title,
+                                                           const QStringList& offered)
+{
+    calls << QStringLiteral("saveas:") + title;
+    filters = offered;
+    return saveAs;
+}
+
+std::optional<QString> FakeDialogs::showOpen(QWidget*, const QString& title,
+                                             const QStringList& offered)
+{
+    calls << QStringLiteral("open:") + title;
+    filters = offered;
+    return openName;
 }
 
 bool FakePrinter::printWidget(QWidget* window, int copies)

@@ -26,6 +26,8 @@ public:
     };
     void message(const QString& text, Icon icon) override;
     bool question(const QString& text) override;
+    // Answers from choices (the first button when empty); recorded as a question.
+    int choose(const QString& text, const QStringList& buttons) override;
     void beep() override { ++beeps; }
 
     QStringList texts() const;
@@ -33,6 +35,8 @@ public:
 
     QList<Shown> shown;
     QList<bool> answers;
+    QList<int> choices;
+    QStringList lastButtons;
     int beeps = 0;
     // Runs when a message is shown, for tests that act at that moment.
     std::function<void(const Shown&)> onShown;
@@ -45,12 +49,20 @@ public:
     std::optional<QString> showSave(QWidget*, const QString& title) override;
     std::optional<quint32> showColor(QWidget*, quint32 current) override;
     std::optional<FontChoice> showFont(QWidget*, const FontChoice& current) override;
+    std::optional<SaveChoice> showSaveAs(QWidget*, const QString& title,
+                                         const QStringList& filters) override;
+    std::optional<QString> showOpen(QWidget*, const QString& title,
+                                    const QStringList& filters) override;
 
-    std::optional<int> copies;       // nothing: Cancel
-    std::optional<QString> saveName; // nothing: Cancel
-    std::optional<quint32> color;    // nothing: Cancel
-    std::optional<FontChoice> font;  // nothing: Cancel
-    QStringList calls;               // "printer", "save:<title>", "color:<current>", "font"
+    std::optional<int> copies;        // nothing: Cancel
+    std::optional<QString> saveName;  // nothing: Cancel
+    std::optional<quint32> color;     // nothing: Cancel
+    std::optional<FontChoice> font;   // nothing: Cancel
+    std::optional<SaveChoice> saveAs; // nothing: Cancel
+    std::optional<QString> openName;  // nothing: Cancel
+    QStringList filters;              // those offered by the last save-as or open dialog
+    // "printer", "save:<title>", "color:<current>", "font", "saveas:<title>", "open:<title>"
+    QStringList calls;
 };
 
 class FakePrinter : public Printer

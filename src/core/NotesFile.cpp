@@ -1,0 +1,313 @@
+#include "NotesFile.h"
+
+#include <QStringDecoder>
+#include <map>
+
+namespace velmora
+{
+
+namespace
+{
+const QString kEllipsis = QStringLiteral("\u2026");
+// How much of a paragraph the CSV carries to recognise it by.
+constexpr int kCsvParagraph = 60;
+constexpr int kQuoteLength = 80;
+
+QString oneLine(const QString& text)
+{
+    return text.simplified();
+}
+
+QString withLf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QString withCrLf(const QString& text)
+{
+    return withLf(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+// The first n characters, never splitting a character outside the basic plane.
+QString leftChars(const QString& text, int n)
+{
+    if (text.size() <= n)
+        return text;
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+QString csvField(const QString& text)
+{
+    static const QString special = QStringLiteral(",\"\r\n");
+    bool quote = false;
+    for (QChar c : text)
+        quote = quote || special.contains(c);
+    if (!quote)
+        return text;
+    QString doubled = text;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+// Notes compare without regard to line-break style and trailing blanks.
+QString comparable(const QString& note)
+{
+    QString text = withLf(note);
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+} // namespace
+
+bool hasNote(const std::optional<QString>& note)
+{
+    return note && !note->trimmed().isEmpty();
+}
+
+std::vector<NoteEntry> collectNotes(const BookTable& table)
+{
+    std::vector<NoteEntry> notes;
+    for (int i = 0; i < table.size(); ++i) {
+        const BookRow& row = table.row(i);
+        if (hasNote(row.note))
+            notes.push_back({i, row.id, row.page, row.roman.value_or(QString()).trimmed(), row.body,
+                             *row.note});
+    }
+    return notes;
+}
+
+QString beginningOf(const QString& text, int length)
+{
+    const QString line = oneLine(text);
+    if (line.size() <= length)
+        return line;
+    QString cut = leftChars(line, length);
+    // Cut at the last word break when that keeps most of the text.
+    const qsizetype space = cut.lastIndexOf(QLatin1Char(' '));
+    if (space > length * 2 / 3)
+        cut.truncate(space);
+    return cut + kEllipsis;
+}
+
+QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes)
+{
+    QString out = QStringLiteral("# Notes\n");
+    std::optional<QString> section;
+    for (const NoteEntry& entry : notes) {
+        if (!section || *section != entry.section) {
+            section = entry.section;
+            out += QStringLiteral("\n## ") +
+                   (entry.section.isEmpty() ? QStringLiteral("(no section)") : entry.section) +
+                   QLatin1Char('\n');
+        }
+        out += QStringLiteral("\n**Page %1**\n\n> ").arg(entry.page) +
+               beginningOf(entry.body, kQuoteLength) + QStringLiteral("\n\n") +
+               comparable(entry.note) + QLatin1Char('\n');
+    }
+    return out.toUtf8();
+}
+
+QByteArray notesToCsv(const std::vector<NoteEntry>& notes)
+{
+    QString out = QStringLiteral("ID,page,section,paragraph,note\r\n");
+    for (const NoteEntry& entry : notes) {
+        out += QString::number(entry.id) + QLatin1Char(',') + QString::number(entry.page) +
+               QLatin1Char(',') + csvField(entry.section) + QLatin1Char(',') +
+               csvField(leftChars(oneLine(entry.body), kCsvParagraph)) + QLatin1Char(',') +
+               csvField(withCrLf(entry.note)) + QStringLiteral("\r\n");
+    }
+    return out.toUtf8();
+}
+
+namespace
+{
+// RFC 4180 records; LF alone also ends a record. Nothing on a malformed quote.
+std::optional<QList<QStringList>> splitCsv(const QString& text, QString* error)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    int line = 1;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("line %1: %2").arg(line).arg(why);
+        return std::nullopt;
+    };
+    bool atFieldStart = true;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (atFieldStart && c == QLatin1Char('"')) {
+            ++i;
+            while (true) {
+                if (i >= n)
+                    return fail(QStringLiteral("a quoted field is not closed"));
+                const QChar q = text.at(i);
+                if (q == QLatin1Char('"')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                if (q == QLatin1Char('\n'))
+                    ++line;
+                field += q;
+                ++i;
+            }
+            if (i < n && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char('\r') &&
+                text.at(i) != QLatin1Char('\n'))
+                return fail(QStringLiteral("text follows a closing quote"));
+            atFieldStart = false;
+            continue;
+        }
+        if (c == QLatin1Char(',')) {
+            record << field;
+            field.clear();
+            atFieldStart = true;
+            ++i;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            ++i;
+            record << field;
+            records << record;
+            record.clear();
+            field.clear();
+            atFieldStart = true;
+            ++line;
+        } else if (c == QLatin1Char('"')) {
+            return fail(QStringLiteral("a quote stands inside an unquoted field"));
+        } else {
+            field += c;
+            atFieldStart = false;
+            ++i;
+        }
+    }
+    if (!atFieldStart || !record.isEmpty()) {
+        record << field;
+        records << record;
+    }
+    return records;
+}
+} // namespace
+
+std::optional<std::vector<CsvNote>> parseNotesCsv(const QByteArray& bytes, QString* error)
+{
+    auto fail = [error](const QString& why) -> std::optional<std::vector<CsvNote>> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return fail(QStringLiteral("it is not UTF-8 text"));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QString why;
+    const auto records = splitCsv(text, &why);
+    if (!records)
+        return fail(why);
+    if (records->isEmpty())
+        return fail(QStringLiteral("it is empty"));
+
+    const QStringList& header = records->first();
+    auto column = [&header](const char* name) {
+        for (qsizetype c = 0; c < header.size(); ++c) {
+            if (header[c].trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return int(c);
+        }
+        return -1;
+    };
+    const int idColumn = column("ID");
+    const int paragraphColumn = column("paragraph");
+    const int noteColumn = column("note");
+    if (idColumn < 0 || paragraphColumn < 0 || noteColumn < 0)
+        return fail(QStringLiteral("it is no notes file: its first line does not name the "
+                                   "columns ID, paragraph and note"));
+
+    std::vector<CsvNote> rows;
+    for (qsizetype r = 1; r < records->size(); ++r) {
+        const QStringList& record = records->at(r);
+        if (record.size() == 1 && record.first().isEmpty())
+            continue; // a blank line
+        if (record.size() != header.size())
+            return fail(QStringLiteral("record %1 has %2 fields, the header %3")
+                            .arg(r + 1)
+                            .arg(record.size())
+                            .arg(header.size()));
+        bool ok = false;
+        const qint64 id = record[idColumn].trimmed().toLongLong(&ok);
+        if (!ok)
+            return fail(QStringLiteral("record %1 has no number as its ID: %2")
+                            .arg(r + 1)
+                            .arg(record[idColumn]));
+        rows.push_back({id, record[paragraphColumn], record[noteColumn]});
+    }
+    return rows;
+}
+
+ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
+                      ConflictChoice choice)
+{
+    ImportPlan plan;
+    std::map<int, QString> pending;
+    for (const CsvNote& row : rows) {
+        const int index = table.indexOfId(row.id);
+        const QString paragraph = oneLine(row.paragraph);
+        // An empty paragraph column would let a file of another book through.
+        if (index < 0 || (paragraph.isEmpty() && !oneLine(table.row(index).body).isEmpty()) ||
+            !oneLine(table.row(index).body).startsWith(paragraph)) {
+            ++plan.refused;
+            continue;
+        }
+        const QString incoming = withCrLf(row.note);
+        const auto it = pending.find(index);
+        const std::optional<QString> current =
+            it != pending.end() ? std::optional(it->second) : table.row(index).note;
+        if (incoming.trimmed().isEmpty() ||
+            (hasNote(current) && comparable(*current) == comparable(incoming))) {
+            ++plan.unchanged;
+            continue;
+        }
+        if (!hasNote(current)) {
+            pending[index] = incoming;
+            ++plan.imported;
+            continue;
+        }
+        ++plan.conflicts;
+        switch (choice) {
+        case ConflictChoice::Replace:
+            pending[index] = incoming;
+            ++plan.imported;
+            break;
+        case ConflictChoice::KeepBoth:
+            // A second import of the same file must not add the note once more.
+            if (withLf(*current).contains(comparable(incoming))) {
+                ++plan.unchanged;
+            } else {
+                pending[index] =
+                    comparable(*current).replace(QLatin1Char('\n'), QStringLiteral("\r\n")) +
+                    QStringLiteral("\r\n\r\n") + incoming;
+                ++plan.keptBoth;
+            }
+            break;
+        case ConflictChoice::Skip:
+            ++plan.skipped;
+            break;
+        }
+    }
+    for (const auto& [index, note] : pending)
+        plan.changes.push_back({index, note});
+    return plan;
+}
+
+} // namespace velmora

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "BookTable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace velmora
+{
+
+// A paragraph's note as the notes window and the exports show it.
+struct NoteEntry {
+    int index = 0; // row of the table
+    qint64 id = 0;
+    qint64 page = 0;
+    QString section; // roman, trimmed
+    QString body;
+    QString note; // as stored, CR LF line breaks
+};
+
+// A note counts when it holds more than blanks: the note box keeps a single blank in an empty note.
+bool hasNote(const std::optional<QString>& note);
+// Every paragraph with a note, in book order.
+std::vector<NoteEntry> collectNotes(const BookTable& table);
+
+// The text on one line (runs of blanks and line breaks as one blank), cut after at most `length`
+// characters at a word where one is near, with "…" when something was cut.
+QString beginningOf(const QString& text, int length);
+
+// Markdown: a heading per section, then for each note its page, the paragraph's beginning as a
+// quote and the note. UTF-8, LF line breaks.
+QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes);
+// CSV (RFC 4180): UTF-8, CR LF, a header row, then ID, page, section, paragraph, note.
+QByteArray notesToCsv(const std::vector<NoteEntry>& notes);
+
+// One data row of a notes CSV.
+struct CsvNote {
+    qint64 id = 0;
+    QString paragraph; // the beginning the paragraph must have
+    QString note;
+};
+
+// Reads a notes CSV as notesToCsv writes it (columns found by their names in the header, LF
+// line breaks and a byte-order mark accepted). Nothing, and the reason, for a damaged or foreign
+// file.
+std::optional<std::vector<CsvNote>> parseNotesCsv(const QByteArray& bytes, QString* error);
+
+// What an import does where the book already holds a different note.
+enum class ConflictChoice { Replace, KeepBoth, Skip };
+
+struct ImportPlan {
+    std::vector<NoteChange> changes; // ascending row, one per row
+    int imported = 0;
+    int unchanged = 0;
+    int keptBoth = 0;
+    int skipped = 0;
+    int refused = 0;   // no such ID, or the paragraph does not begin as the row says
+    int conflicts = 0; // rows where the book held a different note
+};
+
+// What importing these rows into the table would change; writes nothing.
+ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
+                      ConflictChoice choice);
+
+} // namespace velmora

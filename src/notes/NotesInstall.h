@@ -1,0 +1,17 @@
+#pragma once
+
+namespace velmora
+{
+
+class MainForm;
+class frmAllNotes;
+
+// Connects this area's commands to the main window.
+void installNotes(MainForm& main);
+
+// The notes window exists once at a time: showing an open one brings it to the front.
+frmAllNotes* showAllNotes(MainForm& main);
+// The open notes window, or nullptr.
+frmAllNotes* openAllNotes();
+
+} // namespace velmora
