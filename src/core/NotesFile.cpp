@@ -143,10 +143,13 @@ std::optional<QList<QStringList>> splitCsv(const QString& text, QString* error)
     while (i < n) {
         const QChar c = text.at(i);
         if (atFieldStart && c == QLatin1Char('"')) {
+            const int opened = line;
             ++i;
             while (true) {
-                if (i >= n)
+                if (i >= n) {
+                    line = opened;
                     return fail(QStringLiteral("a quoted field is not closed"));
+                }
                 const QChar q = text.at(i);
                 if (q == QLatin1Char('"')) {
                     if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
