@@ -82,7 +82,16 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     if (const auto& table = m_main.datMain().table())
         connect(table->events(), &BookTableEvents::notesWritten, this, [this] { FillNoteList(); });
     FillNoteList();
-    txtFilter->setFocus();
+}
+
+void frmAllNotes::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A dialog gives the focus to its default button on showing; the reader comes to type.
+    if (!m_shown) {
+        m_shown = true;
+        txtFilter->setFocus();
+    }
 }
 
 void frmAllNotes::FillNoteList()

@@ -38,6 +38,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void txtFilter_Change();
@@ -48,6 +49,7 @@ private:
     };
     MainForm& m_main;
     std::vector<Listed> m_notes;
+    bool m_shown = false;
 };
 
 } // namespace velmora

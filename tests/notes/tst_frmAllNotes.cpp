@@ -1,0 +1,221 @@
+#include "Controls.h"
+#include "MainWindowFixture.h"
+#include "NotesInstall.h"
+#include "frmAllNotes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+// Notes on 2, 4, 5 and 7; the blank ones on 3 and 6 do not count. Bodies with "x" stand for a
+// query's results (2 and 5).
+std::vector<BookRow> book()
+{
+    const std::optional<QString> none;
+    auto text = [](const char* t) { return std::optional<QString>(QString::fromUtf8(t)); };
+    return {row(1, 3, "One.", text("I"), none),
+            row(2, 3, "Two x, the lamp.", text(" I "), text("Lamp oil\r\nbuy")),
+            row(3, 4, "Three.", text("II"), text(" ")),
+            row(4, 5, "Four: \xc3\x89t\xc3\xa9 came.", text("II"), text("warm")),
+            row(5, 6, "Five x.", text("II"), text("\xc3\x84rger")),
+            row(6, 7, "Six.", none, text("\r\n")),
+            row(7, 8, "Seven.", none, text("last"))};
+}
+
+frmAllNotes* open(MainWindowFixture& r)
+{
+    if (!r.activate())
+        return nullptr;
+    QTest::keyClick(r.w.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    frmAllNotes* notes = openAllNotes();
+    // The window system reports the window active a little before the application does.
+    const bool active = notes && activateAndWait(notes) &&
+                        QTest::qWaitFor([notes] { return QApplication::activeWindow() == notes; });
+    return active ? notes : nullptr;
+}
+
+QStringList listed(const frmAllNotes* notes)
+{
+    QStringList out;
+    for (int i = 0; i < notes->lstNotes->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = notes->lstNotes->topLevelItem(i);
+        out << QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join('|');
+    }
+    return out;
+}
+
+QList<qint64> listedIds(const frmAllNotes* notes)
+{
+    QList<qint64> out;
+    for (int i = 0; i < notes->lstNotes->topLevelItemCount(); ++i)
+        out << notes->lstNotes->topLevelItem(i)->data(0, Qt::UserRole).toLongLong();
+    return out;
+}
+
+const QString kNotFound = QStringLiteral("No more text found with your attributes.");
+} // namespace
+
+class tst_frmAllNotes : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void listInBookOrder();
+    void filter_data();
+    void filter();
+    void goToParagraph();
+    void underQuery();
+    void followsEdits();
+};
+
+void tst_frmAllNotes::listInBookOrder()
+{
+    MainWindowFixture r(book(), installNotes);
+    frmAllNotes* notes = open(r);
+    QVERIFY(notes);
+    QCOMPARE(notes->windowTitle(), QStringLiteral("All Notes"));
+    QCOMPARE(listed(notes),
+             QStringList({"3|I|Two x, the lamp.|Lamp oil buy",
+                          QString::fromUtf8("5|II|Four: \xc3\x89t\xc3\xa9 came.|warm"),
+                          QString::fromUtf8("6|II|Five x.|\xc3\x84rger"), "8||Seven.|last"}));
+    QCOMPARE(notes->lblCount->text(), QStringLiteral("4 notes"));
+    QCOMPARE(notes->txtFilter->hasFocus(), true);
+    // Opening it again only brings it to the front.
+    QVERIFY(r.activate());
+    control<QAction>(r.w.get(), "mnuViewAllNotes")->trigger();
+    QCOMPARE(openAllNotes(), notes);
+    notes->close();
+}
+
+void tst_frmAllNotes::filter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("note, other case") << "LAMP OIL" << QList<qint64>{2} << "1 note";
+    QTest::newRow("paragraph text") << "came" << QList<qint64>{4} << "1 note";
+    QTest::newRow("accented capital finds small")
+        << QString::fromUtf8("\xc3\xa4rger") << QList<qint64>{5} << "1 note";
+    QTest::newRow("accented small finds capital")
+        << QString::fromUtf8("\xc3\x89T\xc3\x89") << QList<qint64>{4} << "1 note";
+    QTest::newRow("section label") << "ii" << QList<qint64>{4, 5} << "2 notes";
+    QTest::newRow("blanks around are ignored") << "  x.  " << QList<qint64>{5} << "1 note";
+    QTest::newRow("star is no wildcard") << "l*p" << QList<qint64>{} << "0 notes";
+    QTest::newRow("nothing matches") << "zebra" << QList<qint64>{} << "0 notes";
+}
+
+void tst_frmAllNotes::filter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<qint64>, ids);
+    QFETCH(QString, count);
+    MainWindowFixture r(book(), installNotes);
+    frmAllNotes* notes = open(r);
+    QVERIFY(notes);
+    // QTest types ASCII only; the rest goes in as an input method would put it.
+    bool ascii = true;
+    for (QChar c : typed)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        QTest::keyClicks(notes->txtFilter, typed);
+    else
+        notes->txtFilter->insert(typed);
+    QCOMPARE(listedIds(notes), ids);
+    QCOMPARE(notes->lblCount->text(), count);
+    QCOMPARE(notes->cmdGo->isEnabled(), !ids.isEmpty());
+    // Emptying the filter brings every note back.
+    notes->txtFilter->clear();
+    QCOMPARE(listedIds(notes), (QList<qint64>{2, 4, 5, 7}));
+    notes->close();
+}
+
+void tst_frmAllNotes::goToParagraph()
+{
+    MainWindowFixture r(book(), installNotes);
+    frmAllNotes* notes = open(r);
+    QVERIFY(notes);
+    // Enter in the filter goes to the first note listed.
+    QTest::keyClicks(notes->txtFilter, QStringLiteral("ii"));
+    QTest::keyClick(notes->txtFilter, Qt::Key_Return);
+    QCOMPARE(r.currentId(), 4);
+    QVERIFY(r.w->txtMain()->toPlainText().startsWith(QString::fromUtf8("Four: \xc3\x89t\xc3\xa9")));
+
+    // Down moves into the list; Enter there goes to the chosen note.
+    QTest::keyClick(notes->txtFilter, Qt::Key_Down);
+    QVERIFY(notes->lstNotes->hasFocus());
+    QTest::keyClick(notes->lstNotes, Qt::Key_Down);
+    QTest::keyClick(notes->lstNotes, Qt::Key_Return);
+    QCOMPARE(r.currentId(), 5);
+    QCOMPARE(openAllNotes(), notes); // stays open for the next one
+
+    // A double-click.
+    notes->txtFilter->clear();
+    QTreeWidgetItem* last = notes->lstNotes->topLevelItem(3);
+    QTRY_VERIFY(notes->lstNotes->visualItemRect(last).isValid()); // laid out after the refill
+    const QRect place = notes->lstNotes->visualItemRect(last);
+    // Qt's double click sends the second press as the double-click event.
+    QTest::mouseClick(notes->lstNotes->viewport(), Qt::LeftButton, {}, place.center());
+    QCOMPARE(r.currentId(), 5); // a single click only chooses
+    QTest::mouseDClick(notes->lstNotes->viewport(), Qt::LeftButton, {}, place.center());
+    QCOMPARE(r.currentId(), 7);
+    QVERIFY(r.fakes.messages.shown.isEmpty());
+    notes->close();
+}
+
+void tst_frmAllNotes::underQuery()
+{
+    MainWindowFixture r(book(), installNotes);
+    gQueryActive = true;
+    r.dat().setRecordSource(
+        RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*x*")}}));
+    QVERIFY(r.dat().Refresh());
+    r.dat().FindFirst(Criterion::idEquals(5));
+    frmAllNotes* notes = open(r);
+    QVERIFY(notes);
+    // Every note is listed, also those outside the query.
+    QCOMPARE(listedIds(notes), (QList<qint64>{2, 4, 5, 7}));
+    notes->lstNotes->setCurrentItem(notes->lstNotes->topLevelItem(1)); // row 4, outside
+    notes->cmdGo->click();
+    QCOMPARE(r.fakes.messages.texts(), QStringList{kNotFound});
+    QCOMPARE(r.currentId(), 5);
+    notes->lstNotes->setCurrentItem(notes->lstNotes->topLevelItem(0)); // row 2, inside
+    notes->cmdGo->click();
+    QCOMPARE(r.currentId(), 2);
+    QCOMPARE(r.fakes.messages.texts().size(), 1);
+    notes->close();
+}
+
+void tst_frmAllNotes::followsEdits()
+{
+    MainWindowFixture r(book(), installNotes);
+    frmAllNotes* notes = open(r);
+    QVERIFY(notes);
+    QTest::keyClicks(notes->txtFilter, QStringLiteral("e"));
+    notes->lstNotes->setCurrentItem(notes->lstNotes->topLevelItem(1));
+    const qint64 chosen = notes->lstNotes->currentItem()->data(0, Qt::UserRole).toLongLong();
+
+    // A note written on row 1 in the main window appears; the one emptied on row 7 goes.
+    QVERIFY(r.activate());
+    r.dat().FindFirst(Criterion::idEquals(1));
+    r.w->txtNote()->selectAll();
+    QTest::keyClicks(r.w->txtNote(), QStringLiteral("new one"));
+    r.dat().FindFirst(Criterion::idEquals(7));
+    QCOMPARE(listedIds(notes).first(), 1);
+    r.w->txtNote()->selectAll();
+    QTest::keyClick(r.w->txtNote(), Qt::Key_Delete);
+    QVERIFY(r.dat().commitNote());
+    QVERIFY(!listedIds(notes).contains(7));
+    // The filter and the chosen note stay as they were.
+    QCOMPARE(notes->txtFilter->text(), QStringLiteral("e"));
+    QCOMPARE(notes->lstNotes->currentItem()->data(0, Qt::UserRole).toLongLong(), chosen);
+    QCOMPARE(notes->lblCount->text(), QStringLiteral("%1 notes").arg(listedIds(notes).size()));
+    notes->close();
+}
+
+QTEST_MAIN(tst_frmAllNotes)
+#include "tst_frmAllNotes.moc"

@@ -1,0 +1,2 @@
+#include "MainWindowFixture.h"
+QTEST_MAIN(QObject)
