@@ -1,2 +1,279 @@
+#include "Backups.h"
+#include "BookTable.h"
+#include "Controls.h"
 #include "MainWindowFixture.h"
-QTEST_MAIN(QObject)
+#include "NotesInstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+std::vector<BookRow> book()
+{
+    const std::optional<QString> none;
+    auto text = [](const char* t) { return std::optional<QString>(QString::fromUtf8(t)); };
+    return {row(1, 3, "Alice was beginning to get very tired.", text("I"), text("tired, \"very\"")),
+            row(2, 3, "So she was considering.", text("I"), none),
+            row(3, 4, "There was nothing so very remarkable.", text("II"),
+                text("R\xc3\xa9markable\r\nline two")),
+            row(4, 5, "Down, down, down.", text("II"), text("fall"))};
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The notes of the book file as it is on disk, by ID.
+QMap<qint64, QString> notesOnDisk(const QString& path)
+{
+    QMap<qint64, QString> notes;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "check");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("SELECT ID, note FROM tblMain WHERE note IS NOT NULL"));
+            while (query.next())
+                notes[query.value(0).toLongLong()] = query.value(1).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase("check");
+    return notes;
+}
+
+QStringList backups()
+{
+    return QDir(backupFolder()).entryList({QStringLiteral("velmor-*.mdb")}, QDir::Files);
+}
+
+void removeBackups()
+{
+    QDir(backupFolder()).removeRecursively();
+}
+
+QString counts(int imported, int unchanged, int keptBoth, int skipped, int refused)
+{
+    return QStringLiteral("Imported: %1\r\nUnchanged: %2\r\nKept both: %3\r\nSkipped: %4\r\n"
+                          "Refused: %5")
+        .arg(imported)
+        .arg(unchanged)
+        .arg(keptBoth)
+        .arg(skipped)
+        .arg(refused);
+}
+} // namespace
+
+class tst_NotesCommands : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { removeBackups(); }
+    void exportFormat_data();
+    void exportFormat();
+    void exportTakesTheNoteBeingTyped();
+    void exportFailureKeepsTheOldFile();
+    void importRoundTrip_data();
+    void importRoundTrip();
+    void importCancelledChangesNothing();
+    void foreignOrDamagedFileChangesNothing_data();
+    void foreignOrDamagedFileChangesNothing();
+};
+
+void tst_NotesCommands::exportFormat_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter"); // 0 Markdown, 1 CSV
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("begins");
+    QTest::newRow("Markdown filter, no extension")
+        << "notes" << 0 << "notes.md" << QByteArray("# Notes\n");
+    QTest::newRow("CSV filter, no extension")
+        << "notes" << 1 << "notes.csv" << QByteArray("ID,page");
+    QTest::newRow(".csv typed wins over the Markdown filter")
+        << "notes.csv" << 0 << "notes.csv" << QByteArray("ID,page");
+    QTest::newRow(".MD typed wins over the CSV filter")
+        << "notes.MD" << 1 << "notes.MD" << QByteArray("# Notes\n");
+    QTest::newRow("another extension: the filter's format, the name as typed")
+        << "notes.txt" << 1 << "notes.txt" << QByteArray("ID,page");
+}
+
+void tst_NotesCommands::exportFormat()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, begins);
+    MainWindowFixture r(book(), installNotes);
+    r.fakes.dialogs.saveAs = Dialogs::SaveChoice{r.path(typed), filter};
+    control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
+    QCOMPARE(r.fakes.dialogs.calls, QStringList{"saveas:Export All Notes"});
+    QCOMPARE(r.fakes.dialogs.filters, QStringList({"Markdown (*.md)", "CSV (*.csv)"}));
+    const QByteArray bytes = readAll(r.path(written));
+    QVERIFY(bytes.startsWith(begins));
+    // Three notes, the paragraph without one left out.
+    QCOMPARE(bytes.count(begins.startsWith("#") ? "**Page" : "\r\n"),
+             begins.startsWith("#") ? 3 : 1 + 3 + 1);
+    QVERIFY(r.fakes.messages.shown.isEmpty());
+    if (written != typed)
+        QVERIFY(!QFile::exists(r.path(typed)));
+}
+
+void tst_NotesCommands::exportTakesTheNoteBeingTyped()
+{
+    MainWindowFixture r(book(), installNotes);
+    r.dat().FindFirst(Criterion::idEquals(2));
+    r.w->txtNote()->setFocus();
+    QTest::keyClicks(r.w->txtNote(), QStringLiteral("typed, not yet left"));
+    r.fakes.dialogs.saveAs = Dialogs::SaveChoice{r.path("n.csv"), 1};
+    control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
+    QVERIFY(readAll(r.path("n.csv"))
+                .contains("\r\n2,3,I,So she was considering.,\"typed, not yet left\"\r\n"));
+    QCOMPARE(notesOnDisk(r.book).value(2), QStringLiteral("typed, not yet left"));
+}
+
+void tst_NotesCommands::exportFailureKeepsTheOldFile()
+{
+    MainWindowFixture r(book(), installNotes);
+    // A folder that is a regular file.
+    write(r.path("plain"), "x");
+    r.fakes.dialogs.saveAs = Dialogs::SaveChoice{r.path("plain/notes.md"), 0};
+    control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
+    QCOMPARE(r.fakes.messages.shown.size(), 1);
+    QVERIFY(r.fakes.messages.texts().first().startsWith("The notes could not be saved to " +
+                                                        r.path("plain/notes.md") + ":\r\n"));
+    QCOMPARE(r.fakes.messages.shown.first().icon, Messages::Icon::Exclamation);
+
+    // A full disk: the file size limit makes the write come up short. The old file stays.
+    r.fakes.messages.clear();
+    write(r.path("old.md"), "old notes");
+    QVERIFY(r.dat().writeNotes({{1, QString(QStringLiteral("long ")).repeated(2000)}}, nullptr));
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit low = saved;
+    low.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &low), 0);
+    r.fakes.dialogs.saveAs = Dialogs::SaveChoice{r.path("old.md"), 0};
+    control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    QCOMPARE(r.fakes.messages.shown.size(), 1);
+    QVERIFY2(r.fakes.messages.texts().first().contains("could not be saved"),
+             qPrintable(r.fakes.messages.texts().first()));
+    QCOMPARE(readAll(r.path("old.md")), QByteArray("old notes"));
+    QCOMPARE(QDir(r.dir.path()).entryList({"old.md*"}, QDir::Files), QStringList{"old.md"});
+}
+
+void tst_NotesCommands::importRoundTrip_data()
+{
+    QTest::addColumn<int>("answer"); // the button: 0 Replace, 1 Keep both, 2 Skip
+    QTest::addColumn<QString>("note1");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("replace") << 0 << "tired, \"very\"" << counts(2, 1, 0, 0, 0);
+    QTest::newRow("keep both") << 1 << "changed since\r\n\r\ntired, \"very\""
+                               << counts(1, 1, 1, 0, 0);
+    QTest::newRow("skip") << 2 << "changed since" << counts(1, 1, 0, 1, 0);
+}
+
+// Export, change the book, import again: row 1 differs, row 3 is gone, row 4 is the same.
+void tst_NotesCommands::importRoundTrip()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, note1);
+    QFETCH(QString, count);
+    MainWindowFixture r(book(), installNotes);
+    r.fakes.dialogs.saveAs = Dialogs::SaveChoice{r.path("notes.csv"), 1};
+    control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
+    QVERIFY(r.dat().writeNotes({{0, QStringLiteral("changed since")}, {2, std::nullopt}}, nullptr));
+    const QMap<qint64, QString> before = notesOnDisk(r.book);
+
+    r.dat().FindFirst(Criterion::idEquals(3)); // the note box shows what the import brings
+    r.fakes.dialogs.openName = r.path("notes.csv");
+    r.fakes.messages.choices = {answer};
+    control<QAction>(r.w.get(), "mnuFileImportNotes")->trigger();
+    QCOMPARE(r.fakes.dialogs.calls.last(), QStringLiteral("open:Import Notes"));
+    QCOMPARE(r.fakes.messages.lastButtons, QStringList({"&Replace", "&Keep both", "&Skip"}));
+    QCOMPARE(r.fakes.messages.shown.size(), 2);
+    QVERIFY(r.fakes.messages.texts().first().startsWith("For 1 paragraph the book already holds"));
+    QCOMPARE(r.fakes.messages.texts().last(),
+             "Notes imported from " + r.path("notes.csv") + ":\r\n\r\n" + count);
+
+    const QMap<qint64, QString> after = notesOnDisk(r.book);
+    QCOMPARE(after.value(1), note1);
+    QCOMPARE(after.value(3), QString::fromUtf8("R\xc3\xa9markable\r\nline two"));
+    QCOMPARE(after.value(4), QStringLiteral("fall"));
+    QVERIFY(!after.contains(2));
+    QCOMPARE(r.w->txtNote()->toPlainText(), QString::fromUtf8("R\xc3\xa9markable\nline two"));
+
+    // The backup holds the book as it was before the import.
+    QCOMPARE(backups().size(), 1);
+    QCOMPARE(notesOnDisk(backupFolder() + "/" + backups().first()), before);
+}
+
+void tst_NotesCommands::importCancelledChangesNothing()
+{
+    MainWindowFixture r(book(), installNotes);
+    write(r.path("n.csv"), "ID,page,section,paragraph,note\r\n"
+                           "1,3,I,Alice was,other\r\n"
+                           "2,3,I,So she,new\r\n");
+    r.fakes.dialogs.openName = r.path("n.csv");
+    r.fakes.messages.choices = {-1}; // the box closed without an answer
+    const QMap<qint64, QString> before = notesOnDisk(r.book);
+    control<QAction>(r.w.get(), "mnuFileImportNotes")->trigger();
+    QCOMPARE(r.fakes.messages.shown.size(), 1);
+    QCOMPARE(notesOnDisk(r.book), before);
+    QVERIFY(backups().isEmpty());
+}
+
+void tst_NotesCommands::foreignOrDamagedFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray header = "ID,page,section,paragraph,note\r\n";
+    QTest::newRow("another book's notes")
+        << header + "1,3,I,Once upon a time,x\r\n2,3,I,In a hole,y\r\n"
+        << "are not notes of this book: no paragraph begins as the file says.\r\nNothing was "
+           "changed.";
+    QTest::newRow("damaged")
+        << header + "1,3,I,\"Alice was,x\r\n"
+        << "cannot be imported: line 2: a quoted field is not closed.\r\nNothing was changed.";
+    QTest::newRow("not a notes file")
+        << QByteArray("a,b\r\n1,2\r\n") << "cannot be imported: it is no notes file";
+}
+
+void tst_NotesCommands::foreignOrDamagedFileChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    MainWindowFixture r(book(), installNotes);
+    write(r.path("n.csv"), bytes);
+    r.fakes.dialogs.openName = r.path("n.csv");
+    const QMap<qint64, QString> before = notesOnDisk(r.book);
+    control<QAction>(r.w.get(), "mnuFileImportNotes")->trigger();
+    QCOMPARE(r.fakes.messages.shown.size(), 1);
+    QVERIFY2(r.fakes.messages.texts().first().contains(message),
+             qPrintable(r.fakes.messages.texts().first()));
+    QCOMPARE(r.fakes.messages.shown.first().icon, Messages::Icon::Exclamation);
+    QCOMPARE(notesOnDisk(r.book), before);
+    QVERIFY(backups().isEmpty());
+}
+
+QTEST_MAIN(tst_NotesCommands)
+#include "tst_notescommands.moc"
