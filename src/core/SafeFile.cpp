@@ -55,6 +55,92 @@ QString resolvedTarget(const QString& path)
     }
     return info.absoluteFilePath();
 }
+
+// What an existing target that no file may replace is, in the reader's words; empty for a
+// regular file or none. Replacing a device or pipe by a file would break what it stands for.
+QString unsuitableTarget(const QString& path)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    const QString name = QDir::toNativeSeparators(path);
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 is a folder (a directory), not a file; it was left as it is.")
+            .arg(name);
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+        return QStringLiteral("%1 is a pipe, not a file; it was left as it is.").arg(name);
+    return QStringLiteral("%1 is a device, not a file; it was left as it is.").arg(name);
+}
+
+// More than one name for the same file: a rename would split the names apart.
+bool hasOtherLinks(const QString& path)
+{
+    struct stat st {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_nlink > 1;
+}
+
+bool readWhole(int fd, QByteArray* bytes)
+{
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0)
+        return false;
+    bytes->resize(qsizetype(st.st_size));
+    qsizetype done = 0;
+    while (done < bytes->size()) {
+        const ssize_t n = ::pread(fd, bytes->data() + done, size_t(bytes->size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Rewrites the file itself, so that every one of its names sees the new bytes. The space is
+// claimed first: a full disk then stops the write before any old byte is overwritten.
+int rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st {
+    };
+    const off_t oldSize = ::fstat(fd, &st) == 0 ? st.st_size : 0;
+    int err = 0;
+    if (bytes.size() > oldSize) {
+        const int claimed = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+        if (claimed != 0 && claimed != EOPNOTSUPP && claimed != EINVAL)
+            err = claimed;
+    }
+    for (qsizetype done = 0; err == 0 && done < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            err = n < 0 ? errno : ENOSPC;
+        else
+            done += n;
+    }
+    if (err == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
+        err = errno;
+    if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        err = errno;
+    if (err != 0 && bytes.size() > oldSize) {
+        // The claimed space beyond the old end goes back; the old bytes were not touched.
+        struct stat now {
+        };
+        if (::fstat(fd, &now) == 0 && now.st_size > oldSize && ::ftruncate(fd, oldSize) != 0)
+            err = err != 0 ? err : errno;
+    }
+    if (::close(fd) != 0 && err == 0 && errno != EINTR)
+        err = errno;
+    return err;
+}
 } // namespace
 
 QString describeFileError(int err)
@@ -97,6 +183,11 @@ bool SafeFile::open()
     const QFileInfo target(m_path);
     if (m_path.isEmpty() || target.fileName().isEmpty()) {
         m_error = QStringLiteral("No file name was given.");
+        m_failed = true;
+        return false;
+    }
+    if (const QString unsuitable = unsuitableTarget(m_path); !unsuitable.isEmpty()) {
+        m_error = unsuitable;
         m_failed = true;
         return false;
     }
@@ -160,6 +251,17 @@ bool SafeFile::commit(bool replace)
         return false;
     }
     const QByteArray from = QFile::encodeName(m_temp);
+    if (replace) {
+        // It may have changed since open(); a device or a folder is still never replaced.
+        if (const QString unsuitable = unsuitableTarget(m_path); !unsuitable.isEmpty()) {
+            m_error = unsuitable;
+            m_failed = true;
+            cancel();
+            return false;
+        }
+        if (m_rewriteLinked && hasOtherLinks(m_path))
+            return commitInPlace();
+    }
     // link() refuses an existing target, so a file that appeared meanwhile is never replaced;
     // nor is a link there followed then, not even a dangling one.
     const QByteArray to = QFile::encodeName(replace ? m_path : m_given);
@@ -175,6 +277,29 @@ bool SafeFile::commit(bool replace)
     if (!replace)
         ::unlink(from.constData());
     m_temp.clear();
+    return true;
+}
+
+bool SafeFile::commitInPlace()
+{
+    // The new bytes are complete on the disk under the temporary name; read them back whole.
+    QByteArray bytes;
+    const int fd = ::open(QFile::encodeName(m_temp).constData(), O_RDONLY | O_CLOEXEC);
+    const bool read = fd >= 0 && readWhole(fd, &bytes);
+    const int readError = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!read) {
+        fail(QStringLiteral("Cannot read back the new text:"), readError);
+        cancel();
+        return false;
+    }
+    if (const int err = rewriteInPlace(m_path, bytes); err != 0) {
+        fail(QStringLiteral("Cannot write %1:").arg(QDir::toNativeSeparators(m_path)), err);
+        cancel();
+        return false;
+    }
+    cancel();
     return true;
 }
 

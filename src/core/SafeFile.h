@@ -10,6 +10,9 @@ namespace velmora
 // byte has reached the disk, so that a full disk or a crash leaves the old file as it was. Every
 // write is checked at once (no buffer whose failure could go unseen), and commit() flushes to
 // the disk before the rename. Failures give a sentence for the reader in error().
+// An existing target that is not a regular file (a folder, a device, a pipe) is refused and left
+// alone; a file with other hard links is rewritten in place once the new bytes are complete, so
+// that every link sees them; a symbolic link is followed.
 class SafeFile
 {
 public:
@@ -26,9 +29,13 @@ public:
     // replaced, not even one that appeared meanwhile.
     bool commit(bool replace = true);
     void cancel();
+    // For a target whose other hard links were made to keep the old bytes: commit() then
+    // replaces this name only, as a rename does, instead of rewriting the file in place.
+    void splitLinks() { m_rewriteLinked = false; }
     QString error() const { return m_error; }
 
 private:
+    bool commitInPlace();
     bool fail(const QString& what, int err);
     QString m_path;  // where a link at the given path leads
     QString m_given; // the path itself
@@ -36,6 +43,7 @@ private:
     QString m_error;
     int m_fd = -1;
     bool m_failed = false;
+    bool m_rewriteLinked = true;
 };
 
 // Replaces (or creates) path with exactly these bytes, or leaves it as it was and says why.

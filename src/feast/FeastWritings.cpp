@@ -38,10 +38,8 @@ void PrintFeastWritings(QWidget* window, const QStringList& writings)
     const std::optional<int> copies = services().dialogs->showPrinter(window);
     if (!copies)
         return;
-    for (const QString& writing : writings) {
-        if (!PrintText(writing, *copies))
-            return; // the printer has failed; the rest would fail too
-    }
+    // One job, so that a printer into a file makes one document with every writing.
+    PrintText(writings, *copies);
 }
 
 bool SaveFeastWritings(QWidget* window, const QStringList& writings)

@@ -25,7 +25,7 @@ QString feastListLine(qint64 page, const QString& body);
 // What the Feast file holds: each writing, then the page-break marker, as separate records.
 QStringList feastFileRecords(const QStringList& writings);
 
-// Prints each writing on its own page after the print dialog; stops at Cancel or a failure.
+// Prints the writings after the print dialog, each from a new sheet; nothing on Cancel.
 void PrintFeastWritings(QWidget* window, const QStringList& writings);
 
 // Asks for a file and writes the writings to it. Cancel and a declined overwrite end silently;

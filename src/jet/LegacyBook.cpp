@@ -92,6 +92,7 @@ PreparedBook convertLegacyBook(const QString& path)
     // The new book is complete under another name before anything is moved, and the Jet file
     // keeps a name at every moment, so that a crash leaves one whole book in place.
     SafeFile converted(path);
+    converted.splitLinks(); // the name beside it is a link kept to the old Jet file
     QString error;
     QByteArray bytes;
     if (!bookFileBytes(book.rows, &bytes, &error))

@@ -6,6 +6,7 @@
 #include "NotesFile.h"
 #include "SafeFile.h"
 #include "Services.h"
+#include "Startup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,8 +29,8 @@ void ExportNotes(MainForm& main)
     if (!dat.commitNote())
         return;
     const QStringList filters = {QStringLiteral("Markdown (*.md)"), QStringLiteral("CSV (*.csv)")};
-    const auto choice =
-        services().dialogs->showSaveAs(main.window(), QStringLiteral("Export All Notes"), filters);
+    const auto choice = services().dialogs->showSaveAs(
+        main.window(), QStringLiteral("Export All Notes"), filters, {});
     if (!choice)
         return;
     QString path = choice->path;
@@ -41,6 +42,9 @@ void ExportNotes(MainForm& main)
         csv = false;
     else if (suffix.isEmpty())
         path += csv ? QStringLiteral(".csv") : QStringLiteral(".md");
+    // The save dialog leaves replacing a file to the caller, as every save here does.
+    if (FileExists(path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
+        return;
 
     const std::vector<NoteEntry> notes = collectNotes(*dat.table());
     const QByteArray bytes = csv ? notesToCsv(notes) : notesToMarkdown(notes);

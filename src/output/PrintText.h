@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace velmora
 {
 
-// Prints text as one page: it is laid on the print surface frmPrint and an image of that
-// window goes to the printer, `copies` times (the number chosen in the print dialog just
-// shown). False when printing failed.
+// Prints texts as one job, `copies` times (the number chosen in the print dialog just shown):
+// each text begins a sheet of its own and continues on further sheets until all of it is
+// printed. False when printing failed.
+bool PrintText(const QStringList& texts, int copies);
 bool PrintText(const QString& text, int copies);
 
 } // namespace velmora

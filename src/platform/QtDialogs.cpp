@@ -61,20 +61,26 @@ public:
     }
 
     std::optional<SaveChoice> showSaveAs(QWidget* parent, const QString& title,
-                                         const QStringList& filters) override
+                                         const QStringList& filters,
+                                         const QString& offeredName) override
     {
         QFileDialog dialog(parent, title, initialSaveFolder());
-        dialog.setObjectName(QStringLiteral("cdlSaveAs"));
-        dialog.setOptions(QFileDialog::DontUseNativeDialog);
+        dialog.setObjectName(QStringLiteral("cdlPrintSave"));
+        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters(filters);
+        const QString offered = offeredName.isEmpty() ? m_fileName : offeredName;
+        if (!offered.isEmpty())
+            dialog.selectFile(offered);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty() || chosen.first().isEmpty())
             return std::nullopt;
-        return SaveChoice{chosen.first(), int(filters.indexOf(dialog.selectedNameFilter()))};
+        m_fileName = chosen.first();
+        return SaveChoice{m_fileName,
+                          std::max(0, int(filters.indexOf(dialog.selectedNameFilter())))};
     }
 
     std::optional<QString> showOpen(QWidget* parent, const QString& title,

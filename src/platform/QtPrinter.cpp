@@ -2,9 +2,9 @@
 
 #include "QtServices.h"
 
-#include <QPainter>
-#include <QPicture>
-#include <QWidget>
+#include "PrintLayout.h"
+
+#include <QPrintPreviewDialog>
 #include <algorithm>
 
 namespace velmora
@@ -24,7 +24,7 @@ std::shared_ptr<QPrinter> sharedPrinter()
 
 void SetUpPrinter(QPrinter& printer, int copies)
 {
-    // A font and character-cell scale only matter to text drawn by hand; the page is a picture.
+    // The font and the scale are the layout's own (PrintSheets); these are the printer's.
     printer.setCopyCount(std::max(1, copies));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(false);
@@ -32,38 +32,36 @@ void SetUpPrinter(QPrinter& printer, int copies)
 
 QtPrinter::QtPrinter() : m_printer(sharedPrinter()) {}
 
-bool QtPrinter::printWidget(QWidget* window, int copies)
+namespace
 {
-    if (!window || !m_printer->isValid())
+// A PDF file cannot carry a copy count: there each copy is sheets of its own.
+int repeatFor(QPrinter& printer)
+{
+    return printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+}
+} // namespace
+
+bool QtPrinter::printTexts(const QStringList& texts, int copies)
+{
+    if (!m_printer->isValid())
         return false;
     SetUpPrinter(*m_printer, copies);
+    PrintSheets sheets(texts, *m_printer);
+    return sheets.paint(repeatFor(*m_printer)) && m_printer->printerState() != QPrinter::Error;
+}
 
-    // Recorded as drawing commands, not pixels, so the text stays text on the page.
-    QPicture picture;
-    {
-        QPainter recorder(&picture);
-        window->render(&recorder, QPoint(), QRegion(),
-                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    }
-    const QSize size = window->size();
-
-    QPainter painter;
-    if (!painter.begin(m_printer.get()))
-        return false;
-    const QRect paper = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
-    const double fit = std::min(double(paper.width()) / std::max(1, size.width()),
-                                double(paper.height()) / std::max(1, size.height()));
-    // The window's own size when it fits, smaller when it does not.
-    painter.scale(std::min(1.0, fit), std::min(1.0, fit));
-    // A PDF file cannot carry a copy count: there each copy is a page of its own.
-    const int pages = m_printer->supportsMultipleCopies() ? 1 : std::max(1, copies);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !m_printer->newPage())
-            break;
-        painter.drawPicture(0, 0, picture);
-    }
-    const bool ended = painter.end();
-    return ended && m_printer->printerState() != QPrinter::Error;
+void QtPrinter::previewTexts(QWidget* parent, const QStringList& texts)
+{
+    SetUpPrinter(*m_printer, 1);
+    QPrintPreviewDialog dialog(m_printer.get(), parent);
+    dialog.setObjectName(QStringLiteral("cdlPrintPreview"));
+    // Painted afresh for the preview and for a print started from it, with its copies then.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&texts](QPrinter* printer) {
+                         PrintSheets sheets(texts, *printer);
+                         sheets.paint(repeatFor(*printer));
+                     });
+    dialog.exec();
 }
 
 std::unique_ptr<Printer> makeQtPrinter()

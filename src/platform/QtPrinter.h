@@ -9,8 +9,7 @@ namespace velmora
 {
 
 // The one printer the print dialog sets up and printing uses, so that the printer (or PDF
-// file) chosen in the dialog is the one that prints. Made with ScreenResolution: a window's
-// recorded picture then keeps its size and its text.
+// file) chosen in the dialog is the one that prints.
 std::shared_ptr<QPrinter> sharedPrinter();
 
 // Copies and orientation are set afresh before every page.
@@ -20,7 +19,8 @@ class QtPrinter : public Printer
 {
 public:
     QtPrinter();
-    bool printWidget(QWidget* window, int copies) override;
+    bool printTexts(const QStringList& texts, int copies) override;
+    void previewTexts(QWidget* parent, const QStringList& texts) override;
     QPrinter& printer() { return *m_printer; }
 
 private:

@@ -51,14 +51,16 @@ public:
     // The save dialog with the filter "Text File (*.txt)|*.txt" and the user's documents folder;
     // offers the name chosen the last time; neither asks before replacing nor creates the file.
     virtual std::optional<QString> showSave(QWidget* parent, const QString& title) = 0;
-    // A save dialog with these filters ("Markdown (*.md)"), in the documents folder; the path
-    // and the index of the filter in use. Asks before replacing a file.
+    // The save dialog with a choice of file types ("Text File (*.txt)" and the like) and a name
+    // to offer (the name chosen the last time when empty). The path as chosen, unchanged, and
+    // the index of the type that was shown.
     struct SaveChoice {
         QString path;
         int filter = 0;
     };
     virtual std::optional<SaveChoice> showSaveAs(QWidget* parent, const QString& title,
-                                                 const QStringList& filters) = 0;
+                                                 const QStringList& filters,
+                                                 const QString& offeredName) = 0;
     // An open dialog for an existing file, with these filters, in the documents folder.
     virtual std::optional<QString> showOpen(QWidget* parent, const QString& title,
                                             const QStringList& filters) = 0;
@@ -71,8 +73,11 @@ class Printer
 {
 public:
     virtual ~Printer() = default;
-    // Prints an image of the window's client area as one page; false when printing failed.
-    virtual bool printWidget(QWidget* window, int copies) = 0;
+    // Prints the texts as one job on the printer the print dialog chose: each text begins a new
+    // sheet and flows over as many sheets as it needs. False when printing failed.
+    virtual bool printTexts(const QStringList& texts, int copies) = 0;
+    // Shows the very sheets printTexts would print; the reader may print from there.
+    virtual void previewTexts(QWidget* parent, const QStringList& texts) = 0;
 };
 
 class Clipboard

@@ -61,6 +61,8 @@ private slots:
     void failuresLeaveNothing();
     void neverReplacesWhenAskedNotTo();
     void linkStaysALink();
+    void targetsOfEveryKind_data();
+    void targetsOfEveryKind();
     void leftoversOfOursOnly();
 };
 
@@ -186,6 +188,61 @@ void tst_safefile::linkStaysALink()
     QVERIFY(!file.commit(false));
     QVERIFY(!QFile::exists(real));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("link.txt")});
+}
+
+void tst_safefile::targetsOfEveryKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal"); // empty: written
+    QTest::newRow("hard link: both names see the new text") << "hardlink"
+                                                            << "";
+    QTest::newRow("pipe: refused and left alone") << "fifo"
+                                                  << "is a pipe, not a file";
+    QTest::newRow("folder: refused and left alone") << "folder"
+                                                    << "is a folder";
+}
+
+void tst_safefile::targetsOfEveryKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    const QByteArray to = QFile::encodeName(path);
+    if (kind == QLatin1String("hardlink")) {
+        put(other, QByteArray(5000, 'o'));
+        QVERIFY(::link(QFile::encodeName(other).constData(), to.constData()) == 0);
+    } else if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(to.constData(), 0600) == 0);
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out.txt")));
+    }
+    struct stat before {
+    };
+    QVERIFY(::lstat(to.constData(), &before) == 0);
+
+    QString error;
+    const bool written = writeFileAtomically(path, "new text", &error);
+
+    struct stat after {
+    };
+    QVERIFY(::lstat(to.constData(), &after) == 0);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(after.st_ino, before.st_ino);
+    if (refusal.isEmpty()) {
+        QVERIFY2(written, qPrintable(error));
+        QCOMPARE(readAll(other), QByteArray("new text"));
+        QCOMPARE(readAll(path), QByteArray("new text"));
+        QCOMPARE(entries(dir.path()),
+                 (QStringList{QStringLiteral("other.txt"), QStringLiteral("out.txt")}));
+    } else {
+        QVERIFY(!written);
+        QVERIFY2(error.startsWith(path + u' ' + refusal), qPrintable(error));
+        QCOMPARE(entries(dir.path()), kind == QLatin1String("fifo")
+                                          ? QStringList{QStringLiteral("out.txt")}
+                                          : QStringList());
+    }
 }
 
 void tst_safefile::leftoversOfOursOnly()

@@ -384,7 +384,7 @@ private Q_SLOTS:
         QCOMPARE(title, caption);
     }
 
-    void print_oneCallPerWriting()
+    void print_oneJobOfEveryWriting()
     {
         MainWindowFixture s(lightRows(5), installFeast);
         QVERIFY(s.opened);
@@ -393,17 +393,15 @@ private Q_SLOTS:
         QVERIFY(w);
         s.fakes.dialogs.copies = std::nullopt;
         QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 0), Qt::LeftButton);
-        QVERIFY(s.fakes.printer.pages.isEmpty());
+        QVERIFY(s.fakes.printer.jobs.isEmpty());
 
         s.fakes.dialogs.copies = 2;
         QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 0), Qt::LeftButton);
-        QCOMPARE(s.fakes.printer.pages.size(), 3);
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(s.fakes.printer.pages[i].copies, 2);
-            QCOMPARE(s.fakes.printer.pages[i].text,
-                     QString(gFeastWritings[i]).replace(kCrLf, QStringLiteral("\n")));
-        }
-        QVERIFY(s.fakes.printer.pages[2].text.endsWith(QStringLiteral("Velmora p.7")));
+        QCOMPARE(s.fakes.printer.jobs.size(), 1);
+        QCOMPARE(s.fakes.printer.jobs[0].copies, 2);
+        QCOMPARE(s.fakes.printer.jobs[0].texts, gFeastWritings);
+        QCOMPARE(gFeastWritings.size(), 3);
+        QVERIFY(gFeastWritings[2].endsWith(QStringLiteral("Velmora p.7")));
         QVERIFY(w->isVisible());
         QCOMPARE(w->CurrentStep, 5);
     }

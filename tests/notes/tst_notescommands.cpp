@@ -121,10 +121,11 @@ void tst_NotesCommands::exportFormat()
     QFETCH(QString, written);
     QFETCH(QByteArray, begins);
     MainWindowFixture r(book(), installNotes);
-    r.fakes.dialogs.saveAs = Dialogs::SaveChoice{r.path(typed), filter};
+    r.fakes.dialogs.saveName = r.path(typed);
+    r.fakes.dialogs.saveFilter = filter;
     control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
-    QCOMPARE(r.fakes.dialogs.calls, QStringList{"saveas:Export All Notes"});
-    QCOMPARE(r.fakes.dialogs.filters, QStringList({"Markdown (*.md)", "CSV (*.csv)"}));
+    QCOMPARE(r.fakes.dialogs.calls, QStringList{"save:Export All Notes"});
+    QCOMPARE(r.fakes.dialogs.saveFilters, QStringList({"Markdown (*.md)", "CSV (*.csv)"}));
     const QByteArray bytes = readAll(r.path(written));
     QVERIFY(bytes.startsWith(begins));
     // Three notes, the paragraph without one left out.
@@ -141,7 +142,8 @@ void tst_NotesCommands::exportTakesTheNoteBeingTyped()
     r.dat().FindFirst(Criterion::idEquals(2));
     r.w->txtNote()->setFocus();
     QTest::keyClicks(r.w->txtNote(), QStringLiteral("typed, not yet left"));
-    r.fakes.dialogs.saveAs = Dialogs::SaveChoice{r.path("n.csv"), 1};
+    r.fakes.dialogs.saveName = r.path("n.csv");
+    r.fakes.dialogs.saveFilter = 1;
     control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
     QVERIFY(readAll(r.path("n.csv"))
                 .contains("\r\n2,3,I,So she was considering.,\"typed, not yet left\"\r\n"));
@@ -153,16 +155,25 @@ void tst_NotesCommands::exportFailureKeepsTheOldFile()
     MainWindowFixture r(book(), installNotes);
     // A folder that is a regular file.
     write(r.path("plain"), "x");
-    r.fakes.dialogs.saveAs = Dialogs::SaveChoice{r.path("plain/notes.md"), 0};
+    r.fakes.dialogs.saveName = r.path("plain/notes.md");
+    r.fakes.dialogs.saveFilter = 0;
     control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
     QCOMPARE(r.fakes.messages.shown.size(), 1);
     QVERIFY(r.fakes.messages.texts().first().startsWith("The notes could not be saved to " +
                                                         r.path("plain/notes.md") + ":\r\n"));
     QCOMPARE(r.fakes.messages.shown.first().icon, Messages::Icon::Exclamation);
 
-    // A full disk: the file size limit makes the write come up short. The old file stays.
+    // Declining to replace an existing file leaves it as it was.
     r.fakes.messages.clear();
     write(r.path("old.md"), "old notes");
+    r.fakes.messages.answers = {false};
+    r.fakes.dialogs.saveName = r.path("old.md");
+    control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
+    QCOMPARE(r.fakes.messages.texts(), QStringList{"File Exists. Overwrite it?"});
+    QCOMPARE(readAll(r.path("old.md")), QByteArray("old notes"));
+
+    // A full disk: the file size limit makes the write come up short. The old file stays.
+    r.fakes.messages.clear();
     QVERIFY(r.dat().writeNotes({{1, QString(QStringLiteral("long ")).repeated(2000)}}, nullptr));
     rlimit saved{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -170,13 +181,16 @@ void tst_NotesCommands::exportFailureKeepsTheOldFile()
     rlimit low = saved;
     low.rlim_cur = 4096;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &low), 0);
-    r.fakes.dialogs.saveAs = Dialogs::SaveChoice{r.path("old.md"), 0};
+    r.fakes.dialogs.saveName = r.path("old.md");
+    r.fakes.dialogs.saveFilter = 0;
     control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
-    QCOMPARE(r.fakes.messages.shown.size(), 1);
-    QVERIFY2(r.fakes.messages.texts().first().contains("could not be saved"),
-             qPrintable(r.fakes.messages.texts().first()));
+    // Asked first whether to replace it, then told the write failed.
+    QCOMPARE(r.fakes.messages.shown.size(), 2);
+    QCOMPARE(r.fakes.messages.texts().first(), QStringLiteral("File Exists. Overwrite it?"));
+    QVERIFY2(r.fakes.messages.texts().last().contains("could not be saved"),
+             qPrintable(r.fakes.messages.texts().last()));
     QCOMPARE(readAll(r.path("old.md")), QByteArray("old notes"));
     QCOMPARE(QDir(r.dir.path()).entryList({"old.md*"}, QDir::Files), QStringList{"old.md"});
 }
@@ -199,7 +213,8 @@ void tst_NotesCommands::importRoundTrip()
     QFETCH(QString, note1);
     QFETCH(QString, count);
     MainWindowFixture r(book(), installNotes);
-    r.fakes.dialogs.saveAs = Dialogs::SaveChoice{r.path("notes.csv"), 1};
+    r.fakes.dialogs.saveName = r.path("notes.csv");
+    r.fakes.dialogs.saveFilter = 1;
     control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
     QVERIFY(r.dat().writeNotes({{0, QStringLiteral("changed since")}, {2, std::nullopt}}, nullptr));
     const QMap<qint64, QString> before = notesOnDisk(r.book);

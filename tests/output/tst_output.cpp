@@ -264,15 +264,15 @@ void tst_output::printPage()
 
     control<QAction>(main.w.get(), "mnuFile", 0)->trigger();
 
-    QCOMPARE(main.fakes.printer.pages.size(), 1);
-    QCOMPARE(main.fakes.printer.pages[0].copies, 3);
-    QCOMPARE(main.fakes.printer.pages[0].text, page + QStringLiteral("\n\nVelmora p.12"));
+    QCOMPARE(main.fakes.printer.jobs.size(), 1);
+    QCOMPARE(main.fakes.printer.jobs[0].copies, 3);
+    QCOMPARE(main.fakes.printer.jobs[0].texts,
+             QStringList{main.w->pageText() + QStringLiteral("\r\n\r\nVelmora p.12")});
     QCOMPARE(control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText(), page);
     QCOMPARE(control<QPlainTextEdit>(main.w.get(), "txtNote")->toPlainText(),
              QStringLiteral("my note"));
     QCOMPARE(main.w->datMain().position(), position);
     QVERIFY(main.fakes.messages.shown.isEmpty());
-    QVERIFY(main.w->findChildren<QWidget*>(QStringLiteral("frmPrint")).isEmpty());
 }
 
 void tst_output::printCancelOrFailureIsSilent_data()
@@ -294,7 +294,7 @@ void tst_output::printCancelOrFailureIsSilent()
     control<QAction>(main.w.get(), "mnuFile", 0)->trigger();
 
     QCOMPARE(main.fakes.dialogs.calls, QStringList{QStringLiteral("printer")});
-    QVERIFY(main.fakes.printer.pages.isEmpty());
+    QVERIFY(main.fakes.printer.jobs.isEmpty());
     QVERIFY(main.fakes.messages.shown.isEmpty());
 }
 

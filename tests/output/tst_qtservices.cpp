@@ -11,6 +11,8 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -92,6 +94,9 @@ class tst_qtservices : public QObject
 private slots:
     void initTestCase() { temporaryHome(); }
     void printToPdfFile();
+    void printFlowsOverSheets_data();
+    void printFlowsOverSheets();
+    void previewShowsThePrintedSheets();
     void printFailureIsFalse();
     void printThroughCupsQueue();
     void saveDialog();
@@ -121,16 +126,128 @@ void tst_qtservices::printToPdfFile()
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Velmora p.12")), qPrintable(text));
 
-    // What the text box cannot show is not printed: the closing line falls off a long page.
-    QStringList lines;
-    for (int i = 1; i <= 200; ++i)
-        lines << QStringLiteral("Line %1").arg(i);
-    QVERIFY(
-        PrintText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nVelmora p.40"), 1));
-    const QString longText = pdfText(pdf);
-    QVERIFY(longText.contains(QStringLiteral("Line 1")));
-    QVERIFY(!longText.contains(QStringLiteral("Velmora p.40")));
     setServices({});
+}
+
+namespace
+{
+// Paragraphs long enough that a page of them needs a second sheet, each with a marker to find.
+QString longPage(int paragraphs)
+{
+    QStringList text;
+    for (int i = 1; i <= paragraphs; ++i) {
+        QString words = QStringLiteral("Paragraph %1 begins here.").arg(i);
+        for (int w = 0; w < 60; ++w)
+            words += QStringLiteral(" rabbit");
+        text << words;
+    }
+    return text.join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n\r\nVelmora p.40");
+}
+
+// Where each needle stands in the haystack; -1 for one missing.
+QList<qsizetype> positions(const QString& haystack, const QStringList& needles)
+{
+    QList<qsizetype> at;
+    for (const QString& needle : needles)
+        at << haystack.indexOf(needle);
+    return at;
+}
+} // namespace
+
+void tst_qtservices::printFlowsOverSheets_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QStringList>("inOrder"); // read back from the PDF in this order
+    QTest::addColumn<int>("pages");           // -1: more than one
+    QStringList markers;
+    for (int i = 1; i <= 14; ++i)
+        markers << QStringLiteral("Paragraph %1 begins").arg(i);
+    QTest::newRow("long page: every paragraph and the closing line, over further sheets")
+        << QStringList{longPage(14)} << 1 << markers + QStringList{QStringLiteral("Velmora p.40")}
+        << -1;
+    const QStringList writings = {QStringLiteral("First writing\r\n\r\nVelmora p.3"),
+                                  QStringLiteral("Second writing\r\n\r\nVelmora p.5"),
+                                  QStringLiteral("Third writing\r\n\r\nVelmora p.7")};
+    QTest::newRow("three writings: one file, a sheet each, in order")
+        << writings << 1
+        << QStringList{QStringLiteral("First writing"), QStringLiteral("Velmora p.3"),
+                       QStringLiteral("Second writing"), QStringLiteral("Third writing"),
+                       QStringLiteral("Velmora p.7")}
+        << 3;
+    QTest::newRow("two copies of three writings: the file holds both")
+        << writings << 2
+        << QStringList{QStringLiteral("Third writing"), QStringLiteral("First writing"),
+                       QStringLiteral("Second writing")}
+        << 6;
+}
+
+void tst_qtservices::printFlowsOverSheets()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(int, copies);
+    QFETCH(QStringList, inOrder);
+    QFETCH(int, pages);
+    QtPrinter printer;
+    Services qt;
+    qt.printer = &printer;
+    setServices(qt);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheets.pdf"));
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(pdf);
+
+    QVERIFY(PrintText(texts, copies));
+    setServices({});
+
+    const int printed = pdfPages(pdf);
+    if (pages < 0)
+        QVERIFY2(printed >= 2, qPrintable(QString::number(printed)));
+    else
+        QCOMPARE(printed, pages);
+    // pdftotext marks each new sheet with a form feed.
+    const QString text = pdfText(pdf);
+    QCOMPARE(text.count(u'\f'), printed);
+    qsizetype from = 0;
+    for (const QString& needle : inOrder) {
+        const qsizetype at = text.indexOf(needle, from);
+        QVERIFY2(at >= 0, qPrintable(needle + QStringLiteral(" is missing after ") +
+                                     QString::number(from) + u'\n' + text));
+        from = at + needle.size();
+    }
+    if (texts.size() == 3) {
+        // A writing begins its own sheet: the sheet's text starts with it.
+        const QStringList sheets = text.split(u'\f');
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(sheets[i].trimmed().startsWith(texts[i].section(u'\r', 0, 0)),
+                     qPrintable(sheets[i]));
+    }
+}
+
+// The preview shows the sheets that printing makes, no more and no fewer.
+void tst_qtservices::previewShowsThePrintedSheets()
+{
+    QtPrinter printer;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheets.pdf"));
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(pdf);
+    const QStringList texts = {longPage(14), QStringLiteral("Another writing")};
+    int shown = -1;
+    onDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+        if (auto* view = dialog->findChild<QPrintPreviewWidget*>())
+            shown = view->pageCount();
+        dialog->reject();
+        return true;
+    });
+    printer.previewTexts(nullptr, texts);
+    QVERIFY(printer.printTexts(texts, 1));
+    QVERIFY(shown >= 3);
+    QCOMPARE(shown, pdfPages(pdf));
+    QCOMPARE(positions(pdfText(pdf),
+                       {QStringLiteral("Paragraph 14 begins"), QStringLiteral("Another writing")})
+                 .contains(-1),
+             false);
 }
 
 void tst_qtservices::printFailureIsFalse()

@@ -58,6 +58,18 @@ std::optional<QString> FakeDialogs::showSave(QWidget*, const QString& title)
     return saveName;
 }
 
+std::optional<Dialogs::SaveChoice> FakeDialogs::showSaveAs(QWidget*, const QString& title,
+                                                           const QStringList& filters,
+                                                           const QString& offeredName)
+{
+    calls << QStringLiteral("save:") + title;
+    saveFilters = filters;
+    saveOffered = offeredName;
+    if (!saveName)
+        return std::nullopt;
+    return SaveChoice{*saveName, saveFilter};
+}
+
 std::optional<quint32> FakeDialogs::showColor(QWidget*, quint32 current)
 {
     calls << QStringLiteral("color:%1").arg(current);
@@ -70,32 +82,19 @@ std::optional<FontChoice> FakeDialogs::showFont(QWidget*, const FontChoice&)
     return font;
 }
 
-std::optional<Dialogs::SaveChoice> FakeDialogs::showSaveAs(QWidget*, const QString& title,
-                                                           const QStringList& offered)
-{
-    calls << QStringLiteral("saveas:") + title;
-    filters = offered;
-    return saveAs;
-}
-
 std::optional<QString> FakeDialogs::showOpen(QWidget*, const QString& title,
                                              const QStringList& offered)
 {
     calls << QStringLiteral("open:") + title;
-    filters = offered;
+    openFilters = offered;
     return openName;
 }
 
-bool FakePrinter::printWidget(QWidget* window, int copies)
+bool FakePrinter::printTexts(const QStringList& texts, int copies)
 {
     if (fail)
         return false;
-    QString text;
-    if (auto* plain = window->findChild<QPlainTextEdit*>())
-        text = plain->toPlainText();
-    else if (auto* rich = window->findChild<QTextEdit*>())
-        text = rich->toPlainText();
-    pages.append({text, copies});
+    jobs.append({texts, copies});
     return true;
 }
 

@@ -47,33 +47,37 @@ class FakeDialogs : public Dialogs
 public:
     std::optional<int> showPrinter(QWidget*) override;
     std::optional<QString> showSave(QWidget*, const QString& title) override;
+    std::optional<SaveChoice> showSaveAs(QWidget*, const QString& title, const QStringList& filters,
+                                         const QString& offeredName) override;
     std::optional<quint32> showColor(QWidget*, quint32 current) override;
     std::optional<FontChoice> showFont(QWidget*, const FontChoice& current) override;
-    std::optional<SaveChoice> showSaveAs(QWidget*, const QString& title,
-                                         const QStringList& filters) override;
     std::optional<QString> showOpen(QWidget*, const QString& title,
                                     const QStringList& filters) override;
 
-    std::optional<int> copies;        // nothing: Cancel
-    std::optional<QString> saveName;  // nothing: Cancel
-    std::optional<quint32> color;     // nothing: Cancel
-    std::optional<FontChoice> font;   // nothing: Cancel
-    std::optional<SaveChoice> saveAs; // nothing: Cancel
-    std::optional<QString> openName;  // nothing: Cancel
-    QStringList filters;              // those offered by the last save-as or open dialog
-    // "printer", "save:<title>", "color:<current>", "font", "saveas:<title>", "open:<title>"
+    std::optional<int> copies;       // nothing: Cancel
+    std::optional<QString> saveName; // nothing: Cancel
+    int saveFilter = 0;              // the file type chosen in showSaveAs
+    QStringList saveFilters;         // what showSaveAs offered last
+    QString saveOffered;
+    std::optional<QString> openName; // nothing: Cancel
+    QStringList openFilters;         // what showOpen offered last
+    std::optional<quint32> color;    // nothing: Cancel
+    std::optional<FontChoice> font;  // nothing: Cancel
+    // "printer", "save:<title>", "open:<title>", "color:<current>", "font"
     QStringList calls;
 };
 
 class FakePrinter : public Printer
 {
 public:
-    bool printWidget(QWidget* window, int copies) override;
-    struct Page {
-        QString text; // the text of the window's first text box
+    bool printTexts(const QStringList& texts, int copies) override;
+    void previewTexts(QWidget*, const QStringList& texts) override { previews << texts; }
+    struct Job {
+        QStringList texts; // each from a new sheet, line breaks as given
         int copies;
     };
-    QList<Page> pages;
+    QList<Job> jobs;
+    QList<QStringList> previews;
     bool fail = false;
 };
 
