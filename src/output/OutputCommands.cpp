@@ -8,6 +8,13 @@
 #include "TextBox.h"
 #include "TextFile.h"
 
+#include "PrintLayout.h"
+#include "QtPrinter.h"
+#include "SafeFile.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
 namespace velmora
 {
 
@@ -18,6 +25,29 @@ QString printedPageText(MainForm& main)
     return main.pageText() + kCrLf + kCrLf + kTitle + QStringLiteral(" p.") + QString::number(page);
 }
 
+QString citation(qint64 page, const QString& section)
+{
+    const QString at = QStringLiteral("p.") + QString::number(page);
+    return section.isEmpty() ? kTitle + u' ' + at
+                             : kTitle + QStringLiteral(", ") + section + QStringLiteral(", ") + at;
+}
+
+QString citationAt(MainForm& main, int position)
+{
+    const QList<ShownParagraph> shown = main.shownParagraphs();
+    const ShownParagraph* found = shown.isEmpty() ? nullptr : &shown.first();
+    for (const ShownParagraph& paragraph : shown) {
+        if (paragraph.start <= position)
+            found = &paragraph;
+    }
+    return found ? citation(found->page, found->section) : kTitle;
+}
+
+QString withSuffix(const QString& path, const QString& suffix)
+{
+    return path.endsWith(u'.' + suffix, Qt::CaseInsensitive) ? path : path + u'.' + suffix;
+}
+
 void FilePrint(MainForm& main)
 {
     // Cancel and a printer failure both end here without a word.
@@ -25,6 +55,35 @@ void FilePrint(MainForm& main)
     if (!copies)
         return;
     PrintText(printedPageText(main), *copies);
+}
+
+void FilePreview(MainForm& main)
+{
+    if (services().printer)
+        services().printer->previewTexts(main.window(), {printedPageText(main)});
+}
+
+void ExportPagePdf(MainForm& main)
+{
+    const BookRow* row = main.datMain().currentRow();
+    const QString offered =
+        row ? citation(row->page, row->roman ? trimBlanks(*row->roman) : QString()) +
+                  QStringLiteral(".pdf")
+            : QString();
+    const std::optional<Dialogs::SaveChoice> chosen =
+        services().dialogs->showSaveAs(main.window(), QStringLiteral("Save current page as PDF"),
+                                       {QStringLiteral("PDF File (*.pdf)")}, offered);
+    if (!chosen)
+        return;
+    const QString path = withSuffix(chosen->path, QStringLiteral("pdf"));
+    if (FileExists(path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
+        return;
+    // The sheets of File > Print on the chosen printer's paper, made whole before any is written.
+    const QByteArray pdf = pdfOfSheets({printedPageText(main)}, sharedPrinter()->pageLayout());
+    QString error = QStringLiteral("The PDF could not be made.");
+    if (pdf.isEmpty() || !writeFileAtomically(path, pdf, &error))
+        messages().exclamation(QStringLiteral("The page could not be saved to %1:").arg(path) +
+                               kCrLf + error);
 }
 
 QString exportedPageText(MainForm& main)
@@ -63,6 +122,18 @@ void EditCopy(MainForm& main)
         services().clipboard->setText(selection);
     else
         messages().information(QStringLiteral("Please highlight some text first"));
+}
+
+void EditCopyCitation(MainForm& main)
+{
+    QPlainTextEdit* box = main.txtMain();
+    const QString selection = selectedText(box);
+    if (selection.size() < 2) {
+        messages().information(QStringLiteral("Please highlight some text first"));
+        return;
+    }
+    services().clipboard->setText(selection + kCrLf + kCrLf +
+                                  citationAt(main, box->textCursor().selectionStart()));
 }
 
 } // namespace velmora

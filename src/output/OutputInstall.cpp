@@ -15,6 +15,9 @@ void installOutput(MainForm& main)
         if (index == 0)
             EditCopy(main);
     });
+    main.setCommand(Command::FilePreview, [&main](int) { FilePreview(main); });
+    main.setCommand(Command::FileExportPdf, [&main](int) { ExportPagePdf(main); });
+    main.setCommand(Command::EditCopyCitation, [&main](int) { EditCopyCitation(main); });
     main.setCommand(Command::ViewTempWindow, [&main](int) { showTempWindow(main); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -14,12 +15,23 @@ namespace velmora
 
 class DataControl;
 
+// A paragraph of the page box: where it begins in the box's text (line breaks as one
+// character), and the printed page and section label of its row (empty when it has none).
+struct ShownParagraph {
+    int start = 0;
+    qint64 page = 0;
+    QString section;
+};
+
 // Commands that start on the main window and are carried out by another area. main.cpp lets
 // each area install its handlers; an index carries the control-array element where there is one.
 enum class Command {
     FilePrint,           // File > Print
     FileExport,          // File > Export to Text File
+    FilePreview,         // File > Print Preview
+    FileExportPdf,       // File > Export to PDF
     EditCopy,            // Edit > Copy
+    EditCopyCitation,    // Edit > Copy with Citation
     ViewTempWindow,      // View > This text in new window
     ShowHeaders,         // View > Headers Index, the Headers button
     ShowContents,        // View > Contents
@@ -62,6 +74,8 @@ public:
     virtual QString pageText() const = 0;
     virtual QString noteText() const = 0;
     virtual QString caption() const = 0;
+    // The paragraphs the page box shows, in order.
+    virtual QList<ShownParagraph> shownParagraphs() const = 0;
 
     virtual void setCommand(Command command, std::function<void(int index)> handler) = 0;
 };

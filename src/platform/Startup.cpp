@@ -21,7 +21,8 @@ bool FileExists(const QString& path)
     if (path.isEmpty())
         return false;
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a named pipe would otherwise wait for a writer.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return presentDespiteOpenError(errno);
     const bool isFolder = QFileInfo(path).isDir();

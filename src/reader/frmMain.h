@@ -58,6 +58,7 @@ public:
     QString pageText() const override;
     QString noteText() const override;
     QString caption() const override { return windowTitle(); }
+    QList<ShownParagraph> shownParagraphs() const override { return m_shown; }
     void setCommand(Command command, std::function<void(int index)> handler) override;
 
     void SetPageCaption(qint64 firstPage, const QString& lastPage);
@@ -100,7 +101,9 @@ private:
 
     std::array<QMenu*, 6> mnuMain;
     std::array<QAction*, 5> mnuFile{};
-    std::array<QAction*, 1> mnuEdit{};
+    QAction* mnuFilePreview = nullptr;
+    QAction* mnuFilePdf = nullptr;
+    std::array<QAction*, 2> mnuEdit{};
     std::array<QAction*, 6> mnuView{};
     std::array<QAction*, 11> mnuPara{}; // 1 to 10
     std::array<QAction*, 5> mnuFont{};
@@ -136,6 +139,7 @@ private:
     QString noteNotSavedText(const QString& reason) const;
 
     DataControl* m_datMain;
+    QList<ShownParagraph> m_shown;
     std::unique_ptr<BoundNote> m_note;
     bool m_noteFailureShown = false;
     QList<DatabaseCandidate> m_candidates;

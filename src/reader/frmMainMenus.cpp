@@ -49,8 +49,23 @@ void frmMain::buildMenus()
     connect(mnuFileExportNotes, &QAction::triggered, this, [this] { run(Command::ExportNotes); });
     connect(mnuFileImportNotes, &QAction::triggered, this, [this] { run(Command::ImportNotes); });
 
+    // Beside Print, as the reader looks for them there.
+    mnuFilePreview = file->addAction(tr("Print Pre&view..."));
+    mnuFilePreview->setObjectName(QStringLiteral("mnuFilePreview"));
+    mnuFilePdf = file->addAction(tr("Export to P&DF..."));
+    mnuFilePdf->setObjectName(QStringLiteral("mnuFilePdf"));
+    for (QAction* action : {mnuFilePreview, mnuFilePdf}) {
+        file->removeAction(action);
+        file->insertAction(mnuFile[1], action);
+    }
+    connect(mnuFilePreview, &QAction::triggered, this, [this] { run(Command::FilePreview); });
+    connect(mnuFilePdf, &QAction::triggered, this, [this] { run(Command::FileExportPdf); });
+
     mnuEdit[0] = entry(mnuMain[1], "mnuEdit", 0, tr("&Copy"), Qt::CTRL | Qt::Key_C);
     connect(mnuEdit[0], &QAction::triggered, this, [this] { run(Command::EditCopy, 0); });
+    mnuEdit[1] = entry(mnuMain[1], "mnuEdit", 1, tr("Copy with &Citation"),
+                       Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+    connect(mnuEdit[1], &QAction::triggered, this, [this] { run(Command::EditCopyCitation, 1); });
 
     QMenu* view = mnuMain[2];
     mnuView[0] = entry(view, "mnuView", 0, tr("&This text in new window..."), Qt::CTRL | Qt::Key_N);

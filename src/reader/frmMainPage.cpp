@@ -58,8 +58,14 @@ void frmMain::DisplayPage()
     const qint64 firstPage = dat.currentRow()->page;
     QString text;
     int shown = 0;
+    m_shown.clear();
+    int start = 0; // in the box, where CR LF is one character
     for (int i = 1; i <= gDisplay.ParagraphsPerPage; ++i) {
-        text += dat.currentRow()->body + kCrLf + kCrLf;
+        const BookRow& row = *dat.currentRow();
+        m_shown.append({start, row.page, row.roman ? trimBlanks(*row.roman) : QString()});
+        const QString paragraph = row.body + kCrLf + kCrLf;
+        start += int(paragraph.size() - paragraph.count(kCrLf));
+        text += paragraph;
         ++shown;
         const int before = dat.position();
         dat.MoveNext();

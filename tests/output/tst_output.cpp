@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 #include "DataControl.h"
 #include "MainWindowFixture.h"
+#include "OutputCommands.h"
 #include "OutputInstall.h"
 #include "TextBox.h"
 #include "TextFile.h"
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -36,6 +39,15 @@ bool openMain(MainWindowFixture& main, const std::vector<BookRow>& rows, int par
 {
     gDisplay.ParagraphsPerPage = paragraphsPerPage;
     return main.open(rows, installOutput);
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    return process.waitForFinished(30000) && process.exitCode() == 0
+               ? QString::fromUtf8(process.readAllStandardOutput())
+               : QStringLiteral("<pdftotext failed>");
 }
 
 frmTempWindow* tempWindow(frmMain& w)
@@ -65,6 +77,14 @@ private slots:
 
     void editCopy_data();
     void editCopy();
+    void copyWithCitation_data();
+    void copyWithCitation();
+
+    void previewShowsThePrintedText();
+    void exportPdf_data();
+    void exportPdf();
+    void exportRefusesOddTargets_data();
+    void exportRefusesOddTargets();
 
     void tempWindowSnapshot();
     void tempWindowButtons();
@@ -331,6 +351,152 @@ void tst_output::editCopy()
                  selectedText(control<QPlainTextEdit>(main.w.get(), "txtMain")));
         QCOMPARE(main.fakes.clipboard.value.left(2), QStringLiteral("ic"));
     }
+}
+
+void tst_output::copyWithCitation_data()
+{
+    QTest::addColumn<QString>("from"); // the selection begins at this text
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("cited"); // empty: the message, nothing copied
+    QTest::newRow("paragraph without a section") << "Alice" << 5 << "Velmora p.30";
+    QTest::newRow("paragraph with a section, blanks trimmed")
+        << "Queen" << 5 << "Velmora, IV, p.31";
+    QTest::newRow("across two paragraphs: the first is cited") << "ice sat" << 20 << "Velmora p.30";
+    QTest::newRow("one character: the message, as Edit > Copy") << "Alice" << 1 << "";
+}
+
+void tst_output::copyWithCitation()
+{
+    QFETCH(QString, from);
+    QFETCH(int, length);
+    QFETCH(QString, cited);
+    MainWindowFixture main;
+    main.fakes.clipboard.value = QStringLiteral("before");
+    QVERIFY(openMain(main,
+                     {row(1, 30, QStringLiteral("Alice sat\r\non the bank.")),
+                      row(2, 31, QStringLiteral("The Queen shouted."), QStringLiteral(" IV "))},
+                     2));
+    auto* box = control<QPlainTextEdit>(main.w.get(), "txtMain");
+    const int start = int(box->toPlainText().indexOf(from));
+    QVERIFY(start >= 0);
+    selectText(box, start, length);
+
+    main.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.w.get()));
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+
+    if (cited.isEmpty()) {
+        QCOMPARE(main.fakes.messages.texts(),
+                 QStringList{QStringLiteral("Please highlight some text first")});
+        QCOMPARE(main.fakes.clipboard.value, QStringLiteral("before"));
+    } else {
+        QVERIFY(main.fakes.messages.shown.isEmpty());
+        QCOMPARE(main.fakes.clipboard.value,
+                 selectedText(box) + QStringLiteral("\r\n\r\n") + cited);
+    }
+}
+
+void tst_output::previewShowsThePrintedText()
+{
+    MainWindowFixture main;
+    QVERIFY(openMain(main, {row(1, 12, QStringLiteral("First."), QStringLiteral("XII"))}));
+    control<QAction>(main.w.get(), "mnuFilePreview")->trigger();
+    QCOMPARE(main.fakes.printer.previews,
+             QList<QStringList>{{main.w->pageText() + QStringLiteral("\r\n\r\nVelmora p.12")}});
+    QVERIFY(main.fakes.printer.jobs.isEmpty());
+}
+
+void tst_output::exportPdf_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("name without .pdf gets it") << "page"
+                                               << "page.pdf";
+    QTest::newRow("name with .PDF is kept") << "page.PDF"
+                                            << "page.PDF";
+}
+
+void tst_output::exportPdf()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    MainWindowFixture main;
+    std::vector<BookRow> rows;
+    for (int i = 1; i <= 8; ++i)
+        rows.push_back(row(i, 30,
+                           QStringLiteral("Paragraph %1 begins.").arg(i) +
+                               QString(QStringLiteral(" the rabbit ran")).repeated(40),
+                           QStringLiteral("IV")));
+    QVERIFY(openMain(main, rows, 8));
+    main.fakes.dialogs.saveName = main.path(typed);
+
+    control<QAction>(main.w.get(), "mnuFilePdf")->trigger();
+
+    QCOMPARE(main.fakes.dialogs.calls,
+             QStringList{QStringLiteral("save:Save current page as PDF")});
+    QCOMPARE(main.fakes.dialogs.saveFilters, QStringList{QStringLiteral("PDF File (*.pdf)")});
+    QCOMPARE(main.fakes.dialogs.saveOffered, QStringLiteral("Velmora, IV, p.30.pdf"));
+    QVERIFY2(main.fakes.messages.shown.isEmpty(),
+             qPrintable(main.fakes.messages.texts().join(u'|')));
+    const QString text = pdfText(main.path(written));
+    for (int i = 1; i <= 8; ++i)
+        QVERIFY2(text.contains(QStringLiteral("Paragraph %1 begins.").arg(i)), qPrintable(text));
+    QVERIFY(text.trimmed().endsWith(QStringLiteral("Velmora p.30")));
+    QVERIFY2(text.count(u'\f') >= 2, "a long page goes on to a second sheet");
+    QCOMPARE(
+        QDir(main.dir.path()).entryList({QStringLiteral("*page*")}, QDir::Files | QDir::Hidden),
+        QStringList{written});
+}
+
+void tst_output::exportRefusesOddTargets_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text over a pipe") << false << "pipe";
+    QTest::newRow("text over a folder") << false << "folder";
+    QTest::newRow("PDF over a pipe") << true << "pipe";
+    QTest::newRow("text over a hard link: both names see it") << false << "hardlink";
+}
+
+// Over a pipe or a folder nothing is written, and the reader hears why; a file with two names
+// keeps them both.
+void tst_output::exportRefusesOddTargets()
+{
+    QFETCH(bool, pdf);
+    QFETCH(QString, kind);
+    MainWindowFixture main;
+    QVERIFY(openMain(main, {row(1, 12, QStringLiteral("Short."), QStringLiteral("XII"))}));
+    const QString path = main.path(pdf ? QStringLiteral("page.pdf") : QStringLiteral("page.txt"));
+    const QString other = main.path(QStringLiteral("other.txt"));
+    if (kind == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(main.dir.path()).mkdir(QFileInfo(path).fileName()));
+    else {
+        writeFile(other, "old");
+        QVERIFY(::link(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) ==
+                0);
+    }
+    main.fakes.dialogs.saveName = path;
+    main.fakes.messages.answers = {true};
+
+    control<QAction>(main.w.get(), pdf ? "mnuFilePdf" : "mnuFile", pdf ? -1 : 2)->trigger();
+
+    const QFileInfo after(path);
+    if (kind == QLatin1String("hardlink")) {
+        QCOMPARE(main.fakes.messages.texts(),
+                 QStringList{QStringLiteral("File Exists. Overwrite it?")});
+        QCOMPARE(
+            readAll(other),
+            exportedPageText(*main.w).prepend(u'"').append(QStringLiteral("\"\r\n")).toLatin1());
+        QCOMPARE(readAll(path), readAll(other));
+        return;
+    }
+    // A folder is not a file that exists, so there is no question before the refusal.
+    QCOMPARE(main.fakes.messages.shown.size(), kind == QLatin1String("folder") ? 1 : 2);
+    const QString said = main.fakes.messages.shown.last().text;
+    QVERIFY2(said.contains(path + QStringLiteral(" is a ") + kind), qPrintable(said));
+    QVERIFY(kind == QLatin1String("pipe") ? !after.isFile() && after.exists() : after.isDir());
 }
 
 void tst_output::tempWindowSnapshot()

@@ -83,9 +83,11 @@ private slots:
             tops << a->text();
         QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 0)),
-                 QStringList({"&Print [Ctrl+P]", "-", "&Export to Text File [Ctrl+T]",
-                              "Export All &Notes...", "Import Notes...", "-", "E&xit [Ctrl+X]"}));
-        QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 1)), QStringList({"&Copy [Ctrl+C]"}));
+                 QStringList({"&Print [Ctrl+P]", "Print Pre&view...", "Export to P&DF...", "-",
+                              "&Export to Text File [Ctrl+T]", "Export All &Notes...",
+                              "Import Notes...", "-", "E&xit [Ctrl+X]"}));
+        QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 1)),
+                 QStringList({"&Copy [Ctrl+C]", "Copy with &Citation [Ctrl+Shift+C]"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 2)),
                  QStringList({"&This text in new window... [Ctrl+N]", "&Headers Index... [Ctrl+H]",
                               "&Contents... [F6]", "All &Notes... [Ctrl+Shift+N]",
