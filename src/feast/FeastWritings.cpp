@@ -5,7 +5,14 @@
 #include "Startup.h"
 #include "TextFile.h"
 
+#include "SafeFile.h"
+
+#include <QBuffer>
 #include <QFileInfo>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
 
 namespace velmora
 {
@@ -42,29 +49,75 @@ void PrintFeastWritings(QWidget* window, const QStringList& writings)
     PrintText(writings, *copies);
 }
 
+QByteArray feastDocument(const QStringList& writings)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const QTextBlockFormat plain = cursor.blockFormat();
+    QTextBlockFormat newPage = plain;
+    newPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    bool firstBlock = true;
+    for (qsizetype i = 0; i < writings.size(); ++i) {
+        const QStringList lines =
+            QString(writings[i]).replace(kCrLf, QStringLiteral("\n")).split(u'\n');
+        for (qsizetype j = 0; j < lines.size(); ++j) {
+            if (!firstBlock)
+                cursor.insertBlock(i > 0 && j == 0 ? newPage : plain);
+            firstBlock = false;
+            cursor.insertText(lines[j]);
+        }
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, "ODF");
+    return writer.write(&document) ? buffer.data() : QByteArray();
+}
+
 bool SaveFeastWritings(QWidget* window, const QStringList& writings)
 {
-    const std::optional<QString> chosen =
-        services().dialogs->showSave(window, QStringLiteral("Save Feast Writings"));
+    const QStringList filters = {QStringLiteral("Text File (*.txt)"),
+                                 QStringLiteral("OpenDocument Text (*.odt)")};
+    const std::optional<Dialogs::SaveChoice> chosen = services().dialogs->showSaveAs(
+        window, QStringLiteral("Save Feast Writings"), filters, QString());
     if (!chosen)
         return false;
-    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    // A typed extension chooses the format; a name without one takes the shown type's.
+    QString path = QFileInfo(chosen->path).absoluteFilePath();
+    bool odt = path.endsWith(QStringLiteral(".odt"), Qt::CaseInsensitive);
+    if (!odt && !path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+        odt = chosen->filter == 1;
+        path += odt ? QStringLiteral(".odt") : QStringLiteral(".txt");
+    }
     if (FileExists(path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
         return false;
     QString error;
+    bool written = false;
     bool utf8 = false;
-    if (!writeQuotedRecords(path, feastFileRecords(writings), &error, &utf8)) {
+    if (odt) {
+        const QByteArray document = feastDocument(writings);
+        error = QStringLiteral("The document could not be made.");
+        written = !document.isEmpty() && writeFileAtomically(path, document, &error);
+    } else {
+        written = writeQuotedRecords(path, feastFileRecords(writings), &error, &utf8);
+    }
+    if (!written) {
         // Silence here would look like success; the old file, if any, is still intact.
         messages().exclamation(
             QStringLiteral("The Feast Writings could not be saved to the file ") + path + kCrLf +
             kCrLf + error);
         return false;
     }
-    messages().information(
-        QStringLiteral("Done. Now exit this program and go to your copy of Microsoft Word, or "
-                       "Lotus Word Pro, or WordPerfect etc. and load the file: ") +
-        kCrLf + kCrLf + path + QStringLiteral(" to edit it.") +
-        (utf8 ? kCrLf + kCrLf + utf8Notice(path) : QString()));
+    if (odt)
+        messages().information(
+            QStringLiteral("Done. The Feast Writings are saved, each on a page of its own, in "
+                           "the file: ") +
+            kCrLf + kCrLf + path);
+    else
+        messages().information(
+            QStringLiteral("Done. Now exit this program and go to your copy of Microsoft Word, "
+                           "or Lotus Word Pro, or WordPerfect etc. and load the file: ") +
+            kCrLf + kCrLf + path + QStringLiteral(" to edit it.") +
+            (utf8 ? kCrLf + kCrLf + utf8Notice(path) : QString()));
     return true;
 }
 

@@ -25,11 +25,15 @@ QString feastListLine(qint64 page, const QString& body);
 // What the Feast file holds: each writing, then the page-break marker, as separate records.
 QStringList feastFileRecords(const QStringList& writings);
 
+// The writings as an OpenDocument text: a paragraph a line, each writing from a new page.
+QByteArray feastDocument(const QStringList& writings);
+
 // Prints the writings after the print dialog, each from a new sheet; nothing on Cancel.
 void PrintFeastWritings(QWidget* window, const QStringList& writings);
 
-// Asks for a file and writes the writings to it. Cancel and a declined overwrite end silently;
-// a failed write is reported with the file's name and the reason. True when written.
+// Asks for a file and writes the writings to it, as text or as an OpenDocument text. Cancel and a
+// declined overwrite end silently; a failed write is reported with the file's name and the reason.
+// True when written.
 bool SaveFeastWritings(QWidget* window, const QStringList& writings);
 
 } // namespace velmora

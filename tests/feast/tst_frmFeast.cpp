@@ -20,10 +20,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <functional>
 #include <memory>
 
@@ -461,6 +465,123 @@ private Q_SLOTS:
                                              "etc. and load the file: \r\n\r\n") +
                                   path + QStringLiteral(" to edit it.")}));
         QTRY_VERIFY(!watched);
+    }
+
+    // The name decides the format when it ends in .odt or .txt; otherwise the type shown does.
+    void save_formatFromName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension, OpenDocument shown") << "feast" << 1 << "feast.odt";
+        QTest::newRow("no extension, text shown") << "feast" << 0 << "feast.txt";
+        QTest::newRow(".ODT typed, text shown") << "feast.ODT" << 0 << "feast.ODT";
+        QTest::newRow(".txt typed, OpenDocument shown") << "feast.txt" << 1 << "feast.txt";
+        QTest::newRow("another extension gets one") << "feast.doc" << 1 << "feast.doc.odt";
+    }
+
+    void save_formatFromName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, filter);
+        QFETCH(QString, written);
+        MainWindowFixture s(lightRows(2), installFeast);
+        QVERIFY(s.opened);
+        frmFeast* w = toStep5(s, QStringLiteral("light"), {0});
+        QVERIFY(w);
+        s.fakes.dialogs.saveName = s.dir.filePath(typed);
+        s.fakes.dialogs.saveFilter = filter;
+        s.fakes.messages.clear();
+        QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 1), Qt::LeftButton);
+
+        QCOMPARE(s.fakes.dialogs.saveFilters,
+                 (QStringList{QStringLiteral("Text File (*.txt)"),
+                              QStringLiteral("OpenDocument Text (*.odt)")}));
+        QCOMPARE(QDir(s.dir.path()).entryList({QStringLiteral("feast*")}, QDir::Files),
+                 QStringList{written});
+        QFile file(s.dir.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const bool odt = written.endsWith(QStringLiteral("odt"), Qt::CaseInsensitive);
+        QCOMPARE(file.read(2), odt ? QByteArray("PK") : QByteArray("\" ")); // a zip, or a record
+        QCOMPARE(s.fakes.messages.texts().size(), 1);
+        const QString done = s.fakes.messages.texts().first();
+        QVERIFY2(done.startsWith(QStringLiteral("Done.")) && done.contains(file.fileName()),
+                 qPrintable(done));
+        QCOMPARE(done.contains(QStringLiteral("Microsoft Word")), !odt);
+    }
+
+    // The .odt holds each writing as paragraphs of its own, every later one from a page break,
+    // in Unicode.
+    void save_openDocument()
+    {
+        MainWindowFixture s(
+            {row(1, 3, QStringLiteral("The Bahá'ís gathered in light."), QStringLiteral("I")),
+             row(2, 4, QStringLiteral("A second light.")),
+             row(3, 5, QStringLiteral("Third light \"here\"."), QStringLiteral("IV"))},
+            installFeast);
+        QVERIFY(s.opened);
+        gCommunityName = QStringLiteral("Riverside Assembly");
+        frmFeast* w = toStep5(s, QStringLiteral("light"), {0, 1, 2});
+        QVERIFY(w);
+        const QString path = s.dir.filePath(QStringLiteral("feast.odt"));
+        s.fakes.dialogs.saveName = path;
+        QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 1), Qt::LeftButton);
+
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"),
+                    {QStringLiteral("-p"), path, QStringLiteral("content.xml")});
+        QVERIFY(unzip.waitForFinished(30000) && unzip.exitCode() == 0);
+        // Paragraph texts, and which of them begin a new page by their style.
+        QXmlStreamReader xml(unzip.readAllStandardOutput());
+        constexpr QChar kKeptBlank(0xE000);
+        QSet<QString> pageBreakStyles;
+        QStringList paragraphs;
+        QList<int> breaks;
+        QString style;
+        bool inParagraph = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            const auto name = xml.name();
+            if (xml.isStartElement() && name == QLatin1String("style")) {
+                style = xml.attributes().value(QStringLiteral("style:name")).toString();
+            } else if (xml.isStartElement() && name == QLatin1String("paragraph-properties")) {
+                if (xml.attributes().value(QStringLiteral("fo:break-before")) ==
+                    QLatin1String("page"))
+                    pageBreakStyles << style;
+            } else if (xml.isStartElement() && name == QLatin1String("p")) {
+                if (pageBreakStyles.contains(
+                        xml.attributes().value(QStringLiteral("text:style-name")).toString()))
+                    breaks << int(paragraphs.size());
+                paragraphs << QString();
+                inParagraph = true;
+            } else if (xml.isEndElement() && name == QLatin1String("p")) {
+                inParagraph = false;
+            } else if (inParagraph && xml.isCharacters()) {
+                paragraphs.last() += xml.text();
+            } else if (inParagraph && xml.isStartElement() && name == QLatin1String("s")) {
+                // Runs of blanks are written as a count.
+                const auto count = xml.attributes().value(QStringLiteral("text:c"));
+                paragraphs.last() += QString(count.isEmpty() ? 1 : count.toInt(), kKeptBlank);
+            }
+        }
+        // As a word processor reads them: white space in the XML collapses to one blank and
+        // goes at either end; counted blanks stay.
+        static const QRegularExpression white(QStringLiteral("\\s+"));
+        for (QString& paragraph : paragraphs)
+            paragraph =
+                paragraph.replace(white, QStringLiteral(" ")).trimmed().replace(kKeptBlank, u' ');
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        const QString heading =
+            QStringLiteral("Riverside Assembly  -  The Feast of Glory (April 9)");
+        QCOMPARE(paragraphs, (QStringList{heading, QString(),
+                                          QStringLiteral("I  The Bahá'ís gathered in light."),
+                                          QString(), QStringLiteral("Velmora p.3"), heading,
+                                          QString(), QStringLiteral("  A second light."), QString(),
+                                          QStringLiteral("Velmora p.4"), heading, QString(),
+                                          QStringLiteral("IV  Third light \"here\"."), QString(),
+                                          QStringLiteral("Velmora p.5")}));
+        QCOMPARE(breaks, (QList<int>{5, 10}));
+        QVERIFY(!paragraphs.join(u' ').contains(QStringLiteral("INSERT PAGE")));
     }
 
     void save_declinedOrFailed_data()
