@@ -100,6 +100,7 @@ private slots:
     void printFailureIsFalse();
     void printThroughCupsQueue();
     void saveDialog();
+    void saveDialogWithTypes();
     void fontDialog();
     void clipboardRoundTrip();
 };
@@ -348,6 +349,31 @@ void tst_qtservices::saveDialog()
     });
     QVERIFY(!dialogs->showSave(nullptr, QStringLiteral("Save Feast Writings")));
     QCOMPARE(offered, QStringLiteral("my page"));
+}
+
+// The type shown comes back with the name as typed; the offered name is in the name box.
+void tst_qtservices::saveDialogWithTypes()
+{
+    const std::unique_ptr<Dialogs> dialogs = makeQtDialogs();
+    const QStringList types = {QStringLiteral("Text File (*.txt)"),
+                               QStringLiteral("OpenDocument Text (*.odt)")};
+    QString offered;
+    onSaveDialog([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name || dialog->nameFilters() != types)
+            return false;
+        offered = name->text();
+        dialog->selectNameFilter(types[1]);
+        name->setText(QStringLiteral("readings"));
+        QMetaObject::invokeMethod(dialog, "accept");
+        return true;
+    });
+    const auto chosen = dialogs->showSaveAs(nullptr, QStringLiteral("Save Feast Writings"), types,
+                                            QStringLiteral("Velmora p.3.odt"));
+    QVERIFY(chosen);
+    QCOMPARE(offered, QStringLiteral("Velmora p.3.odt"));
+    QCOMPARE(QFileInfo(chosen->path).fileName(), QStringLiteral("readings"));
+    QCOMPARE(chosen->filter, 1);
 }
 
 // The dialog lists installed families: it offers the stand-in for "Times New Roman", and keeping
