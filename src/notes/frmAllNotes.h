@@ -29,13 +29,6 @@ public:
     // Reads the notes anew, keeping the filter and the chosen paragraph.
     void FillNoteList();
 
-    QLabel* lblFilter;
-    QLineEdit* txtFilter;
-    QTreeWidget* lstNotes;
-    QLabel* lblCount;
-    QPushButton* cmdGo;
-    QPushButton* cmdClose;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -47,6 +40,12 @@ private:
         NoteEntry entry;
         std::string folded; // section, paragraph and note, case-folded, for the filter
     };
+    QLabel* lblFilter;
+    QLineEdit* txtFilter;
+    QTreeWidget* lstNotes;
+    QLabel* lblCount;
+    QPushButton* cmdGo;
+    QPushButton* cmdClose;
     MainForm& m_main;
     std::vector<Listed> m_notes;
     bool m_shown = false;

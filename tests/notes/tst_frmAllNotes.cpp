@@ -40,21 +40,23 @@ frmAllNotes* open(MainWindowFixture& r)
     return active ? notes : nullptr;
 }
 
-QStringList listed(const frmAllNotes* notes)
+QStringList listed(frmAllNotes* notes)
 {
     QStringList out;
-    for (int i = 0; i < notes->lstNotes->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = notes->lstNotes->topLevelItem(i);
+    auto* list = control<QTreeWidget>(notes, "lstNotes");
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
         out << QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join('|');
     }
     return out;
 }
 
-QList<qint64> listedIds(const frmAllNotes* notes)
+QList<qint64> listedIds(frmAllNotes* notes)
 {
     QList<qint64> out;
-    for (int i = 0; i < notes->lstNotes->topLevelItemCount(); ++i)
-        out << notes->lstNotes->topLevelItem(i)->data(0, Qt::UserRole).toLongLong();
+    auto* list = control<QTreeWidget>(notes, "lstNotes");
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->data(0, Qt::UserRole).toLongLong();
     return out;
 }
 
@@ -83,8 +85,8 @@ void tst_frmAllNotes::listInBookOrder()
              QStringList({"3|I|Two x, the lamp.|Lamp oil buy",
                           QString::fromUtf8("5|II|Four: \xc3\x89t\xc3\xa9 came.|warm"),
                           QString::fromUtf8("6|II|Five x.|\xc3\x84rger"), "8||Seven.|last"}));
-    QCOMPARE(notes->lblCount->text(), QStringLiteral("4 notes"));
-    QCOMPARE(notes->txtFilter->hasFocus(), true);
+    QCOMPARE(control<QLabel>(notes, "lblCount")->text(), QStringLiteral("4 notes"));
+    QCOMPARE(control<QLineEdit>(notes, "txtFilter")->hasFocus(), true);
     // Opening it again only brings it to the front.
     QVERIFY(r.activate());
     control<QAction>(r.w.get(), "mnuViewAllNotes")->trigger();
@@ -122,14 +124,14 @@ void tst_frmAllNotes::filter()
     for (QChar c : typed)
         ascii = ascii && c.unicode() < 0x80;
     if (ascii)
-        QTest::keyClicks(notes->txtFilter, typed);
+        QTest::keyClicks(control<QLineEdit>(notes, "txtFilter"), typed);
     else
-        notes->txtFilter->insert(typed);
+        control<QLineEdit>(notes, "txtFilter")->insert(typed);
     QCOMPARE(listedIds(notes), ids);
-    QCOMPARE(notes->lblCount->text(), count);
-    QCOMPARE(notes->cmdGo->isEnabled(), !ids.isEmpty());
+    QCOMPARE(control<QLabel>(notes, "lblCount")->text(), count);
+    QCOMPARE(control<QPushButton>(notes, "cmdGo")->isEnabled(), !ids.isEmpty());
     // Emptying the filter brings every note back.
-    notes->txtFilter->clear();
+    control<QLineEdit>(notes, "txtFilter")->clear();
     QCOMPARE(listedIds(notes), (QList<qint64>{2, 4, 5, 7}));
     notes->close();
 }
@@ -140,28 +142,32 @@ void tst_frmAllNotes::goToParagraph()
     frmAllNotes* notes = open(r);
     QVERIFY(notes);
     // Enter in the filter goes to the first note listed.
-    QTest::keyClicks(notes->txtFilter, QStringLiteral("ii"));
-    QTest::keyClick(notes->txtFilter, Qt::Key_Return);
+    QTest::keyClicks(control<QLineEdit>(notes, "txtFilter"), QStringLiteral("ii"));
+    QTest::keyClick(control<QLineEdit>(notes, "txtFilter"), Qt::Key_Return);
     QCOMPARE(r.currentId(), 4);
     QVERIFY(r.w->txtMain()->toPlainText().startsWith(QString::fromUtf8("Four: \xc3\x89t\xc3\xa9")));
 
     // Down moves into the list; Enter there goes to the chosen note.
-    QTest::keyClick(notes->txtFilter, Qt::Key_Down);
-    QVERIFY(notes->lstNotes->hasFocus());
-    QTest::keyClick(notes->lstNotes, Qt::Key_Down);
-    QTest::keyClick(notes->lstNotes, Qt::Key_Return);
+    QTest::keyClick(control<QLineEdit>(notes, "txtFilter"), Qt::Key_Down);
+    QVERIFY(control<QTreeWidget>(notes, "lstNotes")->hasFocus());
+    QTest::keyClick(control<QTreeWidget>(notes, "lstNotes"), Qt::Key_Down);
+    QTest::keyClick(control<QTreeWidget>(notes, "lstNotes"), Qt::Key_Return);
     QCOMPARE(r.currentId(), 5);
     QCOMPARE(openAllNotes(), notes); // stays open for the next one
 
     // A double-click.
-    notes->txtFilter->clear();
-    QTreeWidgetItem* last = notes->lstNotes->topLevelItem(3);
-    QTRY_VERIFY(notes->lstNotes->visualItemRect(last).isValid()); // laid out after the refill
-    const QRect place = notes->lstNotes->visualItemRect(last);
+    control<QLineEdit>(notes, "txtFilter")->clear();
+    QTreeWidgetItem* last = control<QTreeWidget>(notes, "lstNotes")->topLevelItem(3);
+    QTRY_VERIFY(control<QTreeWidget>(notes, "lstNotes")
+                    ->visualItemRect(last)
+                    .isValid()); // laid out after the refill
+    const QRect place = control<QTreeWidget>(notes, "lstNotes")->visualItemRect(last);
     // Qt's double click sends the second press as the double-click event.
-    QTest::mouseClick(notes->lstNotes->viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseClick(control<QTreeWidget>(notes, "lstNotes")->viewport(), Qt::LeftButton, {},
+                      place.center());
     QCOMPARE(r.currentId(), 5); // a single click only chooses
-    QTest::mouseDClick(notes->lstNotes->viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseDClick(control<QTreeWidget>(notes, "lstNotes")->viewport(), Qt::LeftButton, {},
+                       place.center());
     QCOMPARE(r.currentId(), 7);
     QVERIFY(r.fakes.messages.shown.isEmpty());
     notes->close();
@@ -179,12 +185,15 @@ void tst_frmAllNotes::underQuery()
     QVERIFY(notes);
     // Every note is listed, also those outside the query.
     QCOMPARE(listedIds(notes), (QList<qint64>{2, 4, 5, 7}));
-    notes->lstNotes->setCurrentItem(notes->lstNotes->topLevelItem(1)); // row 4, outside
-    notes->cmdGo->click();
+    control<QTreeWidget>(notes, "lstNotes")
+        ->setCurrentItem(
+            control<QTreeWidget>(notes, "lstNotes")->topLevelItem(1)); // row 4, outside
+    control<QPushButton>(notes, "cmdGo")->click();
     QCOMPARE(r.fakes.messages.texts(), QStringList{kNotFound});
     QCOMPARE(r.currentId(), 5);
-    notes->lstNotes->setCurrentItem(notes->lstNotes->topLevelItem(0)); // row 2, inside
-    notes->cmdGo->click();
+    control<QTreeWidget>(notes, "lstNotes")
+        ->setCurrentItem(control<QTreeWidget>(notes, "lstNotes")->topLevelItem(0)); // row 2, inside
+    control<QPushButton>(notes, "cmdGo")->click();
     QCOMPARE(r.currentId(), 2);
     QCOMPARE(r.fakes.messages.texts().size(), 1);
     notes->close();
@@ -195,9 +204,11 @@ void tst_frmAllNotes::followsEdits()
     MainWindowFixture r(book(), installNotes);
     frmAllNotes* notes = open(r);
     QVERIFY(notes);
-    QTest::keyClicks(notes->txtFilter, QStringLiteral("e"));
-    notes->lstNotes->setCurrentItem(notes->lstNotes->topLevelItem(1));
-    const qint64 chosen = notes->lstNotes->currentItem()->data(0, Qt::UserRole).toLongLong();
+    QTest::keyClicks(control<QLineEdit>(notes, "txtFilter"), QStringLiteral("e"));
+    control<QTreeWidget>(notes, "lstNotes")
+        ->setCurrentItem(control<QTreeWidget>(notes, "lstNotes")->topLevelItem(1));
+    const qint64 chosen =
+        control<QTreeWidget>(notes, "lstNotes")->currentItem()->data(0, Qt::UserRole).toLongLong();
 
     // A note written on row 1 in the main window appears; the one emptied on row 7 goes.
     QVERIFY(r.activate());
@@ -211,9 +222,12 @@ void tst_frmAllNotes::followsEdits()
     QVERIFY(r.dat().commitNote());
     QVERIFY(!listedIds(notes).contains(7));
     // The filter and the chosen note stay as they were.
-    QCOMPARE(notes->txtFilter->text(), QStringLiteral("e"));
-    QCOMPARE(notes->lstNotes->currentItem()->data(0, Qt::UserRole).toLongLong(), chosen);
-    QCOMPARE(notes->lblCount->text(), QStringLiteral("%1 notes").arg(listedIds(notes).size()));
+    QCOMPARE(control<QLineEdit>(notes, "txtFilter")->text(), QStringLiteral("e"));
+    QCOMPARE(
+        control<QTreeWidget>(notes, "lstNotes")->currentItem()->data(0, Qt::UserRole).toLongLong(),
+        chosen);
+    QCOMPARE(control<QLabel>(notes, "lblCount")->text(),
+             QStringLiteral("%1 notes").arg(listedIds(notes).size()));
     notes->close();
 }
 
