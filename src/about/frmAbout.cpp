@@ -23,7 +23,6 @@ frmAbout::frmAbout(MainForm& main) : QDialog(main.window())
 
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setAccessibleName(QStringLiteral("Title"));
     placeTwips(lblTitle, 420, 0, 4080, 840);
     lblTitle->setAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("Times New Roman"));

@@ -1,5 +1,6 @@
 #include "frmAddBookMark.h"
 
+#include "Accessibility.h"
 #include "Bookmarks.h"
 #include "DataControl.h"
 #include "FormSetup.h"
@@ -32,7 +33,7 @@ frmAddBookMark::frmAddBookMark(MainForm& main) : QDialog(main.window()), m_main(
 
     txtAddBookMark = new QLineEdit(famAddBookMark);
     txtAddBookMark->setObjectName(QStringLiteral("txtAddBookMark"));
-    txtAddBookMark->setAccessibleName(QStringLiteral("Bookmark description"));
+    setAccessibleCaption(txtAddBookMark, famAddBookMark->title());
     placeTwips(txtAddBookMark, 210, 315, 5370, 330);
 
     const char* captions[] = {"&Ok", "&Cancel"};

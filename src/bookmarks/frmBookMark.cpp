@@ -54,14 +54,15 @@ frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
         const int boxTop = 525 + 420 * r;
         lblSection[i] = new QLabel(famBookMark);
         lblSection[i]->setObjectName(controlName(QStringLiteral("lblSection"), r));
-        lblSection[i]->setAccessibleName(QStringLiteral("Section of bookmark %1").arg(r + 1));
+        lblSection[i]->setAccessibleDescription(
+            QStringLiteral("Section of bookmark %1").arg(r + 1));
         placeTwips(lblSection[i], 105, labelTop, 750, 225);
         lblSection[i]->setFont(red);
         lblSection[i]->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
 
         Label1[i] = new QLabel(famBookMark);
         Label1[i]->setObjectName(controlName(QStringLiteral("Label1"), r));
-        Label1[i]->setAccessibleName(QStringLiteral("Page of bookmark %1").arg(r + 1));
+        Label1[i]->setAccessibleDescription(QStringLiteral("Page of bookmark %1").arg(r + 1));
         placeTwips(Label1[i], 945, labelTop, 675, 225);
 
         txtBookmark[i] = new QLineEdit(famBookMark);
@@ -80,7 +81,7 @@ frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
     for (int r = 0; r < int(txtID.size()); ++r) {
         txtID[size_t(r)] = new QLabel(this);
         txtID[size_t(r)]->setObjectName(controlName(QStringLiteral("txtID"), r));
-        txtID[size_t(r)]->setAccessibleName(QStringLiteral("ID of bookmark %1").arg(r + 1));
+        txtID[size_t(r)]->setAccessibleDescription(QStringLiteral("ID of bookmark %1").arg(r + 1));
         placeTwips(txtID[size_t(r)], 105 + 375 * r, 4620, 375, 225);
         txtID[size_t(r)]->setVisible(false);
     }
@@ -94,6 +95,8 @@ frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
         cmdBookmark[size_t(i)] = button;
     }
     cmdBookmark[1]->setDefault(true);
+    // Ok stands left of Cancel.
+    setTabOrder(cmdBookmark[1], cmdBookmark[0]);
 
     Form_Load();
 }

@@ -1,5 +1,6 @@
 #include "frmFeast.h"
 
+#include "Accessibility.h"
 #include "DataControl.h"
 #include "FeastCalendar.h"
 #include "FeastWritings.h"
@@ -122,13 +123,13 @@ frmFeast::frmFeast(MainForm& main)
 
     cmbFeastname = new QComboBox(famFeast[1]);
     cmbFeastname->setObjectName(QStringLiteral("cmbFeastname"));
-    cmbFeastname->setAccessibleName(QStringLiteral("Feast Name"));
+    setAccessibleCaption(cmbFeastname, captions[1]);
     cmbFeastname->setEditable(false);
     placeTwips(cmbFeastname, 630, 945, 2430, 315);
 
     cmbNumber = new QComboBox(famFeast[2]);
     cmbNumber->setObjectName(QStringLiteral("cmbNumber"));
-    cmbNumber->setAccessibleName(QStringLiteral("How Many Writings"));
+    setAccessibleCaption(cmbNumber, captions[2]);
     cmbNumber->setEditable(false);
     for (int n = 1; n <= 19; ++n)
         cmbNumber->addItem(QString::number(n));
@@ -160,6 +161,10 @@ frmFeast::frmFeast(MainForm& main)
     cmdcancel =
         makeButton(famFeast[4], QStringLiteral("cmdcancel"), QStringLiteral("&Cancel"), 1995, 1575);
     connect(cmdcancel, &QPushButton::clicked, this, &frmFeast::cmdcancel_Click);
+    // The last step reads its output buttons first, then the row of Previous and Cancel.
+    setTabOrder(cmdOutput[0], cmdOutput[1]);
+    setTabOrder(cmdOutput[1], cmdPrevious[3]);
+    setTabOrder(cmdPrevious[3], cmdcancel);
 }
 
 frmFeast::~frmFeast() = default;
@@ -199,6 +204,10 @@ void frmFeast::ShowStep()
     QGroupBox* shown = famFeast[size_t(CurrentStep - 1)];
     placeTwips(shown, kFrameLeft, kFrameTop, 3270, 2115);
     shown->show();
+    // A step starts at its first control, so that Tab goes on from the top of it; otherwise
+    // the focus would fall to a button of the step as the pressed one is hidden.
+    QWidget* first[] = {txtCommunityName, cmbFeastname, cmbNumber, txtConcept, cmdOutput[0]};
+    first[CurrentStep - 1]->setFocus();
 }
 
 QString frmFeast::communityText() const

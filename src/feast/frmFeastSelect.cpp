@@ -1,5 +1,6 @@
 #include "frmFeastSelect.h"
 
+#include "Accessibility.h"
 #include "DataControl.h"
 #include "FeastWritings.h"
 #include "FormSetup.h"
@@ -55,7 +56,7 @@ frmFeastSelect::frmFeastSelect(DataControl& datFeast, QString community, QString
 
     lstFeast = new ToggleList(famFeast);
     lstFeast->setObjectName(QStringLiteral("lstFeast"));
-    lstFeast->setAccessibleName(QStringLiteral("Writings"));
+    setAccessibleCaption(lstFeast, famFeast->title(), QStringLiteral("writings"));
     // A click or the space bar toggles one line; Shift makes no range.
     lstFeast->setSelectionMode(QAbstractItemView::MultiSelection);
     placeTwips(lstFeast, 120, 240, 7560, 3960);

@@ -1,5 +1,6 @@
 #include "frmoptions.h"
 
+#include "Accessibility.h"
 #include "ActivationWatcher.h"
 #include "FormSetup.h"
 #include "MainForm.h"
@@ -46,7 +47,7 @@ frmoptions::frmoptions(MainForm& main) : QDialog(main.window()), m_main(main)
 
     cboParagraphsPerPage = new QComboBox(famGeneral);
     cboParagraphsPerPage->setObjectName(QStringLiteral("cboParagraphsPerPage"));
-    cboParagraphsPerPage->setAccessibleName(QStringLiteral("Sections per page"));
+    setAccessibleCaption(cboParagraphsPerPage, Label1->text());
     placeTwips(cboParagraphsPerPage, 1560, 480, 735, 315);
     for (int i = 1; i <= 10; ++i)
         cboParagraphsPerPage->addItem(QString::number(i));

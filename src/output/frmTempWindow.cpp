@@ -1,5 +1,6 @@
 #include "frmTempWindow.h"
 
+#include "Accessibility.h"
 #include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
@@ -20,11 +21,11 @@ frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent) : QDialog(parent),
 {
     setupForm(this, QStringLiteral("frmTempWindow"), tr("Temporary Window"),
               FormBorder::FixedDialog, 7905, 5100);
-    setAccessibleName(windowTitle());
 
     txtTempWindow = new QPlainTextEdit(this);
     txtTempWindow->setObjectName(QStringLiteral("txtTempWindow"));
     txtTempWindow->setAccessibleName(tr("Page text"));
+    nameScrollBars(txtTempWindow);
     txtTempWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the buttons; Ctrl+Tab types a tab (EditingKeys).
     txtTempWindow->setTabChangesFocus(true);

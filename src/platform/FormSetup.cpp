@@ -1,6 +1,10 @@
 #include "FormSetup.h"
 
+#include "Accessibility.h"
 #include "Twips.h"
+
+#include <QEvent>
+#include <QWindow>
 
 #include <QPushButton>
 #include <QWidget>
@@ -10,6 +14,22 @@ namespace velmora
 
 namespace
 {
+// A sizable window can be minimised on its own; the window manager would take the owner down
+// with a window it belongs to, so it is shown as a window of its own.
+class OwnWindow : public QObject
+{
+public:
+    explicit OwnWindow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && window->windowHandle())
+            window->windowHandle()->setTransientParent(nullptr);
+        return false;
+    }
+};
+
 Qt::WindowFlags flagsFor(FormBorder border)
 {
     switch (border) {
@@ -33,10 +53,15 @@ void setupForm(QWidget* form, const QString& name, const QString& caption, FormB
     form->setWindowFlags(flagsFor(border));
     form->setWindowTitle(caption);
     const QSize client(twips(widthTwips), twips(heightTwips));
-    if (border == FormBorder::Sizable)
+    installAccessibility();
+    if (border == FormBorder::Sizable) {
         form->resize(client);
-    else
+        if (form->parentWidget())
+            new OwnWindow(form);
+    } else {
         form->setFixedSize(client);
+        refuseMinimise(form);
+    }
 }
 
 QString controlName(const QString& name, int index)

@@ -23,7 +23,8 @@ enum class FormBorder {
 
 // Gives a top-level window its object name, caption and frame, and its client size in twips:
 // fixed for the dialog borders, the first size for a sizable one. The window keeps its parent,
-// so a dialog owned by the main window stays out of the task bar.
+// so a dialog owned by the main window stays out of the task bar. A fixed window cannot be
+// minimised; a sizable one is minimised on its own, never with its owner.
 void setupForm(QWidget* form, const QString& name, const QString& caption, FormBorder border,
                int widthTwips, int heightTwips);
 

@@ -1,5 +1,7 @@
 #include "QtServices.h"
 
+#include "Accessibility.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
@@ -38,6 +40,7 @@ void QtMessages::message(const QString& text, Icon icon)
 {
     QMessageBox box(toQt(icon), kTitle, forLabel(text), QMessageBox::Ok,
                     QApplication::activeWindow());
+    describeMessageBox(&box);
     box.exec();
 }
 
@@ -46,6 +49,7 @@ bool QtMessages::question(const QString& text)
     QMessageBox box(QMessageBox::Question, kTitle, forLabel(text),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
+    describeMessageBox(&box);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "Accessibility.h"
 #include "Backups.h"
 #include "DataControlBar.h"
 #include "EditingKeys.h"
@@ -170,7 +171,7 @@ void frmMain::buildControls()
     placeTwips(datMainBar, 120, 250, 2790, 300);
     hsbMain = new QScrollBar(Qt::Horizontal, famMove);
     hsbMain->setObjectName(QStringLiteral("hsbMain"));
-    hsbMain->setAccessibleName(tr("Printed page"));
+    setAccessibleCaption(hsbMain, famMove->title(), tr("printed page"));
     hsbMain->setRange(3, 94);
     hsbMain->setSingleStep(1);
     hsbMain->setPageStep(5);
@@ -226,6 +227,18 @@ void frmMain::buildControls()
     cmdLocate->setAccessibleName(tr("Page the scroll bar goes to"));
     placeTwips(cmdLocate, 5460, 1680, 1380, 330);
     cmdLocate->setVisible(false);
+
+    nameScrollBars(m_txtMain);
+    nameScrollBars(m_txtNote);
+
+    // Tab follows the reading order: the boxes, then the bottom frames left to right.
+    QList<QWidget*> order{m_txtMain,  m_txtNote,  m_txtFind,  m_optFind[0], m_optFind[1],
+                          cmdFind[1], cmdFind[0], cmdFind[2], cmdFind[3]};
+    for (const char* arrow : {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"})
+        order.append(datMainBar->findChild<QWidget*>(QLatin1String(arrow)));
+    order << hsbMain << cmdQuery[0] << cmdQuery[1] << cmbGoto << cmdGoTo;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     // Every control that can take the focus: the access keys of the buttons, the note box's
     // events, the paging keys.

@@ -13,6 +13,7 @@ namespace velmora
 void frmMain::buildMenus()
 {
     QMenuBar* bar = menuBar();
+    bar->setAccessibleName(tr("Menu bar"));
     const char* tops[] = {"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"};
     for (int i = 0; i < 6; ++i) {
         mnuMain[size_t(i)] = bar->addMenu(tr(tops[i]));

@@ -32,7 +32,6 @@ frmContents::frmContents(MainForm& main) : QDialog(main.window()), m_main(main)
     setupForm(this, QStringLiteral("frmContents"), QStringLiteral("Contents"), FormBorder::Sizable,
               7500, 6000);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAccessibleName(windowTitle());
 
     lstContents = new QTreeWidget(this);
     lstContents->setObjectName(QStringLiteral("lstContents"));

@@ -200,11 +200,9 @@ frmFindAll::frmFindAll(MainForm& main) : QDialog(main.window()), m_main(main)
     setupForm(this, QStringLiteral("frmFindAll"), QStringLiteral("Find All"), FormBorder::Sizable,
               10500, 6600);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAccessibleName(windowTitle());
 
     lblFindAll = new QLabel(QStringLiteral("Find &what:"), this);
     lblFindAll->setObjectName(QStringLiteral("lblFindAll"));
-    lblFindAll->setAccessibleName(QStringLiteral("Find what:"));
     txtFindAll = new QLineEdit(this);
     txtFindAll->setObjectName(QStringLiteral("txtFindAll"));
     txtFindAll->setAccessibleName(QStringLiteral("Find what"));

@@ -1,5 +1,6 @@
 #include "frmGoto.h"
 
+#include "Accessibility.h"
 #include "ActivationWatcher.h"
 #include "DataControl.h"
 #include "FormSetup.h"
@@ -47,12 +48,11 @@ frmGoto::frmGoto(MainForm& main) : QDialog(main.window()), m_main(main)
     setupForm(this, QStringLiteral("frmGoto"), QStringLiteral("Go to page..."),
               FormBorder::FixedDialogCloseBox, 2580, 1230);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAccessibleName(windowTitle());
 
     cmbPage = new QComboBox(this);
     cmbPage->setObjectName(QStringLiteral("cmbPage"));
-    cmbPage->setAccessibleName(QStringLiteral("Page number"));
     cmbPage->setEditable(true);
+    setAccessibleCaption(cmbPage, QStringLiteral("Page number"));
     cmbPage->setInsertPolicy(QComboBox::NoInsert);
     // No completion: a typed 1 must stay 1 (and get the range message), not become 10.
     cmbPage->setCompleter(nullptr);

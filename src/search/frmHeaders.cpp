@@ -1,5 +1,6 @@
 #include "frmHeaders.h"
 
+#include "Accessibility.h"
 #include "ActivationWatcher.h"
 #include "DataControl.h"
 #include "FormSetup.h"
@@ -25,7 +26,6 @@ frmHeaders::frmHeaders(MainForm& main) : QDialog(main.window()), m_main(main)
     setupForm(this, QStringLiteral("frmHeaders"), QStringLiteral("All Headers"),
               FormBorder::FixedDialogCloseBox, 8025, 5010);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAccessibleName(QStringLiteral("Headers index"));
 
     famHeaders = new QGroupBox(QStringLiteral("Double-Click the Paragraph to View"), this);
     famHeaders->setObjectName(QStringLiteral("famHeaders"));
@@ -34,7 +34,7 @@ frmHeaders::frmHeaders(MainForm& main) : QDialog(main.window()), m_main(main)
 
     lstAll = new QListWidget(famHeaders);
     lstAll->setObjectName(QStringLiteral("lstAll"));
-    lstAll->setAccessibleName(QStringLiteral("Headers"));
+    setAccessibleCaption(lstAll, famHeaders->title(), QStringLiteral("headers"));
     placeTwips(lstAll, 120, 240, 7560, 3960);
     lstAll->installEventFilter(this);
     connect(lstAll, &QListWidget::itemDoubleClicked, this, [this] { lstAll_DblClick(); });

@@ -24,7 +24,6 @@ frmNoteSearch::frmNoteSearch(MainForm& main) : QDialog(main.window()), m_main(ma
     setupForm(this, QStringLiteral("frmNoteSearch"), QStringLiteral("Search Notes"),
               FormBorder::FixedDialog, 4530, 990);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAccessibleName(windowTitle());
 
     lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
     lblNoteSearch->setObjectName(QStringLiteral("lblNoteSearch"));
@@ -53,7 +52,13 @@ frmNoteSearch::frmNoteSearch(MainForm& main) : QDialog(main.window()), m_main(ma
         cmdNoteSearch[size_t(i)] = button;
     }
     cmdNoteSearch[0]->setDefault(true);
-    setTabOrder(txtNoteSearch, cmdNoteSearch[0]);
+    // Tab reads the top row of buttons, then the search box and Close beside it; the box keeps
+    // the focus when the window opens.
+    QWidget* order[] = {cmdNoteSearch[0], cmdNoteSearch[2], cmdNoteSearch[3], txtNoteSearch,
+                        cmdNoteSearch[1]};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    txtNoteSearch->setFocus();
     Form_Load();
 }
 

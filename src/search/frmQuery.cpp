@@ -1,5 +1,6 @@
 #include "frmQuery.h"
 
+#include "Accessibility.h"
 #include "ActivationWatcher.h"
 #include "DataControl.h"
 #include "FormSetup.h"
@@ -31,7 +32,6 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
               QStringLiteral("Query to view only certain paragraphs"), FormBorder::FixedDialog,
               7080, 4455);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAccessibleName(windowTitle());
 
     famQuery = new QGroupBox(QStringLiteral("Enter text(s) to search for"), this);
     famQuery->setObjectName(QStringLiteral("famQuery"));
@@ -42,7 +42,7 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
     for (int k = 0; k < 7; ++k) {
         auto* box = new QLineEdit(famQuery);
         box->setObjectName(controlName(QStringLiteral("txtQuery"), k));
-        box->setAccessibleName(QStringLiteral("Search text %1").arg(k + 1));
+        setAccessibleCaption(box, famQuery->title(), QStringLiteral("text %1").arg(k + 1));
         placeTwips(box, 1155, tops[k], 4695, 285);
         box->installEventFilter(this);
         txtQuery[size_t(k)] = box;
@@ -56,16 +56,12 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
             continue;
         auto* combo = new QComboBox(famQuery);
         combo->setObjectName(controlName(QStringLiteral("cboAndOr"), k - 1));
-        combo->setAccessibleName(QStringLiteral("Connector of search text %1").arg(k + 1));
+        setAccessibleCaption(combo, famQuery->title(),
+                             QStringLiteral("connector before text %1").arg(k + 1));
         combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
         placeTwips(combo, 210, tops[k], 855, 315);
         cboAndOr[size_t(k - 1)] = combo;
         connect(combo, &QComboBox::currentIndexChanged, this, &frmQuery::recount);
-    }
-    // Tab order follows the rows: connector, then its box.
-    for (int k = 1; k < 7; ++k) {
-        setTabOrder(txtQuery[size_t(k - 1)], cboAndOr[size_t(k - 1)]);
-        setTabOrder(cboAndOr[size_t(k - 1)], txtQuery[size_t(k)]);
     }
 
     chkHeader =
@@ -83,6 +79,15 @@ frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
         cmdQuery[size_t(i)] = button;
     }
     cmdQuery[0]->setDefault(true);
+    // Tab reads the check box at the top, then the rows (connector, then its box), then the
+    // buttons; the first box keeps the focus when the dialog opens.
+    QList<QWidget*> order{chkHeader, txtQuery[0]};
+    for (int k = 1; k < 7; ++k)
+        order << cboAndOr[size_t(k - 1)] << txtQuery[size_t(k)];
+    order << cmdQuery[0] << cmdQuery[1] << cmdQuery[2];
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    txtQuery[0]->setFocus();
 
     lblCount = new QLabel(famQuery);
     lblCount->setObjectName(QStringLiteral("lblCount"));

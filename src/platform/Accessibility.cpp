@@ -1,0 +1,238 @@
+#include "Accessibility.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
+
+namespace velmora
+{
+
+namespace
+{
+// Qt names a combo on Linux by its value ("3", "AND") and leaves the caption to a label
+// relation that only some readers follow; this one keeps the name it was given.
+class NamedComboAccessible : public QAccessibleWidget
+{
+public:
+    explicit NamedComboAccessible(QComboBox* combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox)
+    {
+        addControllingSignal(QStringLiteral("activated(int)"));
+    }
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(object()); }
+
+    int childCount() const override { return combo()->isEditable() ? 2 : 1; }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->isEditable())
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->object() == combo()->view())
+            return 0;
+        if (combo()->isEditable() && child->object() == combo()->lineEdit())
+            return 1;
+        return -1;
+    }
+
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString value =
+            combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText();
+        if (t == QAccessible::Value)
+            return value;
+        if (t == QAccessible::Name) {
+            const QString name = combo()->accessibleName();
+            return name.isEmpty() ? value : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+// A top-level window made from a plain widget would be a "filler"; it is a dialog or a frame.
+class WindowAccessible : public QAccessibleWidget
+{
+public:
+    WindowAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+};
+
+QAccessibleInterface* factory(const QString& key, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (key == QLatin1String("QComboBox"))
+        return new NamedComboAccessible(static_cast<QComboBox*>(widget));
+    // Reached only for classes the toolkit has no better interface for.
+    if (key == QLatin1String("QWidget") && widget->isWindow()) {
+        const bool dialog = widget->windowType() == Qt::Dialog;
+        return new WindowAccessible(widget, dialog ? QAccessible::Dialog : QAccessible::Window);
+    }
+    return nullptr;
+}
+
+QString iconName(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Information:
+        return QStringLiteral("Information");
+    case QMessageBox::Warning:
+        return QStringLiteral("Warning");
+    case QMessageBox::Critical:
+        return QStringLiteral("Error");
+    case QMessageBox::Question:
+        return QStringLiteral("Question");
+    case QMessageBox::NoIcon:
+        break;
+    }
+    return {};
+}
+
+bool isWithin(const QWidget* widget, const QWidget* window)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == window)
+            return true;
+    }
+    return false;
+}
+
+// The window of ours that last had the focus: a minimise that comes while one of a refusing
+// window's own family is active was asked for on that window.
+QPointer<QWidget>& lastActive()
+{
+    static QPointer<QWidget> window;
+    static const bool tracking = [] {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* focus) {
+            if (focus && QApplication::activeWindow())
+                window = QApplication::activeWindow();
+        });
+        return true;
+    }();
+    Q_UNUSED(tracking);
+    return window;
+}
+
+class MinimiseGuard : public QObject
+{
+public:
+    explicit MinimiseGuard(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+        lastActive();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window || event->type() != QEvent::WindowStateChange ||
+            !m_window->isMinimized())
+            return false;
+        // The window manager may take a dialog down with the window it belongs to; only a
+        // minimise meant for this window itself is refused, and then the owner comes back too.
+        if (!isWithin(lastActive(), m_window))
+            return false;
+        QTimer::singleShot(0, m_window, [window = m_window] {
+            for (QWidget* w = window; w;
+                 w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+                if (w->isMinimized())
+                    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            }
+            window->raise();
+            window->activateWindow();
+        });
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+} // namespace
+
+void installAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(factory);
+}
+
+QString plainCaption(const QString& caption)
+{
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
+void setAccessibleCaption(QWidget* control, const QString& caption, const QString& detail)
+{
+    installAccessibility();
+    QString name = plainCaption(caption);
+    if (!detail.isEmpty())
+        name += QStringLiteral(", ") + detail;
+    control->setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(name);
+}
+
+void nameScrollBars(QAbstractScrollArea* box)
+{
+    const QString name = box->accessibleName();
+    box->verticalScrollBar()->setAccessibleName(name + QStringLiteral(", vertical scroll bar"));
+    box->horizontalScrollBar()->setAccessibleName(name + QStringLiteral(", horizontal scroll bar"));
+}
+
+void describeMessageBox(QMessageBox* box)
+{
+    box->setAccessibleDescription(box->text());
+    if (auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->setAccessibleName(iconName(box->icon()));
+}
+
+void refuseMinimise(QWidget* window)
+{
+    window->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    new MinimiseGuard(window);
+}
+
+} // namespace velmora
