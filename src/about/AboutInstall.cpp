@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "Services.h"
 #include "frmAbout.h"
+#include "frmKeys.h"
 
 #include <QPointer>
 #include <memory>
@@ -15,6 +16,8 @@ void installAbout(MainForm& main)
 {
     auto open = std::make_shared<QPointer<frmAbout>>();
     main.setCommand(Command::HelpAbout, [&main, open](int) { showForm(*open, main); });
+    auto keys = std::make_shared<QPointer<frmKeys>>();
+    main.setCommand(Command::HelpKeys, [&main, keys](int) { showForm(*keys, main); });
     main.setCommand(Command::HelpOtherTitles,
                     [](int) { messages().information(otherBooksMessage()); });
 }

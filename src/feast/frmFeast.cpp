@@ -117,7 +117,7 @@ frmFeast::frmFeast(MainForm& main)
 
     txtCommunityName = new QPlainTextEdit(famFeast[0]);
     txtCommunityName->setObjectName(QStringLiteral("txtCommunityName"));
-    txtCommunityName->setAccessibleName(QStringLiteral("Community Name"));
+    setAccessibleCaption(txtCommunityName, captions[0]);
     txtCommunityName->setTabChangesFocus(true);
     placeTwips(txtCommunityName, 105, 945, 2955, 540);
 

@@ -24,8 +24,7 @@ frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent) : QDialog(parent),
 
     txtTempWindow = new QPlainTextEdit(this);
     txtTempWindow->setObjectName(QStringLiteral("txtTempWindow"));
-    txtTempWindow->setAccessibleName(tr("Page text"));
-    nameScrollBars(txtTempWindow);
+    setAccessibleCaption(txtTempWindow, tr("Page text"));
     txtTempWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the buttons; Ctrl+Tab types a tab (EditingKeys).
     txtTempWindow->setTabChangesFocus(true);

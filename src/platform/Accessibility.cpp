@@ -213,6 +213,8 @@ void setAccessibleCaption(QWidget* control, const QString& caption, const QStrin
     control->setAccessibleName(name);
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
         combo->lineEdit()->setAccessibleName(name);
+    if (auto* box = qobject_cast<QAbstractScrollArea*>(control))
+        nameScrollBars(box);
 }
 
 void nameScrollBars(QAbstractScrollArea* box)

@@ -15,7 +15,8 @@ QString plainCaption(const QString& caption);
 // Names a control by the caption shown on it or beside it (its frame's title, the label to its
 // left), so that what a screen reader says contains what the eye reads. A detail tells controls
 // under one caption apart: "Enter text(s) to search for, text 2". A combo's value stays its
-// value (not its name), and an editable combo's edit field is named the same.
+// value (not its name), and an editable combo's edit field is named the same, as are the
+// scroll bars of a box or list.
 void setAccessibleCaption(QWidget* control, const QString& caption, const QString& detail = {});
 
 // Names the scroll bars of a text box after the box: "Page, vertical scroll bar".

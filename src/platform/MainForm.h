@@ -43,6 +43,7 @@ enum class Command {
     BookMark,            // BookMark menu entry, by index (0 add, 1 edit, 3 to 11 the bookmarks)
     RefreshBookmarkMenu, // rebuild the bookmark entries (the main window's load)
     HelpOtherTitles,     // Help > the other-titles entry
+    HelpKeys,            // Help > Keys
     HelpAbout,           // Help > About
     Find,                // cmdFind, by index
     Query,               // cmdQuery, by index (0 Query, 1 UnQuery)

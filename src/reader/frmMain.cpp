@@ -109,7 +109,7 @@ void frmMain::buildControls()
 
     m_txtMain = new QPlainTextEdit(famLumira);
     m_txtMain->setObjectName(QStringLiteral("txtMain"));
-    m_txtMain->setAccessibleName(tr("Page"));
+    setAccessibleCaption(m_txtMain, tr("Page"));
     m_txtMain->setReadOnly(true);
     m_txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -128,7 +128,9 @@ void frmMain::buildControls()
 
     m_txtNote = new QPlainTextEdit(famLumira);
     m_txtNote->setObjectName(QStringLiteral("txtNote"));
-    m_txtNote->setAccessibleName(tr("Your note"));
+    setAccessibleCaption(m_txtNote, tr("Your note"));
+    // Tab leaves the note for the next control, as everywhere else in the window.
+    m_txtNote->setTabChangesFocus(true);
     m_txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on, as in every other box; Ctrl+Tab types a tab (EditingKeys).
     m_txtNote->setTabChangesFocus(true);
@@ -227,9 +229,6 @@ void frmMain::buildControls()
     cmdLocate->setAccessibleName(tr("Page the scroll bar goes to"));
     placeTwips(cmdLocate, 5460, 1680, 1380, 330);
     cmdLocate->setVisible(false);
-
-    nameScrollBars(m_txtMain);
-    nameScrollBars(m_txtNote);
 
     // Tab follows the reading order: the boxes, then the bottom frames left to right.
     QList<QWidget*> order{m_txtMain,  m_txtNote,  m_txtFind,  m_optFind[0], m_optFind[1],

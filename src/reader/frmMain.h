@@ -115,6 +115,7 @@ private:
     QAction* mnuFileExportNotes = nullptr; // File > Export All Notes
     QAction* mnuFileImportNotes = nullptr; // File > Import Notes
     QAction* mnuViewAllNotes = nullptr;    // View > All Notes
+    QAction* mnuKeys = nullptr;            // Help > Keys
 
     void buildControls();
     void buildMenus();

@@ -147,6 +147,9 @@ void frmMain::buildMenus()
     mnuHelp[2] = entry(help, "mnuHelp", 2, tr("&About..."));
     connect(mnuHelp[0], &QAction::triggered, this, [this] { run(Command::HelpOtherTitles); });
     connect(mnuHelp[2], &QAction::triggered, this, [this] { run(Command::HelpAbout); });
+    mnuKeys = entry(help, "mnuKeys", -1, tr("&Keys..."));
+    help->insertAction(mnuHelp[1], mnuKeys);
+    connect(mnuKeys, &QAction::triggered, this, [this] { run(Command::HelpKeys); });
 
     for (QAction* action : findChildren<QAction*>()) {
         if (!action->text().isEmpty())

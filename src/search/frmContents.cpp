@@ -1,5 +1,6 @@
 #include "frmContents.h"
 
+#include "Accessibility.h"
 #include "DataControl.h"
 #include "FormSetup.h"
 #include "Globals.h"
@@ -35,7 +36,7 @@ frmContents::frmContents(MainForm& main) : QDialog(main.window()), m_main(main)
 
     lstContents = new QTreeWidget(this);
     lstContents->setObjectName(QStringLiteral("lstContents"));
-    lstContents->setAccessibleName(QStringLiteral("Contents"));
+    setAccessibleCaption(lstContents, QStringLiteral("Contents"));
     lstContents->setHeaderLabels(
         {QStringLiteral("Section"), QStringLiteral("Page"), QStringLiteral("Beginning")});
     lstContents->setRootIsDecorated(false);

@@ -1,5 +1,6 @@
 #include "frmFindAll.h"
 
+#include "Accessibility.h"
 #include "DataControl.h"
 #include "FormSetup.h"
 #include "Globals.h"
@@ -221,7 +222,7 @@ frmFindAll::frmFindAll(MainForm& main) : QDialog(main.window()), m_main(main)
     m_model = new FindAllModel(this);
     lstFindAll = new QTableView(this);
     lstFindAll->setObjectName(QStringLiteral("lstFindAll"));
-    lstFindAll->setAccessibleName(QStringLiteral("Paragraphs found"));
+    setAccessibleCaption(lstFindAll, QStringLiteral("Paragraphs found"));
     lstFindAll->setModel(m_model);
     lstFindAll->setItemDelegateForColumn(FindAllModel::TextColumn, new HitDelegate(lstFindAll));
     lstFindAll->setShowGrid(false);

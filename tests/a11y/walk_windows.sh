@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Starts the real program in a real X server with a window manager and a private session bus
+# with the accessibility bus on it, then reads every window over AT-SPI (walk_windows.py).
+set -u
+velmora=$1
+import=$2
+walker=$3
+python=/usr/bin/python3
+for tool in Xvfb openbox xdotool xprop dbus-daemon; do
+    command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
+done
+launcher=/usr/libexec/at-spi-bus-launcher
+[ -x "$launcher" ] || { echo "at-spi-bus-launcher missing"; exit 77; }
+"$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+    { echo "python3-gi with Atspi missing"; exit 77; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    # Last started, first ended: the program before the buses it talks to.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# A session bus of the test's own; without one there is nothing to check.
+exec 4>"$work/bus"
+dbus-daemon --session --nofork --nopidfile --print-address=4 >"$work/dbus.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
+[ -s "$work/bus" ] || { echo "SKIP: the session bus did not start"; exit 77; }
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+"$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+    sleep 0.1
+done
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    >/dev/null 2>&1 || { echo "SKIP: the accessibility bus did not start"; exit 77; }
+
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/velmor"
+printf 'Down the Rabbit-Hole\n\nCHAPTER I. Start\n\nAlice was beginning\nto get very tired.\n\nCHAPTER II. Pool\n\nAlice swam.\n\nThe end.\n' >"$work/book.txt"
+"$import" --first-page 3 --last-page 5 -o "$XDG_DATA_HOME/velmor/velmor.mdb" "$work/book.txt" \
+    >/dev/null || fail "import failed"
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
+(cd "$work" && exec "$velmora") >"$work/velmora.log" 2>&1 &
+app=$!
+pids+=($app)
+window=
+for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --name '^Velmora - ' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window; log: $(cat "$work/velmora.log")"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+
+timeout 240 "$python" "$walker" "$app"
+status=$?
+[ "$status" -eq 124 ] && fail "the walk took too long"
+exit "$status"
