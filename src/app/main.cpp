@@ -1,4 +1,5 @@
 #include "AboutInstall.h"
+#include "Accessibility.h"
 #include "BookmarksInstall.h"
 #include "FeastInstall.h"
 #include "Globals.h"
@@ -64,6 +65,8 @@ int main(int argc, char* argv[])
         parser.process(app);
     }
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // Before any window exists, so that every control is read with the program's own names.
+    velmora::installAccessibility();
     QApplication::setQuitOnLastWindowClosed(false);
     // The windows are laid out in twips for an 8-point system font; fontconfig would give the
     // much wider DejaVu Sans for it, so ask for Arial's metric twin instead.

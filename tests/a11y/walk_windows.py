@@ -285,7 +285,9 @@ ROWS = [
     {"window": "Feast wizard, step 4", "open": [], "title": "Feast Preparation Wizard",
      "tab": ["Topic for this Feast", "Previous", "Next"],
      "close": [], "then_type": "Alice"},
-    {"window": "Feast select", "open": ["alt+n"], "title": "Select those Writtings",
+    {"window": "Feast, fewer writings found", "open": ["alt+n"], "title": "Velmora",
+     "not_title": "Velmora -", "message": "Only 2 Writtings were found", "close": ["Return"]},
+    {"window": "Feast select", "open": [], "title": "Select those Writtings",
      "tab": ["Click on those Writings you would like", "Ok", "Cancel"], "close": ["alt+c"]},
 ]
 

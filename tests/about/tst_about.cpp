@@ -2,11 +2,15 @@
 #include "Globals.h"
 #include "MainWindowFixture.h"
 #include "frmAbout.h"
+#include "frmKeys.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 using namespace velmora;
@@ -88,6 +92,39 @@ private Q_SLOTS:
 
         QVERIFY(f->activate());
         QTRY_VERIFY(!about);
+    }
+
+    // The list is read from the menus: every shortcut and every access-key path is in it, so a
+    // new entry shows up without anyone editing the window.
+    void keysComeFromTheMenus()
+    {
+        control<QAction>(f->w.get(), "mnuKeys")->trigger();
+        auto* keys = f->w->findChild<frmKeys*>();
+        QVERIFY(keys && keys->isVisible());
+        auto* list = control<QTreeWidget>(keys, "lstKeys");
+        QHash<QString, QString> listed; // what they do -> keys
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            listed.insert(list->topLevelItem(i)->text(2), list->topLevelItem(i)->text(1));
+
+        QCOMPARE(listed.value("File > Print"), QString("Ctrl+P or Alt+F, P"));
+        QCOMPARE(listed.value("View > Sections per page > 3"), QString("Shift+F3"));
+        QCOMPARE(listed.value("Help > Keys..."), QString("Alt+H, K"));
+        QCOMPARE(listed.value("The Previous button"), QString("Alt+P"));
+        QVERIFY(listed.value("5 pages back, forward") == "Page Up, Page Down");
+        int shortcuts = 0;
+        for (QAction* action : f->w->menuBar()->findChildren<QAction*>()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            ++shortcuts;
+            const QString key = action->shortcut().toString(QKeySequence::NativeText);
+            const auto found = std::find_if(listed.cbegin(), listed.cend(), [&](const QString& k) {
+                return k == key || k.startsWith(key + " or ");
+            });
+            QVERIFY2(found != listed.cend(), qPrintable(key));
+        }
+        QVERIFY(shortcuts >= 20);
+        QTest::keyClick(keys, Qt::Key_Escape);
+        QTRY_VERIFY(!keys->isVisible());
     }
 
     void otherBooks()

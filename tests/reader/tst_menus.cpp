@@ -33,6 +33,7 @@ const QList<std::pair<Command, const char*>> kCommands = {
     {Command::ShowFeast, "ShowFeast"},
     {Command::BookMark, "BookMark"},
     {Command::HelpOtherTitles, "HelpOtherTitles"},
+    {Command::HelpKeys, "HelpKeys"},
     {Command::HelpAbout, "HelpAbout"},
     {Command::Find, "Find"},
     {Command::Query, "Query"},
@@ -108,7 +109,7 @@ private slots:
                  QStringList({"&Add Bookmark [Ctrl+A]", "&Edit/Remove BookMarks", "-"}));
         QCOMPARE(control<QMenu>(&w, "mnuMain", 4)->actions().size(), 12);
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 5)).mid(1),
-                 QStringList({"-", "&About..."}));
+                 QStringList({"&Keys...", "-", "&About..."}));
         // Indices as the handlers receive them.
         QVERIFY(!w.findChild<QAction*>(controlName("mnuTools", 0)));
         QCOMPARE(control<QAction>(&w, "mnuTools", 6)->text(),
@@ -140,6 +141,7 @@ private slots:
         QTest::newRow("edit bookmarks") << "mnuBookMark" << 1 << "BookMark 1";
         QTest::newRow("a bookmark slot") << "mnuBookMark" << 5 << "BookMark 5";
         QTest::newRow("other titles") << "mnuHelp" << 0 << "HelpOtherTitles 0";
+        QTest::newRow("keys") << "mnuKeys" << -1 << "HelpKeys 0";
         QTest::newRow("about") << "mnuHelp" << 2 << "HelpAbout 0";
         QTest::newRow("headers button") << "cmdGoTo" << -1 << "ShowHeaders 0";
         QTest::newRow("find previous button") << "cmdFind" << 1 << "Find 1";
