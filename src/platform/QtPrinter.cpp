@@ -1,9 +1,12 @@
 #include "QtPrinter.h"
 
+#include "Accessibility.h"
+#include "PrintLayout.h"
 #include "QtServices.h"
 
-#include "PrintLayout.h"
-
+#include <QComboBox>
+#include <QGraphicsView>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <algorithm>
 
@@ -61,6 +64,19 @@ void QtPrinter::previewTexts(QWidget* parent, const QStringList& texts)
                          PrintSheets sheets(texts, *printer);
                          sheets.paint(repeatFor(*printer));
                      });
+    // Qt's own preview leaves its page box, zoom box and sheet view unnamed for a screen reader.
+    for (QComboBox* zoom : dialog.findChildren<QComboBox*>())
+        setAccessibleCaption(zoom, QStringLiteral("Zoom"));
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QComboBox*>(edit->parentWidget()))
+            setAccessibleCaption(edit, QStringLiteral("Page"));
+    }
+    for (QGraphicsView* view : dialog.findChildren<QGraphicsView*>()) {
+        setAccessibleCaption(view, QStringLiteral("Sheets"));
+        view->viewport()->setAccessibleName(QStringLiteral("Sheets"));
+        if (view->parentWidget())
+            setAccessibleCaption(view->parentWidget(), QStringLiteral("Sheets"));
+    }
     dialog.exec();
 }
 
