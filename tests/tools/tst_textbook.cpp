@@ -213,7 +213,7 @@ void TestTextBook::importTellsTextFromBinary_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("refusal"); // empty: made into a book
     QTest::newRow("NUL bytes: refused")
-        << QByteArray("PK\x03\x04\0\0text\n\nmore", 18) << "holds NUL bytes";
+        << QByteArray("PK\x03\x04\0\0text\n\nmore", 16) << "holds NUL bytes";
     QTest::newRow("neither UTF-8 nor Windows-1252: refused")
         << QByteArray("\x7f"
                       "ELF\x02\x01\x01\xff\xfe\n\nwords\n")
