@@ -54,7 +54,7 @@ void frmAddBookMark::Form_Load()
     CenterForm(this);
     QString roman;
     QString page;
-    if (const BookRow* row = m_main.datMain().currentRow()) {
+    if (const std::optional<BookRow> row = m_main.datMain().currentRow()) {
         roman = trimBlanks(row->roman.value_or(QString()));
         page = QString::number(row->page);
     }
@@ -83,7 +83,7 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
         return;
     }
     // The row current now, which may lie after the one the caption names.
-    const BookRow* row = m_main.datMain().currentRow();
+    const std::optional<BookRow> row = m_main.datMain().currentRow();
     if (!row)
         return;
     const size_t s = size_t(slot);

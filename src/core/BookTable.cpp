@@ -2,16 +2,19 @@
 
 #include "TextScan.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <sqlite3.h>
 
 namespace velmora
 {
@@ -36,6 +39,27 @@ void appendFolded(std::string& out, const QString& text)
         out[at + size_t(i)] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
     }
 }
+
+// The same for text already in UTF-8.
+void appendFoldedUtf8(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out +=
+                QString::fromUtf8(text.data(), qsizetype(text.size())).toCaseFolded().toStdString();
+            return;
+        }
+    }
+    const size_t at = out.size();
+    out.resize(at + text.size());
+    char* to = out.data() + at;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        to[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    }
+}
+
+void (*waitHook)(bool) = nullptr;
 } // namespace
 
 std::string foldForMatch(const QString& text)
@@ -194,40 +218,11 @@ std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
                                                  : problems.join(QStringLiteral("; "));
     }
     query.finish();
-    // Notes are written by the row's own identity: ID need not be a key, and may repeat. A
-    // table without rowids has ID as its key, and then ID names the row.
-    bool byRowid = query.exec(QStringLiteral(
-        "SELECT ID, page, body, note, roman, rowid FROM tblMain ORDER BY ID, rowid"));
-    if (!byRowid &&
-        !query.exec(QStringLiteral("SELECT ID, page, body, note, roman FROM tblMain ORDER BY ID")))
-        return fail(query.lastError().text());
-    table->m_byRowid = byRowid;
-    while (query.next()) {
-        BookRow row;
-        row.id = query.value(0).toLongLong();
-        row.page = query.value(1).toLongLong();
-        row.body = query.value(2).toString();
-        if (!query.isNull(3))
-            row.note = query.value(3).toString();
-        if (!query.isNull(4))
-            row.roman = query.value(4).toString();
-        table->m_rows.push_back(std::move(row));
-        table->m_rowids.push_back(byRowid ? query.value(5).toLongLong() : 0);
-    }
-    if (query.lastError().isValid())
-        return fail(query.lastError().text());
-
-    table->m_start.reserve(table->m_rows.size() + 1);
-    size_t length = 0;
-    for (const BookRow& row : table->m_rows)
-        length += size_t(row.body.size()) + 1;
-    table->m_folded.reserve(length + length / 8);
-    for (const BookRow& row : table->m_rows) {
-        table->m_start.push_back(table->m_folded.size());
-        appendFolded(table->m_folded, row.body);
-        table->m_folded.push_back('\0');
-    }
-    table->m_start.push_back(table->m_folded.size());
+    if (!table->readRows(error))
+        return nullptr;
+    // Folding the whole text takes longer than showing the first page, so it is done meanwhile.
+    BookTable* raw = table.get();
+    table->m_preparation = std::async(std::launch::async, [raw] { raw->fold(); }).share();
     tables[key] = table;
     return table;
 }
@@ -237,8 +232,142 @@ void BookTable::setBusyTimeout(int milliseconds)
     busyTimeoutMs = std::max(0, milliseconds);
 }
 
+bool BookTable::readRows(QString* error)
+{
+    // Straight from SQLite: its UTF-8 goes into one buffer, without a string per row.
+    sqlite3* db = nullptr;
+    auto fail = [&](const char* why) {
+        if (error)
+            *error = QStringLiteral("The book file %1 cannot be read: %2.")
+                         .arg(m_path, QString::fromUtf8(why));
+        sqlite3_close(db);
+        return false;
+    };
+    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK)
+        return fail(db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // Notes are written by the row's own identity: ID need not be a key, and may repeat. A
+    // table without rowids has ID as its key, and then ID names the row.
+    sqlite3_stmt* statement = nullptr;
+    m_byRowid = sqlite3_prepare_v2(db,
+                                   "SELECT ID, page, body, note, roman, rowid FROM tblMain "
+                                   "ORDER BY ID, rowid",
+                                   -1, &statement, nullptr) == SQLITE_OK;
+    if (!m_byRowid &&
+        sqlite3_prepare_v2(db, "SELECT ID, page, body, note, roman FROM tblMain ORDER BY ID", -1,
+                           &statement, nullptr) != SQLITE_OK)
+        return fail(sqlite3_errmsg(db));
+    auto text = [&](int column) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(p, sqlite3_column_bytes(statement, column));
+    };
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const int index = int(m_ids.size());
+        m_ids.push_back(sqlite3_column_int64(statement, 0));
+        m_pages.push_back(sqlite3_column_int64(statement, 1));
+        m_textStart.push_back(m_text.size());
+        if (const auto* body = sqlite3_column_text(statement, 2))
+            m_text.append(reinterpret_cast<const char*>(body),
+                          size_t(sqlite3_column_bytes(statement, 2)));
+        if (sqlite3_column_type(statement, 3) != SQLITE_NULL)
+            m_notes.emplace(index, text(3));
+        if (sqlite3_column_type(statement, 4) != SQLITE_NULL)
+            m_romans.emplace(index, text(4));
+        m_rowids.push_back(m_byRowid ? sqlite3_column_int64(statement, 5) : 0);
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        return fail(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    m_textStart.push_back(m_text.size());
+    m_text.shrink_to_fit();
+    return true;
+}
+
+void BookTable::fold()
+{
+    m_start.reserve(m_ids.size() + 1);
+    m_folded.reserve(m_text.size() + m_ids.size() + m_text.size() / 64);
+    for (size_t i = 0; i < m_ids.size(); ++i) {
+        m_start.push_back(m_folded.size());
+        appendFoldedUtf8(m_folded, bodyUtf8(int(i)));
+        m_folded.push_back('\0');
+    }
+    m_start.push_back(m_folded.size());
+    m_prepared.store(true, std::memory_order_release);
+}
+
+void BookTable::setWaitHook(void (*hook)(bool waiting))
+{
+    waitHook = hook;
+}
+
+void BookTable::waitUntilPrepared() const
+{
+    if (m_prepared.load(std::memory_order_acquire))
+        return;
+    const auto* app = QCoreApplication::instance();
+    const bool show = waitHook && app && app->thread() == QThread::currentThread();
+    if (show)
+        waitHook(true);
+    m_preparation.wait();
+    if (show)
+        waitHook(false);
+}
+
+std::string_view BookTable::foldedText() const
+{
+    waitUntilPrepared();
+    return m_folded;
+}
+
+BookRow BookTable::row(int index) const
+{
+    return {id(index), page(index), body(index), note(index), roman(index)};
+}
+
+std::string_view BookTable::bodyUtf8(int index) const
+{
+    const size_t begin = m_textStart[size_t(index)];
+    return std::string_view(m_text).substr(begin, m_textStart[size_t(index) + 1] - begin);
+}
+
+QString BookTable::body(int index) const
+{
+    const std::string_view text = bodyUtf8(index);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::optional<QString> BookTable::lookUp(const std::unordered_map<int, QString>& column, int index)
+{
+    const auto it = column.find(index);
+    return it == column.end() ? std::nullopt : std::optional<QString>(it->second);
+}
+
+std::optional<QString> BookTable::note(int index) const
+{
+    return lookUp(m_notes, index);
+}
+
+std::optional<QString> BookTable::roman(int index) const
+{
+    return lookUp(m_romans, index);
+}
+
+void BookTable::setNote(int index, const std::optional<QString>& note)
+{
+    if (note)
+        m_notes[index] = *note;
+    else
+        m_notes.erase(index);
+}
+
 BookTable::~BookTable()
 {
+    if (m_preparation.valid())
+        m_preparation.wait();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.close();
@@ -255,13 +384,13 @@ BookTable::~BookTable()
 
 int BookTable::indexOfId(qint64 id) const
 {
-    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), id,
-                               [](const BookRow& row, qint64 value) { return row.id < value; });
-    return it != m_rows.end() && it->id == id ? int(it - m_rows.begin()) : -1;
+    const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+    return it != m_ids.end() && *it == id ? int(it - m_ids.begin()) : -1;
 }
 
 std::string_view BookTable::foldedBody(int index) const
 {
+    waitUntilPrepared();
     const size_t begin = m_start[size_t(index)];
     return std::string_view(m_folded).substr(begin, m_start[size_t(index) + 1] - begin - 1);
 }
@@ -282,7 +411,7 @@ bool BookTable::writeNote(int index, const std::optional<QString>& note, QString
     query.addBindValue(note ? QVariant(*note) : QVariant(QMetaType(QMetaType::QString)));
     if (m_byRowid)
         query.addBindValue(m_rowids[size_t(index)]);
-    query.addBindValue(m_rows[size_t(index)].id);
+    query.addBindValue(m_ids[size_t(index)]);
     if (!query.exec()) {
         if (error)
             *error = query.lastError().text();
@@ -293,7 +422,7 @@ bool BookTable::writeNote(int index, const std::optional<QString>& note, QString
             *error = QStringLiteral("the paragraph is no longer in the book file");
         return false;
     }
-    m_rows[size_t(index)].note = note;
+    setNote(index, note);
     Q_EMIT m_events.notesWritten();
     return true;
 }
@@ -328,29 +457,31 @@ bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* erro
                                            : QVariant(QMetaType(QMetaType::QString)));
             if (m_byRowid)
                 query.addBindValue(m_rowids[at]);
-            query.addBindValue(m_rows[at].id);
+            query.addBindValue(m_ids[at]);
             if (!query.exec())
                 return fail(query.lastError().text());
             if (query.numRowsAffected() != 1)
-                return fail(QStringLiteral("paragraph %1 is no longer in the book file")
-                                .arg(m_rows[at].id));
+                return fail(
+                    QStringLiteral("paragraph %1 is no longer in the book file").arg(m_ids[at]));
         }
     }
     if (!db.commit())
         return fail(db.lastError().text());
     for (const NoteChange& change : changes)
-        m_rows[size_t(change.index)].note = change.note;
+        setNote(change.index, change.note);
     Q_EMIT m_events.notesWritten();
     return true;
 }
 
 int BookTable::rowOfOffset(size_t offset) const
 {
+    waitUntilPrepared();
     return int(std::upper_bound(m_start.begin(), m_start.end(), offset) - m_start.begin()) - 1;
 }
 
 int BookTable::nextContaining(std::string_view probe, int from) const
 {
+    waitUntilPrepared();
     if (from >= size())
         return size();
     const size_t hit = scan::forward(m_folded, m_start[size_t(from)], probe);
@@ -359,6 +490,7 @@ int BookTable::nextContaining(std::string_view probe, int from) const
 
 int BookTable::previousContaining(std::string_view probe, int before) const
 {
+    waitUntilPrepared();
     if (before <= 0)
         return -1;
     if (probe.empty())
@@ -369,6 +501,7 @@ int BookTable::previousContaining(std::string_view probe, int before) const
 
 int BookTable::nextHoldingWord(std::string_view word, int from) const
 {
+    waitUntilPrepared();
     if (from >= size() || word.empty())
         return size();
     const size_t hit = scan::forwardWord(m_folded, m_start[size_t(from)], word);
@@ -377,6 +510,7 @@ int BookTable::nextHoldingWord(std::string_view word, int from) const
 
 int BookTable::previousHoldingWord(std::string_view word, int before) const
 {
+    waitUntilPrepared();
     if (before <= 0 || word.empty())
         return -1;
     const size_t hit = scan::backwardWord(m_folded, m_start[size_t(before)], word);
@@ -385,6 +519,7 @@ int BookTable::previousHoldingWord(std::string_view word, int before) const
 
 std::vector<std::uint32_t> BookTable::termMasks(const QList<QueryTerm>& terms) const
 {
+    waitUntilPrepared();
     // Each term's longest fixed piece goes into one pass over the text; a term that is more
     // than "*piece*" is then checked in full on the rows that hold its piece.
     std::vector<LikePattern> patterns;
@@ -480,7 +615,7 @@ std::vector<int> BookTable::select(const RecordSource& source) const
 {
     std::vector<int> rows;
     if (source.isTable()) {
-        rows.resize(m_rows.size());
+        rows.resize(m_ids.size());
         for (size_t i = 0; i < rows.size(); ++i)
             rows[i] = int(i);
         return rows;
@@ -528,29 +663,29 @@ RowMatcher::RowMatcher(const BookTable& table, const Criterion& criterion)
 
 bool RowMatcher::matches(int index) const
 {
-    const BookRow& row = m_table->row(index);
+    const BookTable& table = *m_table;
+    auto other = [&](const std::optional<QString>& value) {
+        if (!value)
+            return false;
+        return m_pattern ? m_pattern->matches(foldForMatch(*value))
+                         : value->compare(m_criterion.text(), Qt::CaseInsensitive) == 0;
+    };
     switch (m_criterion.column()) {
     case Column::ID:
-        return m_pattern ? m_pattern->matches(QString::number(row.id).toStdString())
-                         : double(row.id) == m_criterion.number();
+        return m_pattern ? m_pattern->matches(QString::number(table.id(index)).toStdString())
+                         : double(table.id(index)) == m_criterion.number();
     case Column::Page:
-        return m_pattern ? m_pattern->matches(QString::number(row.page).toStdString())
-                         : double(row.page) == m_criterion.number();
+        return m_pattern ? m_pattern->matches(QString::number(table.page(index)).toStdString())
+                         : double(table.page(index)) == m_criterion.number();
     case Column::Body:
         if (m_criterion.kind() == Criterion::Kind::Word)
-            return scan::forwardWord(m_table->foldedBody(index), 0, m_word) != scan::npos;
-        return m_pattern ? m_pattern->matches(m_table->foldedBody(index))
-                         : row.body.compare(m_criterion.text(), Qt::CaseInsensitive) == 0;
+            return scan::forwardWord(table.foldedBody(index), 0, m_word) != scan::npos;
+        return m_pattern ? m_pattern->matches(table.foldedBody(index))
+                         : table.body(index).compare(m_criterion.text(), Qt::CaseInsensitive) == 0;
     case Column::Note:
-        if (!row.note)
-            return false;
-        return m_pattern ? m_pattern->matches(foldForMatch(*row.note))
-                         : row.note->compare(m_criterion.text(), Qt::CaseInsensitive) == 0;
+        return other(table.note(index));
     case Column::Roman:
-        if (!row.roman)
-            return false;
-        return m_pattern ? m_pattern->matches(foldForMatch(*row.roman))
-                         : row.roman->compare(m_criterion.text(), Qt::CaseInsensitive) == 0;
+        return other(table.roman(index));
     }
     return false;
 }

@@ -4,11 +4,14 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora
@@ -68,9 +71,10 @@ struct NoteChange {
     std::optional<QString> note;
 };
 
-// The rows of tblMain of one book file, held in memory in ascending ID with their bodies also
-// case-folded into one buffer, so that a find is one memory scan rather than a query per call.
-// Data controls on the same file share one table.
+// The rows of tblMain of one book file, held in memory in ascending ID: the bodies once, as UTF-8
+// in one buffer, and case-folded into a second one, so that a find is one memory scan rather than
+// a query per call. The folded copy is made in the background after the file is read; whatever
+// needs it first waits for it. Data controls on the same file share one table.
 class BookTable
 {
 public:
@@ -85,13 +89,26 @@ public:
     BookTable(const BookTable&) = delete;
     BookTable& operator=(const BookTable&) = delete;
 
+    // Called on the thread of the application object around a wait for the folded copy (true
+    // before, false after), so that the program can show the hourglass; nothing by default.
+    static void setWaitHook(void (*hook)(bool waiting));
+
     const QString& path() const { return m_path; }
-    int size() const { return int(m_rows.size()); }
-    const BookRow& row(int index) const { return m_rows[size_t(index)]; }
+    int size() const { return int(m_ids.size()); }
+    // A copy of the row, its body made from the stored UTF-8.
+    BookRow row(int index) const;
+    qint64 id(int index) const { return m_ids[size_t(index)]; }
+    qint64 page(int index) const { return m_pages[size_t(index)]; }
+    QString body(int index) const;
+    std::string_view bodyUtf8(int index) const;
+    std::optional<QString> note(int index) const;
+    std::optional<QString> roman(int index) const;
     int indexOfId(qint64 id) const;
     std::string_view foldedBody(int index) const;
     // Every folded body, each followed by '\0', in table order.
-    std::string_view foldedText() const { return m_folded; }
+    std::string_view foldedText() const;
+    // Waits until the folded copy is made (at once when it is).
+    void waitUntilPrepared() const;
 
     // What the file's integrity check found wrong, or an empty text for a whole file. Nothing
     // is written into a damaged file.
@@ -123,14 +140,26 @@ private:
     // Bit t of a row's mask: the row matches terms[t] (at most 32 terms).
     std::vector<std::uint32_t> termMasks(const QList<QueryTerm>& terms) const;
     static std::vector<std::uint32_t> andGroups(const QList<QueryTerm>& terms);
+    bool readRows(QString* error);
+    void fold();
+    void setNote(int index, const std::optional<QString>& note);
+    static std::optional<QString> lookUp(const std::unordered_map<int, QString>& column, int index);
     QString m_path;
     QString m_connection;
-    std::vector<BookRow> m_rows;
+    std::vector<qint64> m_ids;
+    std::vector<qint64> m_pages;
+    std::string m_text;              // the bodies in UTF-8, one after the other
+    std::vector<size_t> m_textStart; // size()+1 offsets into m_text
+    // The rows whose note (roman) is not Null; most books have few.
+    std::unordered_map<int, QString> m_notes;
+    std::unordered_map<int, QString> m_romans;
     std::vector<qint64> m_rowids; // SQLite's rowid of each row, when the table has them
     bool m_byRowid = false;
     QString m_damage;
     std::string m_folded;        // folded bodies, each followed by '\0'
     std::vector<size_t> m_start; // size()+1 offsets into m_folded
+    std::atomic<bool> m_prepared{false};
+    std::shared_future<void> m_preparation; // makes m_folded and m_start
     mutable BookTableEvents m_events;
 };
 

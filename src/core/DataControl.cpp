@@ -219,7 +219,7 @@ RowBookmark DataControl::Bookmark() const
 {
     if (!hasCurrentRow())
         return {};
-    return {m_table->row(m_rows[size_t(m_pos)]).id, true};
+    return {m_table->id(m_rows[size_t(m_pos)]), true};
 }
 
 bool DataControl::setBookmark(const RowBookmark& bookmark)
@@ -243,14 +243,16 @@ bool DataControl::setBookmark(const RowBookmark& bookmark)
     return true;
 }
 
-const BookRow* DataControl::currentRow() const
+std::optional<BookRow> DataControl::currentRow() const
 {
-    return hasCurrentRow() ? &m_table->row(m_rows[size_t(m_pos)]) : nullptr;
+    if (!hasCurrentRow())
+        return std::nullopt;
+    return m_table->row(m_rows[size_t(m_pos)]);
 }
 
 QVariant DataControl::Fields(const QString& name) const
 {
-    const BookRow* row = currentRow();
+    const std::optional<BookRow> row = currentRow();
     const auto column = columnFromName(name);
     if (!row || !column)
         return {};
@@ -351,8 +353,7 @@ void DataControl::showBoundNote()
 {
     if (!m_note)
         return;
-    const BookRow* row = currentRow();
-    m_note->show(row ? noteForBox(row->note) : QString());
+    m_note->show(hasCurrentRow() ? noteForBox(m_table->note(m_rows[size_t(m_pos)])) : QString());
 }
 
 void DataControl::notify(bool noMatch)

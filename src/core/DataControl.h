@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora
@@ -86,7 +87,8 @@ public:
     // A column of the current row, by name without regard to case; Null is an invalid
     // QVariant with a type, no current row a default-constructed one.
     QVariant Fields(const QString& name) const;
-    const BookRow* currentRow() const;
+    // A copy of the current row (its body made on demand), nullopt when there is none.
+    std::optional<BookRow> currentRow() const;
     int RecordCount() const { return int(m_rows.size()); }
     // The table and the record set's rows (table indices, ascending), for windows that list
     // them; nothing before the set first opens.

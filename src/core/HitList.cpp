@@ -1,5 +1,7 @@
 #include "HitList.h"
 
+#include "TextScan.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <string_view>
@@ -98,8 +100,12 @@ bool isBlank(QChar c)
 }
 } // namespace
 
-TextSpan firstHit(const QString& text, const QString& what)
+TextSpan firstHit(const QString& text, const QString& what, bool wholeWord)
 {
+    if (wholeWord) {
+        const qsizetype at = scan::indexOfWord(text, what);
+        return at < 0 ? TextSpan{} : TextSpan{int(at), int(what.size())};
+    }
     std::vector<std::string> pieces;
     for (const QString& piece : what.split(QLatin1Char('*'), Qt::SkipEmptyParts))
         pieces.push_back(foldForMatch(piece));
@@ -184,9 +190,10 @@ HitContext hitContext(const QString& body, TextSpan hit, int reach)
     return {before + shown + after, int(before.size()), int(shown.size())};
 }
 
-HitScan::HitScan(std::shared_ptr<const BookTable> table, std::vector<int> rows, const QString& what)
-    : m_table(std::move(table)), m_rows(std::move(rows)), m_what(what),
-      m_matcher(*m_table, Criterion::bodyContains(what))
+HitScan::HitScan(std::shared_ptr<const BookTable> table, std::vector<int> rows, const QString& what,
+                 bool wholeWord)
+    : m_table(std::move(table)), m_rows(std::move(rows)), m_what(what), m_wholeWord(wholeWord),
+      m_matcher(*m_table, wholeWord ? Criterion::bodyWord(what) : Criterion::bodyContains(what))
 {
 }
 

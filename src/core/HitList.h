@@ -19,8 +19,9 @@ struct TextSpan {
 };
 
 // Where a contains-search for `what` first matches in text, letters compared as the cursor's
-// finds compare them; a '*' in what stands for any run of characters.
-TextSpan firstHit(const QString& text, const QString& what);
+// finds compare them; a '*' in what stands for any run of characters. With wholeWord, what is
+// taken as it stands and only where it is a whole word (see scan::isWholeWord).
+TextSpan firstHit(const QString& text, const QString& what, bool wholeWord = false);
 
 // The words around a hit, on one line: about `reach` characters either side, cut at word
 // boundaries, "..." where the paragraph goes on. hitStart and hitLength place the hit in text.
@@ -36,8 +37,10 @@ HitContext hitContext(const QString& body, TextSpan hit, int reach = 40);
 class HitScan
 {
 public:
-    // rows: table indices, ascending (a data control's record set).
-    HitScan(std::shared_ptr<const BookTable> table, std::vector<int> rows, const QString& what);
+    // rows: table indices, ascending (a data control's record set). With wholeWord the rows
+    // hold what as a whole word, as the cursor's bodyWord finds take it.
+    HitScan(std::shared_ptr<const BookTable> table, std::vector<int> rows, const QString& what,
+            bool wholeWord = false);
 
     // Scans on for about budget; true once the whole set has been scanned.
     bool advance(std::chrono::microseconds budget);
@@ -50,11 +53,13 @@ public:
     const BookTable& table() const { return *m_table; }
     const std::shared_ptr<const BookTable>& sharedTable() const { return m_table; }
     const QString& what() const { return m_what; }
+    bool wholeWord() const { return m_wholeWord; }
 
 private:
     std::shared_ptr<const BookTable> m_table;
     std::vector<int> m_rows;
     QString m_what;
+    bool m_wholeWord = false;
     RowMatcher m_matcher;
     size_t m_pos = 0;
     std::vector<int> m_hits;

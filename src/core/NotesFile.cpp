@@ -72,10 +72,10 @@ std::vector<NoteEntry> collectNotes(const BookTable& table)
 {
     std::vector<NoteEntry> notes;
     for (int i = 0; i < table.size(); ++i) {
-        const BookRow& row = table.row(i);
-        if (hasNote(row.note))
-            notes.push_back({i, row.id, row.page, row.roman.value_or(QString()).trimmed(), row.body,
-                             *row.note});
+        const std::optional<QString> note = table.note(i);
+        if (hasNote(note))
+            notes.push_back({i, table.id(i), table.page(i),
+                             table.roman(i).value_or(QString()).trimmed(), table.body(i), *note});
     }
     return notes;
 }
@@ -275,7 +275,7 @@ ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
         const QString incoming = withCrLf(row.note);
         const auto it = pending.find(index);
         const std::optional<QString> current =
-            it != pending.end() ? std::optional(it->second) : table.row(index).note;
+            it != pending.end() ? std::optional(it->second) : table.note(index);
         if (incoming.trimmed().isEmpty() ||
             (hasNote(current) && comparable(*current) == comparable(incoming))) {
             ++plan.unchanged;

@@ -20,7 +20,7 @@ namespace velmora
 
 QString printedPageText(MainForm& main)
 {
-    const BookRow* row = main.datMain().currentRow();
+    const std::optional<BookRow> row = main.datMain().currentRow();
     const qint64 page = row ? row->page : 0;
     return main.pageText() + kCrLf + kCrLf + kTitle + QStringLiteral(" p.") + QString::number(page);
 }
@@ -65,7 +65,7 @@ void FilePreview(MainForm& main)
 
 void ExportPagePdf(MainForm& main)
 {
-    const BookRow* row = main.datMain().currentRow();
+    const std::optional<BookRow> row = main.datMain().currentRow();
     const QString offered =
         row ? citation(row->page, row->roman ? trimBlanks(*row->roman) : QString()) +
                   QStringLiteral(".pdf")

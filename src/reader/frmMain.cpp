@@ -272,6 +272,13 @@ bool frmMain::LocateDatabase()
 
 bool frmMain::Form_Load()
 {
+    // A find or query asked for while the book is still being prepared waits under the hourglass.
+    BookTable::setWaitHook([](bool waiting) {
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
     if (!LocateDatabase())
         return false;
 

@@ -61,7 +61,7 @@ void frmMain::DisplayPage()
     m_shown.clear();
     int start = 0; // in the box, where CR LF is one character
     for (int i = 1; i <= gDisplay.ParagraphsPerPage; ++i) {
-        const BookRow& row = *dat.currentRow();
+        const BookRow row = *dat.currentRow();
         m_shown.append({start, row.page, row.roman ? trimBlanks(*row.roman) : QString()});
         const QString paragraph = row.body + kCrLf + kCrLf;
         start += int(paragraph.size() - paragraph.count(kCrLf));
@@ -113,7 +113,8 @@ void frmMain::DisplayPage()
 void frmMain::SetPageCaption(qint64 firstPage, const QString& lastPage)
 {
     QString section;
-    if (const BookRow* row = m_datMain->currentRow(); row && row->roman && !row->roman->isEmpty())
+    if (const std::optional<BookRow> row = m_datMain->currentRow();
+        row && row->roman && !row->roman->isEmpty())
         section = QStringLiteral(" - Section: ") + *row->roman;
     const bool onePage = lastPage.toLongLong() == firstPage || gQueryActive;
     QString caption = kTitle + section;

@@ -91,18 +91,18 @@ void frmContents::FillContentsList()
     QString previous;
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < table->size(); ++i) {
-        const BookRow& row = table->row(i);
-        const QString label = row.roman ? trimBlanks(*row.roman) : QString();
+        const std::optional<QString> roman = table->roman(i);
+        const QString label = roman ? trimBlanks(*roman) : QString();
         if (label.isEmpty() || label == previous)
             continue;
         previous = label;
         auto* item = new QTreeWidgetItem;
         item->setText(SectionColumn, label);
-        item->setText(PageColumn, QString::number(row.page));
-        item->setText(BeginningColumn, hitContext(row.body, {0, 0}, kBeginningReach).text);
+        item->setText(PageColumn, QString::number(table->page(i)));
+        item->setText(BeginningColumn, hitContext(table->body(i), {0, 0}, kBeginningReach).text);
         item->setTextAlignment(PageColumn, Qt::AlignRight | Qt::AlignVCenter);
         items.append(item);
-        ContentsIDs.append(row.id);
+        ContentsIDs.append(table->id(i));
         m_firstRows.append(i);
     }
     lstContents->addTopLevelItems(items);
@@ -112,7 +112,7 @@ void frmContents::SelectCurrentSection()
 {
     DataControl& dat = m_main.datMain();
     const std::shared_ptr<const BookTable> table = dat.table();
-    const BookRow* row = dat.currentRow();
+    const std::optional<BookRow> row = dat.currentRow();
     int entry = -1;
     if (table && row) {
         const int at = table->indexOfId(row->id);

@@ -140,8 +140,8 @@ const HitContext& FindAllModel::context(int line) const
 {
     if (const HitContext* known = m_contexts.object(line))
         return *known;
-    const QString& body = m_scan->table().row(tableRow(line)).body;
-    TextSpan hit = firstHit(body, m_scan->what());
+    const QString body = m_scan->table().body(tableRow(line));
+    TextSpan hit = firstHit(body, m_scan->what(), m_scan->wholeWord());
     if (!hit.found())
         hit = {0, 0};
     auto* made = new HitContext(hitContext(body, hit));
@@ -301,11 +301,12 @@ void frmFindAll::Form_Load()
 
 QString frmFindAll::searchText() const
 {
-    const QString text = trimBlanks(txtFindAll->text());
-    if (text.isEmpty())
-        return {};
-    // Whole words as the main window's find takes them: with a blank on each side.
-    return optFindAll[0]->isChecked() ? QLatin1Char(' ') + text + QLatin1Char(' ') : text;
+    return trimBlanks(txtFindAll->text());
+}
+
+bool frmFindAll::wholeWord() const
+{
+    return optFindAll[0]->isChecked();
 }
 
 bool frmFindAll::isSearching() const
@@ -334,7 +335,7 @@ void frmFindAll::searchNow()
         showCount();
         return;
     }
-    m_scan = std::make_shared<HitScan>(m_table, dat.rows(), what);
+    m_scan = std::make_shared<HitScan>(m_table, dat.rows(), what, wholeWord());
     m_model->setScan(m_scan);
     searchSlice();
 }
@@ -394,7 +395,7 @@ void frmFindAll::Jump()
     dat.FindFirst(Criterion::idEquals(row.id));
     if (dat.NoMatch())
         return;
-    const TextSpan hit = firstHit(body, what);
+    const TextSpan hit = firstHit(body, what, m_scan->wholeWord());
     if (!hit.found())
         return;
     // The paragraph now stands first on the page, each of its CR LF line breaks one character.

@@ -65,9 +65,10 @@ public:
 
     // Goes to the selected paragraph as a find does and selects its hit on the page.
     void Jump();
-    // The text the list is for: trimmed, and between blanks for whole words, as the main
-    // window's find looks for it; empty when there is nothing to look for.
+    // The text the list is for, trimmed; empty when there is nothing to look for.
     QString searchText() const;
+    // "Whole Word" is chosen: the text is looked for only where it stands as a word.
+    bool wholeWord() const;
     // True while the list is still being filled or waits for the typing to pause.
     bool isSearching() const;
     // Starts the list for the text as it stands without waiting for the typing to pause; the

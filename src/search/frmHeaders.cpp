@@ -92,7 +92,7 @@ void frmHeaders::FillHeaderList()
     bool limited = false;
     bool failed = false;
     for (;;) {
-        const BookRow* row = dat.currentRow();
+        const std::optional<BookRow> row = dat.currentRow();
         if (!row) {
             failed = true;
             break;

@@ -16,6 +16,8 @@ class tst_HitList : public QObject
 private Q_SLOTS:
     void firstHit_data();
     void firstHit();
+    void firstWholeWord_data();
+    void firstWholeWord();
     void hitContext_data();
     void hitContext();
     void scanListsWhatTheCursorFinds_data();
@@ -54,10 +56,50 @@ void tst_HitList::firstHit_data()
         << QStringLiteral("Die Stra\u00dfe hier") << "STRASSE" << -1 << 0;
     QTest::newRow("after a character beyond 16 bits")
         << QStringLiteral("\U0001D504 and lord") << "LORD" << 7 << 4;
-    QTest::newRow("whole word: blanks on both sides") << "the other the end"
-                                                      << " the " << 9 << 5;
-    QTest::newRow("whole word: word at paragraph end is missed") << "other than the"
-                                                                 << " the " << -1 << 0;
+}
+
+void tst_HitList::firstWholeWord_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("start"); // -1: not found
+    QTest::newRow("before a full stop") << "round the hedge."
+                                        << "hedge" << 10;
+    QTest::newRow("before punctuation and a quote") << "'the hedge!' said she"
+                                                    << "hedge" << 5;
+    QTest::newRow("after a quote, at the start") << "'Hedge' is a word"
+                                                 << "hedge" << 1;
+    QTest::newRow("paragraph start and end") << "Hedge"
+                                             << "HEDGE" << 0;
+    QTest::newRow("a longer word is not it") << "hedges and hedgehogs"
+                                             << "hedge" << -1;
+    QTest::newRow("an accented letter joins the word")
+        << QStringLiteral("\u00e9hedge hedge\u00e9") << "hedge" << -1;
+    QTest::newRow("a digit joins the word") << "hedge2 2hedge"
+                                            << "hedge" << -1;
+    QTest::newRow("the first of two sharing a blank") << "other the the end"
+                                                      << "the" << 6;
+    QTest::newRow("an accented word")
+        << QStringLiteral("a caf\u00e9, then") << QStringLiteral("CAF\u00c9") << 2;
+}
+
+// The word itself is the hit, and a paragraph has one exactly when the cursor's find matches it.
+void tst_HitList::firstWholeWord()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, what);
+    QFETCH(int, start);
+    const TextSpan hit = velmora::firstHit(body, what, true);
+    QCOMPARE(hit.start, start);
+    if (hit.found())
+        QCOMPARE(hit.length, int(what.size()));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmor.mdb"));
+    test::makeBook(path, {test::row(1, 3, body)});
+    auto table = BookTable::open(path, nullptr);
+    QVERIFY(table);
+    QCOMPARE(RowMatcher(*table, Criterion::bodyWord(what)).matches(0), hit.found());
 }
 
 // Also checks that a paragraph has a hit exactly when the cursor's find matches it.
@@ -125,12 +167,15 @@ void tst_HitList::scanListsWhatTheCursorFinds_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("underQuery");
-    QTest::newRow("common") << "ab" << false;
-    QTest::newRow("accented, any case") << QStringLiteral("\u00c9a") << false;
-    QTest::newRow("wildcard") << "ba*ab" << false;
-    QTest::newRow("rare") << "aaaaaaab" << false;
-    QTest::newRow("nowhere") << "zz" << false;
-    QTest::newRow("under a query") << "ab" << true;
+    QTest::addColumn<bool>("wholeWord");
+    QTest::newRow("common") << "ab" << false << false;
+    QTest::newRow("accented, any case") << QStringLiteral("\u00c9a") << false << false;
+    QTest::newRow("wildcard") << "ba*ab" << false << false;
+    QTest::newRow("rare") << "aaaaaaab" << false << false;
+    QTest::newRow("nowhere") << "zz" << false << false;
+    QTest::newRow("under a query") << "ab" << true << false;
+    QTest::newRow("whole word") << "ab" << false << true;
+    QTest::newRow("whole word under a query") << "b" << true << true;
 }
 
 // The scan, run in many tiny slices, lists exactly the paragraphs that FindNext steps through.
@@ -138,6 +183,7 @@ void tst_HitList::scanListsWhatTheCursorFinds()
 {
     QFETCH(QString, what);
     QFETCH(bool, underQuery);
+    QFETCH(bool, wholeWord);
     QTemporaryDir dir;
     QRandomGenerator random(11);
     std::vector<BookRow> rows;
@@ -157,11 +203,14 @@ void tst_HitList::scanListsWhatTheCursorFinds()
     QVERIFY(dat.Refresh());
 
     QList<qint64> cursor;
-    const Criterion criterion = Criterion::bodyContains(what);
+    const Criterion criterion =
+        wholeWord ? Criterion::bodyWord(what) : Criterion::bodyContains(what);
     for (dat.FindFirst(criterion); !dat.NoMatch(); dat.FindNext(criterion))
         cursor << dat.currentRow()->id;
+    if (wholeWord)
+        QVERIFY(!cursor.isEmpty());
 
-    HitScan scan(dat.table(), dat.rows(), what);
+    HitScan scan(dat.table(), dat.rows(), what, wholeWord);
     int slices = 0;
     while (!scan.advance(std::chrono::microseconds(1)))
         ++slices;
@@ -169,7 +218,7 @@ void tst_HitList::scanListsWhatTheCursorFinds()
     for (int index : scan.hits())
         listed << scan.table().row(index).id;
     QCOMPARE(listed, cursor);
-    if (what == QLatin1String("ab"))
+    if (what == QLatin1String("ab") && !wholeWord)
         QVERIFY(slices > 0);
 }
 

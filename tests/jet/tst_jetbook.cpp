@@ -114,7 +114,7 @@ void compareBook(const QString& book, const Expected& expected)
     const std::shared_ptr<BookTable> table = BookTable::open(book, &error);
     QVERIFY2(table, qPrintable(error));
     compareRows(
-        table->size(), [&](int i) -> const BookRow& { return table->row(i); }, expected);
+        table->size(), [&](int i) { return table->row(i); }, expected);
 }
 
 QStringList entries(const QString& dir)

@@ -113,11 +113,14 @@ void tst_frmFindAll::listsEveryParagraph_data()
                         "4 |  | A [light]house stood there.", "5 | II | Words end in [light]",
                         "6 | Bottom | Closing row, all de[light]."})
         << "5 paragraphs";
-    QTest::newRow("whole word: between blanks, as the find takes it")
+    QTest::newRow("whole word: next to punctuation and at the paragraph's end too")
         << "light" << true
-        << QStringList({"3 | I | The[ LIGHT ]shone; light again.",
-                        "4 | I | First line then the[ light ]of \u00c1lvaro."})
-        << "2 paragraphs";
+        << QStringList({"3 | I | The [LIGHT] shone; light again.",
+                        "4 | I | First line then the [light] of \u00c1lvaro.",
+                        "5 | II | Words end in [light]"})
+        << "3 paragraphs";
+    QTest::newRow("whole word before a full stop")
+        << "dark" << true << QStringList({"5 | II | Plain row, [dark]."}) << "1 paragraph";
     QTest::newRow("accented capital")
         << QStringLiteral("\u00e1LVARO") << false
         << QStringList({"4 | I | First line then the light of [\u00c1lvaro]."}) << "1 paragraph";
@@ -148,7 +151,8 @@ void tst_frmFindAll::listsEveryParagraph()
     QCOMPARE(count(f), countLine);
 
     // The count is the cursor's own: the finds step through as many paragraphs.
-    const Criterion criterion = Criterion::bodyContains(f->searchText());
+    const Criterion criterion =
+        wholeWord ? Criterion::bodyWord(f->searchText()) : Criterion::bodyContains(f->searchText());
     int steps = 0;
     for (r.dat().FindFirst(criterion); !r.dat().NoMatch(); r.dat().FindNext(criterion))
         ++steps;
@@ -180,7 +184,7 @@ void tst_frmFindAll::followsTypingAndChoice()
     QCOMPARE(count(f), QStringLiteral("4 paragraphs"));
     control<QRadioButton>(f, "optFindAll", 0)->click();
     QVERIFY(settled(f));
-    QCOMPARE(count(f), QStringLiteral("2 paragraphs")); // not "The LIGHT", "then" nor "there"
+    QCOMPARE(count(f), QStringLiteral("3 paragraphs")); // not "then" nor "there"
     box(f)->clear();
     QVERIFY(settled(f));
     QCOMPARE(list(f)->model()->rowCount(), 0);

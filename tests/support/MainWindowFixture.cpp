@@ -90,7 +90,7 @@ bool MainWindowFixture::open(const std::vector<BookRow>& rows, const Install& in
 
 qint64 MainWindowFixture::currentId()
 {
-    const BookRow* row = dat().currentRow();
+    const std::optional<BookRow> row = dat().currentRow();
     return row ? row->id : -1;
 }
 
