@@ -112,6 +112,37 @@ namespace
 {
 int busyTimeoutMs = 1000;
 
+// What SQLite's quick check finds wrong with a book file, or an empty text.
+QString quickCheck(const QByteArray& path, int timeoutMs)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    QString damage;
+    auto why = [&] { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"); };
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        damage = why();
+    } else {
+        sqlite3_busy_timeout(db, timeoutMs);
+        sqlite3_exec(db, "PRAGMA mmap_size = 1099511627776", nullptr, nullptr, nullptr);
+        QStringList problems;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(5)", -1, &statement, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+                problems << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
+        if (rc != SQLITE_DONE)
+            damage = why();
+        else if (problems != QStringList{QStringLiteral("ok")})
+            damage = problems.isEmpty() ? QStringLiteral("the check gave no answer")
+                                        : problems.join(QStringLiteral("; "));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return damage;
+}
+
 QString busyTimeoutOption()
 {
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
@@ -203,22 +234,14 @@ std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
     };
     if (!db.open())
         return fail(db.lastError().text());
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
     // A damaged file can still yield its rows; a note written into it may be lost, or damage it
-    // further. The check takes about 10 ms on a 5 MB book, so it runs before the first page.
-    if (!query.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
-        table->m_damage = query.lastError().text();
-    } else {
-        QStringList problems;
-        while (query.next())
-            problems << query.value(0).toString();
-        if (problems != QStringList{QStringLiteral("ok")})
-            table->m_damage = problems.isEmpty() ? QStringLiteral("the check gave no answer")
-                                                 : problems.join(QStringLiteral("; "));
-    }
-    query.finish();
-    if (!table->readRows(error))
+    // further. The check (about 10 ms a 5 MB book) runs beside the reading of the rows, so that
+    // the damage is known before the first page.
+    std::future<QString> check =
+        std::async(std::launch::async, quickCheck, QFile::encodeName(path), busyTimeoutMs);
+    const bool read = table->readRows(error);
+    table->m_damage = check.get();
+    if (!read)
         return nullptr;
     // Folding the whole text takes longer than showing the first page, so it is done meanwhile.
     BookTable* raw = table.get();
@@ -243,10 +266,16 @@ bool BookTable::readRows(QString* error)
         sqlite3_close(db);
         return false;
     };
-    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) != SQLITE_OK)
+    // The connection is this thread's alone, so SQLite need not lock it for every column.
+    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         return fail(db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    // Pages read straight from the file's mapping rather than copied in; the mapping goes with
+    // the connection.
+    sqlite3_exec(db, "PRAGMA mmap_size = 1099511627776", nullptr, nullptr, nullptr);
+    // The file's size bounds its text; pages of the buffer never written take no memory.
+    m_text.reserve(size_t(std::max<qint64>(QFileInfo(m_path).size(), 0)));
     // Notes are written by the row's own identity: ID need not be a key, and may repeat. A
     // table without rowids has ID as its key, and then ID names the row.
     sqlite3_stmt* statement = nullptr;
@@ -282,7 +311,6 @@ bool BookTable::readRows(QString* error)
         return fail(sqlite3_errmsg(db));
     sqlite3_close(db);
     m_textStart.push_back(m_text.size());
-    m_text.shrink_to_fit();
     return true;
 }
 
