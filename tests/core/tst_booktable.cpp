@@ -6,6 +6,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 using namespace velmora;
 
@@ -19,7 +22,79 @@ private Q_SLOTS:
     void queryAgreesWithTermByTerm();
     void wholeWord_data();
     void wholeWord();
+    void rowsComeBackAsStored();
+    void findsWaitForThePreparation();
 };
+
+// Bodies are held as UTF-8 and notes apart from the rows: each field comes back as written.
+void tst_BookTable::rowsComeBackAsStored()
+{
+    QTemporaryDir dir;
+    std::vector<BookRow> rows = {
+        test::row(1, 3, QStringLiteral("Plain"), QStringLiteral("I"), QStringLiteral("a note")),
+        test::row(2, 3, QStringLiteral("Stra\u00dfe \u00c1rbol \U0001D504 \u4e2d\r\nend")),
+        test::row(3, 4, QString(), QStringLiteral(""), QStringLiteral("")),
+        test::row(5, 4, QStringLiteral("Last"))};
+    const QString path = dir.filePath(QStringLiteral("velmor.mdb"));
+    test::makeBook(path, rows);
+    QString error;
+    auto table = BookTable::open(path, &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->size(), int(rows.size()));
+    for (int i = 0; i < table->size(); ++i) {
+        const BookRow got = table->row(i);
+        const BookRow& want = rows[size_t(i)];
+        QCOMPARE(got.id, want.id);
+        QCOMPARE(got.page, want.page);
+        QCOMPARE(got.body, want.body);
+        QCOMPARE(got.note, want.note);
+        QCOMPARE(got.roman, want.roman);
+        QCOMPARE(table->foldedBody(i), std::string_view(foldForMatch(want.body)));
+    }
+    QCOMPARE(table->indexOfId(5), 3);
+    QCOMPARE(table->indexOfId(4), -1);
+}
+
+namespace
+{
+std::atomic<int> waitsBegun{0}, waitsEnded{0}, waitsOffThread{0};
+QThread* mainThread = nullptr;
+void countWaits(bool waiting)
+{
+    (waiting ? waitsBegun : waitsEnded)++;
+    if (QThread::currentThread() != mainThread)
+        waitsOffThread++;
+}
+} // namespace
+
+// Finds and counts asked for at once, from the program's thread and a worker, get the same
+// answers as once the folded copy is made; only the program's thread is told of the wait.
+void tst_BookTable::findsWaitForThePreparation()
+{
+    QTemporaryDir dir;
+    std::vector<BookRow> rows;
+    for (int i = 1; i <= 40000; ++i)
+        rows.push_back(test::row(i, 3 + i / 100,
+                                 QStringLiteral("Paragraph %1 of the Book, with light.").arg(i)));
+    rows.back().body = QStringLiteral("The very LAST one.");
+    const QString path = dir.filePath(QStringLiteral("velmor.mdb"));
+    test::makeBook(path, rows);
+    mainThread = QThread::currentThread();
+    BookTable::setWaitHook(countWaits);
+    const RecordSource source = RecordSource::bodyQuery({{QueryTerm::Join::None, "*light*"}});
+    for (int round = 0; round < 3; ++round) {
+        auto table = BookTable::open(path, nullptr);
+        QVERIFY(table);
+        int counted = -1;
+        std::thread worker([&] { counted = table->count(source).rows; });
+        QCOMPARE(table->previousContaining("last one", table->size()), table->size() - 1);
+        worker.join();
+        QCOMPARE(counted, 39999);
+    }
+    BookTable::setWaitHook(nullptr);
+    QCOMPARE(waitsBegun.load(), waitsEnded.load());
+    QCOMPARE(waitsOffThread.load(), 0);
+}
 
 // Short alphabets make many near misses and hits at block edges and at the very end.
 void tst_BookTable::scanAgreesWithPlainSearch()
