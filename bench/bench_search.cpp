@@ -247,6 +247,9 @@ struct Reader {
         w = std::make_unique<frmMain>();
         w->setDatabaseCandidates({{path, path}});
         ok = !path.isEmpty() && w->Form_Load() && w->openBook();
+        // The timings below are of the windows, not of the book's preparation after opening.
+        if (ok)
+            w->datMain().table()->waitUntilPrepared();
     }
     std::unique_ptr<frmMain> w;
     bool ok = false;
