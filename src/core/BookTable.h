@@ -148,8 +148,10 @@ private:
     QString m_connection;
     std::vector<qint64> m_ids;
     std::vector<qint64> m_pages;
-    std::string m_text;              // the bodies in UTF-8, one after the other
-    std::vector<size_t> m_textStart; // size()+1 offsets into m_text
+    // The bodies in UTF-8, one after the other, in as many stretches as the file was read in.
+    std::vector<std::string> m_texts;
+    std::vector<size_t> m_textStart;    // size()+1 offsets into the stretches taken as one text
+    std::vector<size_t> m_stretchStart; // the offset of each stretch
     // The rows whose note (roman) is not Null; most books have few.
     std::unordered_map<int, QString> m_notes;
     std::unordered_map<int, QString> m_romans;

@@ -22,19 +22,39 @@ private Q_SLOTS:
     void queryAgreesWithTermByTerm();
     void wholeWord_data();
     void wholeWord();
+    void rowsComeBackAsStored_data();
     void rowsComeBackAsStored();
     void findsWaitForThePreparation();
 };
 
-// Bodies are held as UTF-8 and notes apart from the rows: each field comes back as written.
+// Bodies are held as UTF-8 and notes apart from the rows, and a large book is read in stretches
+// side by side: each field comes back as written, in ID order.
+void tst_BookTable::rowsComeBackAsStored_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("a few rows") << 0;
+    QTest::newRow("a large book, read in stretches") << 60000;
+}
+
 void tst_BookTable::rowsComeBackAsStored()
 {
+    QFETCH(int, size);
     QTemporaryDir dir;
     std::vector<BookRow> rows = {
         test::row(1, 3, QStringLiteral("Plain"), QStringLiteral("I"), QStringLiteral("a note")),
         test::row(2, 3, QStringLiteral("Stra\u00dfe \u00c1rbol \U0001D504 \u4e2d\r\nend")),
         test::row(3, 4, QString(), QStringLiteral(""), QStringLiteral("")),
         test::row(5, 4, QStringLiteral("Last"))};
+    // IDs far apart at first and close later, so that the stretches differ; empty bodies, notes
+    // and sections here and there.
+    for (int i = 0; i < size; ++i) {
+        const qint64 id = i < 100 ? 1000 + i * 100000 : 20000000 + i;
+        const QString body =
+            i % 5000 == 0 ? QString() : QStringLiteral("%1 \u00c9t\u00e9 %2 ").arg(i).repeated(12);
+        rows.push_back(test::row(
+            id, 5 + i / 100, body, i % 777 == 0 ? std::optional(QString::number(i)) : std::nullopt,
+            i % 999 == 0 ? std::optional(QStringLiteral("n%1").arg(i)) : std::nullopt));
+    }
     const QString path = dir.filePath(QStringLiteral("velmor.mdb"));
     test::makeBook(path, rows);
     QString error;
