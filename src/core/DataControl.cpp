@@ -309,6 +309,7 @@ bool DataControl::commitNote(QString* error)
         return false;
     }
     m_note->setModified(false);
+    Q_EMIT noteSaved();
     return true;
 }
 

@@ -116,6 +116,8 @@ Q_SIGNALS:
     void repositioned(bool noMatch);
     // A changed note could not be written before a move, which was refused; reason says why.
     void noteNotSaved(const QString& reason);
+    // A changed note was written to the book.
+    void noteSaved();
 
 private:
     enum class Direction { First, Last, Next, Previous };

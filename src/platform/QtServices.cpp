@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace velmora
 {
@@ -34,6 +35,25 @@ QString forLabel(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
+
+class QtTimer : public Timer
+{
+public:
+    QtTimer()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (onTimeout)
+                onTimeout();
+        });
+    }
+    void start(int milliseconds) override { m_timer.start(milliseconds); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
 } // namespace
 
 void QtMessages::message(const QString& text, Icon icon)
@@ -69,6 +89,11 @@ int QtMessages::choose(const QString& text, const QStringList& buttons)
 void QtMessages::beep()
 {
     QApplication::beep();
+}
+
+std::unique_ptr<Timer> SystemClock::makeTimer()
+{
+    return std::make_unique<QtTimer>();
 }
 
 void QtClipboard::setText(const QString& text)

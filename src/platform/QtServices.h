@@ -28,6 +28,8 @@ class SystemClock : public Clock
 {
 public:
     QDate today() const override { return QDate::currentDate(); }
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    std::unique_ptr<Timer> makeTimer() override;
 };
 
 std::unique_ptr<Dialogs> makeQtDialogs();

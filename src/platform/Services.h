@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -88,11 +91,25 @@ public:
     virtual QString text() const = 0;
 };
 
+// A one-shot timer of the clock: onTimeout runs once, the given time after the last start().
+class Timer
+{
+public:
+    virtual ~Timer() = default;
+    virtual void start(int milliseconds) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+    std::function<void()> onTimeout;
+};
+
 class Clock
 {
 public:
     virtual ~Clock() = default;
     virtual QDate today() const = 0;
+    virtual QDateTime now() const = 0;
+    // Timers that run by this clock, so that tests can move time on instead of waiting.
+    virtual std::unique_ptr<Timer> makeTimer() = 0;
 };
 
 // The platform services in use: the Qt ones in the program, fakes in the tests.

@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QShortcutEvent>
 #include <QTimer>
+#include <utility>
 
 namespace velmora
 {
@@ -44,6 +45,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCa
     installEditingKeys();
     connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
     connect(m_datMain, &DataControl::noteNotSaved, this, &frmMain::datMain_NoteNotSaved);
+    connect(m_datMain, &DataControl::noteSaved, this, [this] { m_noteFailing = false; });
+    connect(m_txtNote, &QPlainTextEdit::textChanged, this, &frmMain::txtNote_Change);
 }
 
 frmMain::~frmMain()
@@ -51,6 +54,7 @@ frmMain::~frmMain()
     // The controls go while the window is still whole: other areas watch some of them and may
     // call back into it as they are hidden. Its own filter stops looking at them first.
     m_destroying = true;
+    m_noteTimer.reset();
     m_datMain->bindNote(nullptr);
     delete centralWidget();
 }
@@ -311,7 +315,26 @@ bool frmMain::Form_Load()
     }
     m_note = std::make_unique<BoxNote>(m_txtNote);
     m_datMain->bindNote(m_note.get());
+    if (Clock* clock = services().clock) {
+        m_noteTimer = clock->makeTimer();
+        m_noteTimer->onTimeout = [this] { tmrNote_Timer(); };
+    }
     return true;
+}
+
+void frmMain::txtNote_Change()
+{
+    if (m_noteTimer && m_note && m_note->isModified())
+        m_noteTimer->start(kNoteWriteDelay);
+}
+
+void frmMain::tmrNote_Timer()
+{
+    if (m_closing || !m_note || !m_note->isModified())
+        return;
+    m_noteTimerWriting = true;
+    m_datMain->commitNote();
+    m_noteTimerWriting = false;
 }
 
 bool frmMain::openBook()
@@ -372,6 +395,17 @@ QString frmMain::noteNotSavedText(const QString& reason) const
 
 void frmMain::datMain_NoteNotSaved(const QString& reason)
 {
+    // A timed write that fails is told once; the next ones keep quiet until a write succeeds.
+    if (m_noteTimerWriting) {
+        if (std::exchange(m_noteFailing, true))
+            return;
+        messages().exclamation(
+            noteNotSavedText(reason) +
+            QStringLiteral("Your text is still in the note box. Copy the note somewhere safe, "
+                           "or make the book file writable; it is tried again as you type."));
+        return;
+    }
+    m_noteFailing = true;
     // One report per user action: a page move may try several rows in a row.
     if (m_noteFailureShown)
         return;

@@ -2,6 +2,7 @@
 
 #include "DataControl.h"
 #include "MainForm.h"
+#include "Services.h"
 #include "Startup.h"
 
 #include <QMainWindow>
@@ -131,6 +132,8 @@ private:
     void cmdBar_MouseUp(QMouseEvent* event);
     void txtNote_KeepNotEmpty();
     bool Form_KeyDown(QWidget* focus, const QKeyEvent* key);
+    void txtNote_Change();
+    void tmrNote_Timer();
     void mnuFile_Click(int index);
     void mnuView_Click(int index);
     void mnuPara_Click(int index);
@@ -143,6 +146,12 @@ private:
     QList<ShownParagraph> m_shown;
     std::unique_ptr<BoundNote> m_note;
     bool m_noteFailureShown = false;
+    // Typing is written this long after the last key, so a crash loses at most that much.
+    static constexpr int kNoteWriteDelay = 2000;
+    std::unique_ptr<Timer> m_noteTimer;
+    bool m_noteTimerWriting = false;
+    // From a failed write of the note until one succeeds: the timed writes keep quiet.
+    bool m_noteFailing = false;
     QList<DatabaseCandidate> m_candidates;
     QMap<Command, std::function<void(int)>> m_commands;
     // The page shown: its first row and how many paragraphs it holds.

@@ -98,6 +98,69 @@ bool FakePrinter::printTexts(const QStringList& texts, int copies)
     return true;
 }
 
+class FakeTimer;
+
+struct FakeClock::Timers {
+    qint64 elapsed = 0;
+    std::vector<FakeTimer*> all;
+};
+
+class FakeTimer : public Timer
+{
+public:
+    explicit FakeTimer(std::shared_ptr<FakeClock::Timers> timers) : m_timers(std::move(timers))
+    {
+        m_timers->all.push_back(this);
+    }
+    ~FakeTimer() override { std::erase(m_timers->all, this); }
+    void start(int milliseconds) override
+    {
+        deadline = m_timers->elapsed + milliseconds;
+        active = true;
+    }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+
+    qint64 deadline = 0;
+    bool active = false;
+
+private:
+    std::shared_ptr<FakeClock::Timers> m_timers;
+};
+
+FakeClock::FakeClock() : m_timers(std::make_shared<Timers>()) {}
+
+std::unique_ptr<Timer> FakeClock::makeTimer()
+{
+    return std::make_unique<FakeTimer>(m_timers);
+}
+
+void FakeClock::advance(int milliseconds)
+{
+    const qint64 end = m_timers->elapsed + milliseconds;
+    auto moveTo = [this](qint64 to) {
+        const QDateTime next = now().addMSecs(to - m_timers->elapsed);
+        date = next.date();
+        time = next.time();
+        m_timers->elapsed = to;
+    };
+    for (;;) {
+        FakeTimer* due = nullptr;
+        for (FakeTimer* timer : m_timers->all) {
+            if (timer->active && timer->deadline <= end &&
+                (!due || timer->deadline < due->deadline))
+                due = timer;
+        }
+        if (!due)
+            break;
+        moveTo(std::max(due->deadline, m_timers->elapsed));
+        due->active = false;
+        if (due->onTimeout)
+            due->onTimeout();
+    }
+    moveTo(end);
+}
+
 FakeServices::FakeServices()
 {
     setServices({&messages, &dialogs, &printer, &clipboard, &clock});

@@ -94,11 +94,24 @@ public:
     int sets = 0;
 };
 
+// A clock that stands still until the test moves it on; its timers fire as time passes.
 class FakeClock : public Clock
 {
 public:
+    FakeClock();
     QDate today() const override { return date; }
+    QDateTime now() const override { return QDateTime(date, time); }
+    std::unique_ptr<Timer> makeTimer() override;
+    // Moves the time on, firing every timer that falls due on the way, in order.
+    void advance(int milliseconds);
+
     QDate date = QDate(2026, 3, 21);
+    QTime time = QTime(12, 0);
+
+    struct Timers;
+
+private:
+    std::shared_ptr<Timers> m_timers;
 };
 
 // One set of fakes, installed as the program's services for its lifetime.

@@ -1,0 +1,143 @@
+#include "MainWindowFixture.h"
+
+#include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+std::vector<BookRow> threeRows()
+{
+    return {row(1, 3, QStringLiteral("One."), QStringLiteral("Top"), QStringLiteral("first")),
+            row(2, 4, QStringLiteral("Two.")), row(3, 5, QStringLiteral("Three."))};
+}
+
+// A connection of its own to the book, as another program would hold one.
+class Other
+{
+public:
+    explicit Other(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~Other()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kName, false);
+            db.rollback();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+    }
+    QVariant note(qint64 id)
+    {
+        QSqlQuery q(QSqlDatabase::database(kName));
+        q.prepare(QStringLiteral("SELECT note FROM tblMain WHERE ID = ?"));
+        q.addBindValue(id);
+        return q.exec() && q.next() ? q.value(0) : QVariant(QStringLiteral("<no row>"));
+    }
+    bool setNote(qint64 id, const QString& note)
+    {
+        QSqlQuery q(QSqlDatabase::database(kName));
+        q.prepare(QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+        q.addBindValue(note);
+        q.addBindValue(id);
+        return q.exec() && q.numRowsAffected() == 1;
+    }
+    // Holds the write lock until unlock(), so that the program's writes fail as "locked".
+    bool lock()
+    {
+        return QSqlQuery(QSqlDatabase::database(kName)).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    void unlock() { QSqlDatabase::database(kName).rollback(); }
+
+private:
+    static inline const QString kName = QStringLiteral("other");
+};
+
+void typeNote(MainWindowFixture& r, const QString& text)
+{
+    QPlainTextEdit* box = r.w->txtNote();
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, text);
+}
+} // namespace
+
+class tst_NoteKeeping : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { resetGlobals(); }
+
+    // The note goes to the book two seconds after the last key, each key putting it off.
+    void typingIsWrittenTwoSecondsAfterTheLastKey()
+    {
+        MainWindowFixture r(threeRows());
+        QVERIFY(r.opened && r.activate());
+        Other other(r.book);
+        r.dat().MoveNext();
+        typeNote(r, QStringLiteral("ab"));
+        r.fakes.clock.advance(1999);
+        QVERIFY(other.note(2).isNull());
+        r.fakes.clock.advance(1);
+        QCOMPARE(other.note(2).toString(), QStringLiteral("ab"));
+
+        typeNote(r, QStringLiteral("c"));
+        r.fakes.clock.advance(1500);
+        typeNote(r, QStringLiteral("d"));
+        r.fakes.clock.advance(1500);
+        QCOMPARE(other.note(2).toString(), QStringLiteral("ab"));
+        r.fakes.clock.advance(500);
+        QCOMPARE(other.note(2).toString(), QStringLiteral("abcd"));
+        QVERIFY(!r.w->txtNote()->document()->isModified());
+        QCOMPARE(r.currentId(), 2);
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+
+        // Showing another row's note is no typing: nothing is written for it.
+        r.dat().MoveNext();
+        r.fakes.clock.advance(5000);
+        QVERIFY(other.note(3).isNull());
+    }
+
+    // A failing write is told once, however many timed writes follow, and the text stays;
+    // after a write succeeds, the next failure is a new episode and is told again.
+    void failingTimedWritesAreToldOncePerEpisode()
+    {
+        MainWindowFixture r(threeRows());
+        QVERIFY(r.opened && r.activate());
+        Other other(r.book);
+        QVERIFY(other.lock());
+        for (const char* key : {"x", "y", "z"}) {
+            typeNote(r, QLatin1String(key));
+            r.fakes.clock.advance(2000);
+        }
+        QCOMPARE(r.fakes.messages.shown.size(), 1);
+        QCOMPARE(r.fakes.messages.shown[0].icon, Messages::Icon::Exclamation);
+        QVERIFY(r.fakes.messages.shown[0].text.contains(QStringLiteral("could not be saved")));
+        QCOMPARE(r.w->txtNote()->toPlainText(), QStringLiteral("firstxyz"));
+        QVERIFY(r.w->txtNote()->document()->isModified());
+
+        other.unlock();
+        typeNote(r, QStringLiteral("!"));
+        r.fakes.clock.advance(2000);
+        QCOMPARE(other.note(1).toString(), QStringLiteral("firstxyz!"));
+        QCOMPARE(r.fakes.messages.shown.size(), 1);
+
+        QVERIFY(other.lock());
+        typeNote(r, QStringLiteral("?"));
+        r.fakes.clock.advance(2000);
+        QCOMPARE(r.fakes.messages.shown.size(), 2);
+        other.unlock();
+    }
+};
+
+QTEST_MAIN(tst_NoteKeeping)
+#include "tst_notekeeping.moc"
