@@ -1,5 +1,6 @@
 #include "AboutInstall.h"
 #include "Accessibility.h"
+#include "Backups.h"
 #include "BookmarksInstall.h"
 #include "FeastInstall.h"
 #include "Globals.h"
@@ -9,6 +10,8 @@
 #include "QtServices.h"
 #include "SearchInstall.h"
 #include "Settings.h"
+#include "SingleInstance.h"
+#include "Startup.h"
 #include "Version.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -100,6 +103,14 @@ int main(int argc, char* argv[])
     installAbout(main);
     if (!main.Form_Load())
         return 1; // the reader has been told why; nothing is saved
+    // One program per book: a second start brings the first forward and ends.
+    SingleInstance instance(main.datMain().DatabaseName());
+    if (instance.bringRunningForward())
+        return 0;
+    instance.listen();
+    QObject::connect(&instance, &SingleInstance::activationRequested, &main,
+                     &frmMain::bringToFront);
+    backUpAtStart(main.datMain().DatabaseName(), backupFolder());
     splash.reset();
     main.show();
     if (!main.openBook())

@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "Backups.h"
 #include "Services.h"
 
 #include <QCoreApplication>
@@ -97,6 +98,21 @@ QString databaseNotFoundMessage()
 {
     return QStringLiteral("Unable to find: velmor.mdb") + kCrLf + kCrLf +
            QStringLiteral("Please make sure it is in the same directory as this program.");
+}
+
+void backUpAtStart(const QString& book, const QString& folder)
+{
+    setBackupPlace({book, folder, [] {
+                        Clock* clock = services().clock;
+                        return clock ? clock->now() : QDateTime::currentDateTime();
+                    }});
+    QString error;
+    if (!makeBackupIfNotesChanged(&error))
+        messages().exclamation(
+            QStringLiteral("Your notes could not be backed up to %1:").arg(folder) + kCrLf + error +
+            kCrLf + kCrLf +
+            QStringLiteral("The book opens as usual; the backup is tried "
+                           "again at the next start."));
 }
 
 } // namespace velmora

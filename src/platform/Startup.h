@@ -39,4 +39,8 @@ std::optional<QString> findDatabase(const QList<DatabaseCandidate>& candidates);
 
 QString databaseNotFoundMessage();
 
+// Points the backups at this book and the program's clock, and backs the book up when a note
+// changed since the last backup; a backup that fails is told, and the program goes on.
+void backUpAtStart(const QString& book, const QString& folder);
+
 } // namespace velmora

@@ -365,6 +365,15 @@ bool frmMain::openBook()
     return true;
 }
 
+void frmMain::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
 QString frmMain::pageText() const
 {
     return textWithCrLf(m_txtMain);

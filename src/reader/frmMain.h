@@ -43,6 +43,8 @@ public:
     bool Form_Load();
     // Opens tblMain after the load, which shows the first page.
     bool openBook();
+    // Another start of the program on this book asked for this window.
+    void bringToFront();
 
     // MainForm
     QWidget* window() override { return this; }
