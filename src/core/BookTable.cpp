@@ -658,6 +658,96 @@ bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* erro
     return true;
 }
 
+namespace
+{
+bool sameNote(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.value_or(QString()) == b.value_or(QString());
+}
+} // namespace
+
+QString BookTable::rowKey() const
+{
+    return m_byRowid ? QStringLiteral("rowid = ? AND ID = ?") : QStringLiteral("ID = ?");
+}
+
+void BookTable::bindRowKey(QSqlQuery& query, int index) const
+{
+    if (m_byRowid)
+        query.addBindValue(m_rowids[size_t(index)]);
+    query.addBindValue(m_ids[size_t(index)]);
+}
+
+BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optional<QString>& note,
+                                                     std::optional<QString>* stored, QString* error)
+{
+    if (!m_damage.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the book file is damaged, so nothing is written into it");
+        return NoteWrite::Failed;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QVariant nullText(QMetaType(QMetaType::QString));
+    const std::optional<QString> held = this->note(index);
+    QSqlQuery query(db);
+    // One statement compares and writes, so that no other write can come in between.
+    query.prepare(QStringLiteral("UPDATE tblMain SET note = ? WHERE ") + rowKey() +
+                  QStringLiteral(" AND IFNULL(note, '') = IFNULL(?, '')"));
+    query.addBindValue(note ? QVariant(*note) : nullText);
+    bindRowKey(query, index);
+    query.addBindValue(held ? QVariant(*held) : nullText);
+    if (!query.exec()) {
+        if (error)
+            *error = query.lastError().text();
+        return NoteWrite::Failed;
+    }
+    if (query.numRowsAffected() == 1) {
+        setNote(index, note);
+        Q_EMIT m_events.notesWritten();
+        return NoteWrite::Written;
+    }
+    QSqlQuery read(db);
+    read.prepare(QStringLiteral("SELECT note FROM tblMain WHERE ") + rowKey());
+    bindRowKey(read, index);
+    if (!read.exec() || !read.next()) {
+        if (error)
+            *error = read.lastError().isValid()
+                         ? read.lastError().text()
+                         : QStringLiteral("the paragraph is no longer in the book file");
+        return NoteWrite::Failed;
+    }
+    const std::optional<QString> now =
+        read.isNull(0) ? std::nullopt : std::optional(read.value(0).toString());
+    if (sameNote(now, note)) { // the other program wrote the very same text
+        setNote(index, now);
+        Q_EMIT m_events.notesWritten();
+        return NoteWrite::Written;
+    }
+    if (stored)
+        *stored = now;
+    return NoteWrite::Changed;
+}
+
+void BookTable::adoptNote(int index, const std::optional<QString>& note)
+{
+    if (this->note(index) == note)
+        return;
+    setNote(index, note);
+    Q_EMIT m_events.notesWritten();
+}
+
+void BookTable::rereadNote(int index)
+{
+    QSqlQuery read(QSqlDatabase::database(m_connection, false));
+    read.prepare(QStringLiteral("SELECT note FROM tblMain WHERE ") + rowKey());
+    bindRowKey(read, index);
+    if (!read.exec() || !read.next())
+        return;
+    std::optional<QString> now =
+        read.isNull(0) ? std::nullopt : std::optional(read.value(0).toString());
+    adoptNote(index, now);
+}
+
 int BookTable::rowOfOffset(size_t offset) const
 {
     waitUntilPrepared();

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+class QSqlQuery;
+
 namespace velmora
 {
 
@@ -121,6 +123,17 @@ public:
     // Readers of the table listen here; the notifier is not part of the table's state.
     BookTableEvents* events() const { return &m_events; }
 
+    enum class NoteWrite { Written, Changed, Failed };
+    // As writeNote, but only while the stored note is still the one this table last read or
+    // wrote: Changed, with the stored note, when another program changed it meanwhile.
+    NoteWrite writeNoteIfUnchanged(int index, const std::optional<QString>& note,
+                                   std::optional<QString>* stored, QString* error);
+    // Reads the row's note from the file again, as another program may have changed it; the
+    // note held stays when the file cannot be read.
+    void rereadNote(int index);
+    // Takes a note read from the file as the row's own; the change is told like a write.
+    void adoptNote(int index, const std::optional<QString>& note);
+
     // All rows (by index) that a query yields, ascending.
     std::vector<int> select(const RecordSource& source) const;
     // How many rows a query yields and how many each of its terms alone finds (the latter for
@@ -137,6 +150,9 @@ public:
 
 private:
     BookTable() = default;
+    // The WHERE terms that name one row, and their values.
+    QString rowKey() const;
+    void bindRowKey(QSqlQuery& query, int index) const;
     // Bit t of a row's mask: the row matches terms[t] (at most 32 terms).
     std::vector<std::uint32_t> termMasks(const QList<QueryTerm>& terms) const;
     static std::vector<std::uint32_t> andGroups(const QList<QueryTerm>& terms);

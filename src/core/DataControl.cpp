@@ -300,8 +300,32 @@ bool DataControl::commitNote(QString* error)
     QString text = m_note->text();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     const std::optional<QString> note = text.isEmpty() ? std::nullopt : std::optional(text);
+    const int index = m_rows[size_t(m_pos)];
     QString why;
-    if (!m_table->writeNote(m_rows[size_t(m_pos)], note, &why)) {
+    std::optional<QString> stored;
+    auto result = m_table->writeNoteIfUnchanged(index, note, &stored, &why);
+    if (result == BookTable::NoteWrite::Changed) {
+        const QString other = noteForBox(stored);
+        const NoteConflict choice =
+            m_resolver ? m_resolver(m_note->text(), other) : NoteConflict::KeepBoth;
+        if (choice == NoteConflict::KeepOther) {
+            m_table->adoptNote(index, stored);
+            m_note->show(other);
+            Q_EMIT noteSaved();
+            return true;
+        }
+        std::optional<QString> kept = note;
+        if (choice == NoteConflict::KeepBoth && stored && !stored->isEmpty())
+            kept = note ? *stored + QStringLiteral("\r\n\r\n") + *note : *stored;
+        // The reader has seen the other note now: it is the one to compare with.
+        m_table->adoptNote(index, stored);
+        result = m_table->writeNoteIfUnchanged(index, kept, nullptr, &why);
+        if (result == BookTable::NoteWrite::Written && choice == NoteConflict::KeepBoth)
+            m_note->show(noteForBox(kept));
+        else if (result == BookTable::NoteWrite::Changed)
+            why = QStringLiteral("another program keeps changing the note");
+    }
+    if (result != BookTable::NoteWrite::Written) {
         // A move refused for this note tells its callers why through lastError().
         m_lastError = QStringLiteral("The note could not be saved: ") + why;
         if (error)
@@ -354,6 +378,9 @@ void DataControl::showBoundNote()
 {
     if (!m_note)
         return;
+    // Another program may have changed the note since the book was read.
+    if (hasCurrentRow())
+        m_table->rereadNote(m_rows[size_t(m_pos)]);
     m_note->show(hasCurrentRow() ? noteForBox(m_table->note(m_rows[size_t(m_pos)])) : QString());
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     virtual bool isModified() const = 0;
     virtual void setModified(bool modified) = 0;
 };
+
+// What to do with a note being written when another program changed the stored one meanwhile.
+enum class NoteConflict { KeepMine, KeepOther, KeepBoth };
+// Given the text typed and the one now stored (both with '\n' line breaks).
+using NoteConflictResolver = std::function<NoteConflict(const QString& mine, const QString& other)>;
 
 // Opaque token of a row, valid within the record set it was taken from.
 struct RowBookmark {
@@ -110,6 +116,12 @@ public:
     // Writes several rows' notes in one transaction (all or none) and shows the current row's
     // note as now stored; the bound note must have been committed first.
     bool writeNotes(const std::vector<NoteChange>& changes, QString* error);
+    // Asked before a write when the stored note is no longer the one shown on entering the row;
+    // without one, both are kept, so that nothing is overwritten unasked.
+    void setNoteConflictResolver(NoteConflictResolver resolver)
+    {
+        m_resolver = std::move(resolver);
+    }
 
 Q_SIGNALS:
     // noMatch is true only when a Find that matched nothing raised it.
@@ -136,6 +148,7 @@ private:
     bool m_noMatch = false;
     QString m_lastError;
     BoundNote* m_note = nullptr;
+    NoteConflictResolver m_resolver;
 };
 
 } // namespace velmora

@@ -47,6 +47,32 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCa
     connect(m_datMain, &DataControl::noteNotSaved, this, &frmMain::datMain_NoteNotSaved);
     connect(m_datMain, &DataControl::noteSaved, this, [this] { m_noteFailing = false; });
     connect(m_txtNote, &QPlainTextEdit::textChanged, this, &frmMain::txtNote_Change);
+    m_datMain->setNoteConflictResolver([this](const QString& mine, const QString& other) {
+        return datMain_NoteConflict(mine, other);
+    });
+}
+
+NoteConflict frmMain::datMain_NoteConflict(const QString& mine, const QString& other)
+{
+    auto quoted = [](QString text) {
+        text.replace(QLatin1Char('\n'), kCrLf);
+        return text.isEmpty() ? QStringLiteral("(no note)") : text;
+    };
+    const int choice = messages().choose(
+        QStringLiteral("Another program changed the note of this paragraph while you were "
+                       "editing it.") +
+            kCrLf + kCrLf + QStringLiteral("Your note:") + kCrLf + quoted(mine) + kCrLf + kCrLf +
+            QStringLiteral("The other note:") + kCrLf + quoted(other) + kCrLf + kCrLf +
+            QStringLiteral("Which note do you want to keep?"),
+        {tr("Keep &mine"), tr("Keep the &other"), tr("Keep &both")});
+    switch (choice) {
+    case 0:
+        return NoteConflict::KeepMine;
+    case 1:
+        return NoteConflict::KeepOther;
+    default: // a box closed without an answer loses neither note
+        return NoteConflict::KeepBoth;
+    }
 }
 
 frmMain::~frmMain()

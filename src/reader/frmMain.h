@@ -74,6 +74,8 @@ public:
     void lastScreenPage();
     // The one place that tells the reader a note could not be saved before a move.
     void datMain_NoteNotSaved(const QString& reason);
+    // Another program changed the note being written: the reader chooses which to keep.
+    NoteConflict datMain_NoteConflict(const QString& mine, const QString& other);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -137,6 +137,70 @@ private Q_SLOTS:
         QCOMPARE(r.fakes.messages.shown.size(), 2);
         other.unlock();
     }
+
+    // The reader typed into a note that another program changed meanwhile: leaving the row or
+    // the timed write asks which to keep, and the book and the box follow the answer.
+    void noteChangedBehindTheProgramsBack_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("byTimer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("keep mine") << 0 << false << QStringLiteral("first mine");
+        QTest::newRow("keep the other") << 1 << false << QStringLiteral("theirs");
+        QTest::newRow("keep both: theirs, a blank line, mine")
+            << 2 << false << QStringLiteral("theirs\r\n\r\nfirst mine");
+        QTest::newRow("keep both at the timed write")
+            << 2 << true << QStringLiteral("theirs\r\n\r\nfirst mine");
+    }
+    void noteChangedBehindTheProgramsBack()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, byTimer);
+        QFETCH(QString, stored);
+        MainWindowFixture r(threeRows());
+        QVERIFY(r.opened && r.activate());
+        Other other(r.book);
+        typeNote(r, QStringLiteral(" mine"));
+        QVERIFY(other.setNote(1, QStringLiteral("theirs")));
+        r.fakes.messages.choices = {answer};
+        if (byTimer)
+            r.fakes.clock.advance(2000);
+        else
+            r.dat().MoveNext();
+
+        QCOMPARE(r.fakes.messages.shown.size(), 1);
+        QVERIFY(r.fakes.messages.shown[0].text.contains(QStringLiteral("theirs")));
+        QCOMPARE(r.fakes.messages.lastButtons,
+                 (QStringList{QStringLiteral("Keep &mine"), QStringLiteral("Keep the &other"),
+                              QStringLiteral("Keep &both")}));
+        QCOMPARE(other.note(1).toString(), stored);
+        QCOMPARE(r.currentId(), byTimer ? 1 : 2);
+        if (byTimer) {
+            QCOMPARE(r.w->noteText(), stored);
+            QVERIFY(!r.w->txtNote()->document()->isModified());
+        }
+        // Once settled, the next write of that row asks nothing.
+        r.dat().MoveFirst();
+        typeNote(r, QStringLiteral("."));
+        r.dat().MoveNext();
+        QCOMPARE(other.note(1).toString(), stored + QStringLiteral("."));
+        QCOMPARE(r.fakes.messages.shown.size(), 1);
+    }
+
+    // A row entered after another program changed its note shows the new note; a row only
+    // looked at is never written, whatever changed underneath.
+    void enteringARowShowsTheStoredNote()
+    {
+        MainWindowFixture r(threeRows());
+        QVERIFY(r.opened);
+        Other other(r.book);
+        QVERIFY(other.setNote(2, QStringLiteral("from elsewhere")));
+        QVERIFY(other.setNote(1, QStringLiteral("also elsewhere")));
+        r.dat().MoveNext();
+        QCOMPARE(r.w->noteText(), QStringLiteral("from elsewhere"));
+        QCOMPARE(other.note(1).toString(), QStringLiteral("also elsewhere"));
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+    }
 };
 
 QTEST_MAIN(tst_NoteKeeping)
