@@ -16,6 +16,7 @@
 #include <map>
 #include <sqlite3.h>
 #include <thread>
+#include <unordered_map>
 
 namespace velmora
 {
@@ -734,6 +735,37 @@ void BookTable::adoptNote(int index, const std::optional<QString>& note)
         return;
     setNote(index, note);
     Q_EMIT m_events.notesWritten();
+}
+
+bool BookTable::reloadNotes(QString* error)
+{
+    QSqlQuery read(QSqlDatabase::database(m_connection, false));
+    read.setForwardOnly(true);
+    if (!read.exec(m_byRowid ? QStringLiteral("SELECT ID, note, rowid FROM tblMain")
+                             : QStringLiteral("SELECT ID, note FROM tblMain"))) {
+        if (error)
+            *error = read.lastError().text();
+        return false;
+    }
+    std::unordered_map<qint64, int> byRowid;
+    if (m_byRowid) {
+        for (size_t i = 0; i < m_rowids.size(); ++i)
+            byRowid[m_rowids[i]] = int(i);
+    }
+    while (read.next()) {
+        int index = -1;
+        if (m_byRowid) {
+            const auto it = byRowid.find(read.value(2).toLongLong());
+            if (it != byRowid.end() && m_ids[size_t(it->second)] == read.value(0).toLongLong())
+                index = it->second;
+        } else {
+            index = indexOfId(read.value(0).toLongLong());
+        }
+        if (index >= 0)
+            setNote(index, read.isNull(1) ? std::nullopt : std::optional(read.value(1).toString()));
+    }
+    Q_EMIT m_events.notesWritten();
+    return true;
 }
 
 void BookTable::rereadNote(int index)

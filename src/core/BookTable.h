@@ -131,6 +131,8 @@ public:
     // Reads the row's note from the file again, as another program may have changed it; the
     // note held stays when the file cannot be read.
     void rereadNote(int index);
+    // Reads every row's note from the file again (after the notes were rewritten elsewhere).
+    bool reloadNotes(QString* error);
     // Takes a note read from the file as the row's own; the change is told like a write.
     void adoptNote(int index, const std::optional<QString>& note);
 

@@ -337,6 +337,15 @@ bool DataControl::commitNote(QString* error)
     return true;
 }
 
+void DataControl::reloadNotes()
+{
+    if (!m_table)
+        return;
+    m_table->reloadNotes(nullptr);
+    showBoundNote();
+    notify(false);
+}
+
 bool DataControl::commitNote()
 {
     QString error;

@@ -116,6 +116,9 @@ public:
     // Writes several rows' notes in one transaction (all or none) and shows the current row's
     // note as now stored; the bound note must have been committed first.
     bool writeNotes(const std::vector<NoteChange>& changes, QString* error);
+    // Takes every note from the file again after they were rewritten behind the cursor (a
+    // restore); the bound note shows the current row's and the cursor repositions in place.
+    void reloadNotes();
     // Asked before a write when the stored note is no longer the one shown on entering the row;
     // without one, both are kept, so that nothing is overwritten unasked.
     void setNoteConflictResolver(NoteConflictResolver resolver)

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <array>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ namespace velmora
 {
 
 class DataControlBar;
+class frmRestore;
 
 // The reader's main window: the page, the note pane, the four bottom frames and the menus.
 // Every move of datMain ends in datMain_Reposition, which composes the page.
@@ -109,6 +111,7 @@ private:
     QAction* mnuFilePreview = nullptr;
     QAction* mnuFilePdf = nullptr;
     std::array<QAction*, 2> mnuEdit{};
+    QAction* mnuFileRestore = nullptr;
     std::array<QAction*, 6> mnuView{};
     std::array<QAction*, 11> mnuPara{}; // 1 to 10
     std::array<QAction*, 5> mnuFont{};
@@ -145,6 +148,7 @@ private:
     void mnuTools_Click(int index);
 
     QString noteNotSavedText(const QString& reason) const;
+    QPointer<frmRestore> m_frmRestore;
 
     DataControl* m_datMain;
     QList<ShownParagraph> m_shown;

@@ -2,6 +2,7 @@
 #include "FormSetup.h"
 #include "Globals.h"
 #include "frmMain.h"
+#include "frmRestore.h"
 
 #include <QAction>
 #include <QMenu>
@@ -49,6 +50,13 @@ void frmMain::buildMenus()
     file->insertActions(mnuFile[3], {mnuFileExportNotes, mnuFileImportNotes});
     connect(mnuFileExportNotes, &QAction::triggered, this, [this] { run(Command::ExportNotes); });
     connect(mnuFileImportNotes, &QAction::triggered, this, [this] { run(Command::ImportNotes); });
+    mnuFileRestore = entry(file, "mnuFileRestore", -1, tr("&Restore Notes from Backup..."));
+    file->insertAction(mnuFile[3], mnuFileRestore);
+    connect(mnuFileRestore, &QAction::triggered, this, [this] {
+        // The list shows the notes as stored, the one being typed included.
+        m_datMain->commitNote();
+        showForm(m_frmRestore, *this);
+    });
 
     // Beside Print, as the reader looks for them there.
     mnuFilePreview = file->addAction(tr("Print Pre&view..."));

@@ -1,4 +1,10 @@
+#include "Backups.h"
 #include "MainWindowFixture.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <QPlainTextEdit>
 #include <QSqlDatabase>
@@ -200,6 +206,57 @@ private Q_SLOTS:
         QCOMPARE(r.w->noteText(), QStringLiteral("from elsewhere"));
         QCOMPARE(other.note(1).toString(), QStringLiteral("also elsewhere"));
         QVERIFY(r.fakes.messages.shown.isEmpty());
+    }
+
+    // The list shows each backup's date and notes; restoring asks, backs up the notes as they
+    // are (the one being typed included) and brings the backup's notes back into the book and
+    // the box.
+    void restoreNotesFromABackup()
+    {
+        MainWindowFixture r(threeRows());
+        QVERIFY(r.opened && r.activate());
+        const QString folder = r.path(QStringLiteral("backups"));
+        setBackupPlace({r.book, folder, [&r] { return r.fakes.clock.now(); }});
+        QVERIFY(makeBackup(nullptr));
+        Other other(r.book);
+        QVERIFY(other.setNote(2, QStringLiteral("later")));
+        typeNote(r, QStringLiteral(" typed"));
+
+        r.fakes.clock.advance(60 * 60 * 1000);
+        r.fakes.messages.answers = {false, true};
+        auto* menu = r.w->findChild<QAction*>(QStringLiteral("mnuFileRestore"));
+        QVERIFY(menu);
+        QCOMPARE(menu->text(), QStringLiteral("&Restore Notes from Backup..."));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            menu->trigger();
+            auto* form = topLevel<QDialog>(QStringLiteral("frmRestore"));
+            QVERIFY(form);
+            auto* list = form->findChild<QTreeWidget*>(QStringLiteral("lstBackups"));
+            QStringList rows;
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                rows << list->topLevelItem(i)->text(0) + QLatin1Char('|') +
+                            list->topLevelItem(i)->text(1);
+            QCOMPARE(rows, QStringList{QStringLiteral("2026-03-21 12:00:00|1")});
+            const qsizetype asked = r.fakes.messages.shown.size();
+            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdRestore")),
+                              Qt::LeftButton);
+            QVERIFY(r.fakes.messages.shown.size() > asked);
+            QVERIFY(r.fakes.messages.shown[asked].text.contains(
+                QStringLiteral("the 1 notes of the backup of 2026-03-21 12:00:00")));
+            if (attempt == 0) { // No: nothing changes
+                QCOMPARE(other.note(2).toString(), QStringLiteral("later"));
+                form->close();
+            }
+        }
+        QCOMPARE(other.note(1).toString(), QStringLiteral("first"));
+        QVERIFY(other.note(2).isNull());
+        QCOMPARE(r.w->noteText(), QStringLiteral("first"));
+        QVERIFY(r.fakes.messages.shown.last().text.contains(QStringLiteral("2 paragraph(s)")));
+        QVERIFY(!topLevel<QDialog>(QStringLiteral("frmRestore")));
+
+        const QList<BackupFile> backups = listBackups(folder);
+        QCOMPARE(backups.size(), 2);
+        QCOMPARE(countNotes(backups.first().path), 2); // "first typed" and "later"
     }
 };
 

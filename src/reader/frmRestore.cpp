@@ -1,0 +1,108 @@
+#include "frmRestore.h"
+
+#include "Backups.h"
+#include "DataControl.h"
+#include "FormSetup.h"
+#include "MainForm.h"
+#include "Services.h"
+#include "Twips.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace velmora
+{
+
+namespace
+{
+QString shownDate(const QDateTime& made)
+{
+    return made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+} // namespace
+
+frmRestore::frmRestore(MainForm& main) : QDialog(main.window()), m_main(main)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setupForm(this, QStringLiteral("frmRestore"), tr("Restore Notes from Backup"),
+              FormBorder::FixedDialogCloseBox, 5400, 3600);
+    lstBackups = new QTreeWidget(this);
+    lstBackups->setObjectName(QStringLiteral("lstBackups"));
+    lstBackups->setAccessibleName(tr("Backups"));
+    lstBackups->setHeaderLabels({tr("Date"), tr("Notes")});
+    lstBackups->setRootIsDecorated(false);
+    lstBackups->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    placeTwips(lstBackups, 120, 120, 5160, 2760);
+    cmdRestore =
+        makeButton(this, QStringLiteral("cmdRestore"), tr("&Restore"), 2880, 3000, 1140, 375);
+    cmdCancel = makeButton(this, QStringLiteral("cmdCancel"), tr("Cancel"), 4140, 3000, 1140, 375);
+    cmdRestore->setDefault(true);
+    connect(cmdRestore, &QPushButton::clicked, this, &frmRestore::cmdRestore_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(lstBackups, &QTreeWidget::itemDoubleClicked, this, &frmRestore::cmdRestore_Click);
+    Form_Load();
+}
+
+void frmRestore::Form_Load()
+{
+    lstBackups->clear();
+    const QString folder = backupPlace().folder.isEmpty() ? backupFolder() : backupPlace().folder;
+    for (const BackupFile& backup : listBackups(folder)) {
+        const int notes = countNotes(backup.path);
+        auto* item = new QTreeWidgetItem(
+            lstBackups,
+            {shownDate(backup.made), notes < 0 ? tr("cannot be read") : QString::number(notes)});
+        item->setData(0, Qt::UserRole, backup.path);
+        item->setData(1, Qt::UserRole, notes);
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (lstBackups->topLevelItemCount() > 0)
+        lstBackups->setCurrentItem(lstBackups->topLevelItem(0));
+    cmdRestore->setEnabled(lstBackups->topLevelItemCount() > 0);
+}
+
+void frmRestore::cmdRestore_Click()
+{
+    QTreeWidgetItem* item = lstBackups->currentItem();
+    if (!item)
+        return;
+    const QString path = item->data(0, Qt::UserRole).toString();
+    const QString date = item->text(0);
+    if (!messages().question(
+            QStringLiteral("Replace the notes of the book with the %1 notes of the backup of %2?")
+                .arg(item->data(1, Qt::UserRole).toInt())
+                .arg(date) +
+            kCrLf + kCrLf + QStringLiteral("The notes as they are now are backed up first.")))
+        return;
+    DataControl& dat = m_main.datMain();
+    // The note being typed is part of the state that is backed up.
+    QString error;
+    if (!dat.commitNote(&error)) {
+        messages().exclamation(
+            QStringLiteral("The note being edited could not be saved, so nothing was restored:") +
+            kCrLf + error);
+        return;
+    }
+    if (!makeBackup(&error)) {
+        messages().critical(
+            QStringLiteral("The notes could not be backed up, so nothing was restored:") + kCrLf +
+            error);
+        return;
+    }
+    int changed = 0;
+    if (!restoreNotes(dat.DatabaseName(), path, &changed, &error)) {
+        messages().critical(QStringLiteral("The notes could not be restored; the book is as it "
+                                           "was:") +
+                            kCrLf + error);
+        return;
+    }
+    dat.reloadNotes();
+    messages().information(QStringLiteral("The notes of the backup of %1 are restored: %2 "
+                                          "paragraph(s) changed.")
+                               .arg(date)
+                               .arg(changed));
+    close();
+}
+
+} // namespace velmora
