@@ -4,7 +4,7 @@
 set -u
 velmora=$1
 import=$2
-. "$(dirname "$0")/x_session.sh"
+. "$(dirname "$0")/program_session.sh"
 
 start_program
 wait_for_window
