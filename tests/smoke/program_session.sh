@@ -11,9 +11,7 @@ start_xvfb
 start_openbox
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/velmor"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 book="$XDG_DATA_HOME/velmor/velmor.mdb"
 printf 'Down the Rabbit-Hole\n\nCHAPTER I. Start\n\nAlice was beginning\nto get very tired.\n\nThe end.\n' >"$work/book.txt"
 "$import" --first-page 3 --last-page 3 -o "$book" "$work/book.txt" >/dev/null || fail "import failed"

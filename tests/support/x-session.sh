@@ -1,6 +1,9 @@
 # Sourced by the end-to-end scripts: a scratch folder, a list of the processes the script
 # started (ended by id at exit, last started first), fail(), and a real X server with openbox.
 work=$(mktemp -d)
+# The program's own socket (one program per book) goes here rather than into /tmp.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 pids=()
 cleanup() {
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
