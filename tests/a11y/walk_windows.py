@@ -278,6 +278,8 @@ ROWS = [
      "close": ["Return"]},
     {"window": "Bookmarks", "open": [], "title": "Bookmarks", "close": ["alt+c"]},
     {"window": "Keys", "open": ["alt+h", "k"], "title": "Keys", "close": ["Escape"]},
+    {"window": "Restore Notes from Backup", "open": ["alt+f", "r"],
+     "title": "Restore Notes from Backup", "close": ["Escape"]},
     # The wizard last: it stays open from step to step.
     {"window": "Feast wizard, step 1", "open": ["alt+t", "f", "f", "Return"],
      "title": "Feast Preparation Wizard",
