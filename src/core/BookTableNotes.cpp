@@ -1,0 +1,211 @@
+#include "BookTable.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace velmora
+{
+
+// The writes of notes into the book file, and rereading them after another program wrote.
+
+bool BookTable::writeNote(int index, const std::optional<QString>& note, QString* error)
+{
+    if (!m_damage.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the book file is damaged, so nothing is written into it");
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    // The ID is checked too, so that a row another program put in its place is not written.
+    query.prepare(m_byRowid
+                      ? QStringLiteral("UPDATE tblMain SET note = ? WHERE rowid = ? AND ID = ?")
+                      : QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+    query.addBindValue(note ? QVariant(*note) : QVariant(QMetaType(QMetaType::QString)));
+    if (m_byRowid)
+        query.addBindValue(m_rowids[size_t(index)]);
+    query.addBindValue(m_ids[size_t(index)]);
+    if (!query.exec()) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    if (query.numRowsAffected() != 1) {
+        if (error)
+            *error = QStringLiteral("the paragraph is no longer in the book file");
+        return false;
+    }
+    setNote(index, note);
+    Q_EMIT m_events.notesWritten();
+    return true;
+}
+
+bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* error)
+{
+    if (changes.empty())
+        return true;
+    if (!m_damage.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the book file is damaged, so nothing is written into it");
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        db.rollback();
+        return false;
+    };
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    {
+        QSqlQuery query(db);
+        // As writeNote: by rowid where there is one, the ID checked too.
+        query.prepare(m_byRowid
+                          ? QStringLiteral("UPDATE tblMain SET note = ? WHERE rowid = ? AND ID = ?")
+                          : QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+        for (const NoteChange& change : changes) {
+            const size_t at = size_t(change.index);
+            query.addBindValue(change.note ? QVariant(*change.note)
+                                           : QVariant(QMetaType(QMetaType::QString)));
+            if (m_byRowid)
+                query.addBindValue(m_rowids[at]);
+            query.addBindValue(m_ids[at]);
+            if (!query.exec())
+                return fail(query.lastError().text());
+            if (query.numRowsAffected() != 1)
+                return fail(
+                    QStringLiteral("paragraph %1 is no longer in the book file").arg(m_ids[at]));
+        }
+    }
+    if (!db.commit())
+        return fail(db.lastError().text());
+    for (const NoteChange& change : changes)
+        setNote(change.index, change.note);
+    Q_EMIT m_events.notesWritten();
+    return true;
+}
+
+namespace
+{
+bool sameNote(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.value_or(QString()) == b.value_or(QString());
+}
+} // namespace
+
+QString BookTable::rowKey() const
+{
+    return m_byRowid ? QStringLiteral("rowid = ? AND ID = ?") : QStringLiteral("ID = ?");
+}
+
+void BookTable::bindRowKey(QSqlQuery& query, int index) const
+{
+    if (m_byRowid)
+        query.addBindValue(m_rowids[size_t(index)]);
+    query.addBindValue(m_ids[size_t(index)]);
+}
+
+BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optional<QString>& note,
+                                                     std::optional<QString>* stored, QString* error)
+{
+    if (!m_damage.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the book file is damaged, so nothing is written into it");
+        return NoteWrite::Failed;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QVariant nullText(QMetaType(QMetaType::QString));
+    const std::optional<QString> held = this->note(index);
+    QSqlQuery query(db);
+    // One statement compares and writes, so that no other write can come in between.
+    query.prepare(QStringLiteral("UPDATE tblMain SET note = ? WHERE ") + rowKey() +
+                  QStringLiteral(" AND IFNULL(note, '') = IFNULL(?, '')"));
+    query.addBindValue(note ? QVariant(*note) : nullText);
+    bindRowKey(query, index);
+    query.addBindValue(held ? QVariant(*held) : nullText);
+    if (!query.exec()) {
+        if (error)
+            *error = query.lastError().text();
+        return NoteWrite::Failed;
+    }
+    if (query.numRowsAffected() == 1) {
+        setNote(index, note);
+        Q_EMIT m_events.notesWritten();
+        return NoteWrite::Written;
+    }
+    QSqlQuery read(db);
+    read.prepare(QStringLiteral("SELECT note FROM tblMain WHERE ") + rowKey());
+    bindRowKey(read, index);
+    if (!read.exec() || !read.next()) {
+        if (error)
+            *error = read.lastError().isValid()
+                         ? read.lastError().text()
+                         : QStringLiteral("the paragraph is no longer in the book file");
+        return NoteWrite::Failed;
+    }
+    const std::optional<QString> now =
+        read.isNull(0) ? std::nullopt : std::optional(read.value(0).toString());
+    if (sameNote(now, note)) { // the other program wrote the very same text
+        setNote(index, now);
+        Q_EMIT m_events.notesWritten();
+        return NoteWrite::Written;
+    }
+    if (stored)
+        *stored = now;
+    return NoteWrite::Changed;
+}
+
+void BookTable::adoptNote(int index, const std::optional<QString>& note)
+{
+    if (this->note(index) == note)
+        return;
+    setNote(index, note);
+    Q_EMIT m_events.notesWritten();
+}
+
+bool BookTable::reloadNotes(QString* error)
+{
+    QSqlQuery read(QSqlDatabase::database(m_connection, false));
+    read.setForwardOnly(true);
+    if (!read.exec(m_byRowid ? QStringLiteral("SELECT ID, note, rowid FROM tblMain")
+                             : QStringLiteral("SELECT ID, note FROM tblMain"))) {
+        if (error)
+            *error = read.lastError().text();
+        return false;
+    }
+    std::unordered_map<qint64, int> byRowid;
+    if (m_byRowid) {
+        for (size_t i = 0; i < m_rowids.size(); ++i)
+            byRowid[m_rowids[i]] = int(i);
+    }
+    while (read.next()) {
+        int index = -1;
+        if (m_byRowid) {
+            const auto it = byRowid.find(read.value(2).toLongLong());
+            if (it != byRowid.end() && m_ids[size_t(it->second)] == read.value(0).toLongLong())
+                index = it->second;
+        } else {
+            index = indexOfId(read.value(0).toLongLong());
+        }
+        if (index >= 0)
+            setNote(index, read.isNull(1) ? std::nullopt : std::optional(read.value(1).toString()));
+    }
+    Q_EMIT m_events.notesWritten();
+    return true;
+}
+
+void BookTable::rereadNote(int index)
+{
+    QSqlQuery read(QSqlDatabase::database(m_connection, false));
+    read.prepare(QStringLiteral("SELECT note FROM tblMain WHERE ") + rowKey());
+    bindRowKey(read, index);
+    if (!read.exec() || !read.next())
+        return;
+    std::optional<QString> now =
+        read.isNull(0) ? std::nullopt : std::optional(read.value(0).toString());
+    adoptNote(index, now);
+}
+
+} // namespace velmora
