@@ -491,7 +491,7 @@ private slots:
         QCOMPARE(again.value("FontSize", {}), QString("14"));
     }
 
-    // (Never aim a store at a device such as /dev/full: as root its safe save replaces the node.)
+    // Failures made by the folders' layout, which stop root as well as anyone.
     void unwritableStoreReportsFailure_data()
     {
         QTest::addColumn<QString>("path");
