@@ -6,7 +6,7 @@ velmora=$1
 import=$2
 walker=$3
 python=/usr/bin/python3
-for tool in Xvfb openbox xdotool xprop dbus-daemon; do
+for tool in dbus-daemon; do
     command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
 done
 launcher=/usr/libexec/at-spi-bus-launcher

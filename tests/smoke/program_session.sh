@@ -1,8 +1,7 @@
 # Sourced by the smoke tests that run the program itself: a real X server with openbox, a home
 # of its own and a small book. Everything started is ended by its process id when the script
 # exits.
-command -v Xvfb >/dev/null || { echo "Xvfb missing"; exit 77; }
-for tool in openbox xdotool xprop sqlite3; do
+for tool in sqlite3; do
     command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
 done
 

@@ -4,10 +4,6 @@
 set -u
 velmora=$1
 import=$2
-command -v Xvfb >/dev/null || { echo "Xvfb missing"; exit 77; }
-for tool in openbox xdotool xprop; do
-    command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
-done
 
 . "$(dirname "$0")/../support/x-session.sh"
 

@@ -1,5 +1,9 @@
 # Sourced by the end-to-end scripts: a scratch folder, a list of the processes the script
 # started (ended by id at exit, last started first), fail(), and a real X server with openbox.
+# A machine without the X tools skips the test (77) rather than failing it.
+for tool in Xvfb openbox xdotool xprop; do
+    command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
+done
 work=$(mktemp -d)
 # The program's own socket (one program per book) goes here rather than into /tmp.
 export XDG_RUNTIME_DIR="$work/runtime"
