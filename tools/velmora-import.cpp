@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -78,8 +79,13 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Makes a Velmora book file from a plain-text book: one paragraph per row (paragraphs are "
-        "separated by blank lines), the chapter's roman numeral from headings such as "
-        "\"CHAPTER IV. ...\" as section label, printed pages spread by length."));
+        "separated by blank lines), printed pages spread by length, and sections from the "
+        "headings. A paragraph of up to three lines that begins with CHAPTER, BOOK, PART, VOLUME "
+        "or ACT and a Roman "
+        "or Arabic number, or with Actus and a Latin ordinal, in any letter case, starts a "
+        "section: \"CHAPTER IV. The Rabbit...\" is section IV, \"Chapter 1\" section 1, "
+        "\"VOLUME I\" section Volume I, \"Book II\" Book II, \"Actus Primus. Scoena Prima.\" "
+        "Act I."));
     parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The plain-text book."));
@@ -98,7 +104,13 @@ int main(int argc, char* argv[])
         QStringLiteral("from-jet"),
         QStringLiteral("Convert an old Access (Jet) book file, with its notes, instead of a text."),
         QStringLiteral("file"));
-    parser.addOptions({output, first, last, force, jet});
+    const QCommandLineOption heading(
+        QStringLiteral("heading"),
+        QStringLiteral("Also start a section at every paragraph of one line that the regular "
+                       "expression (Perl syntax) matches as a whole; the line names the "
+                       "section, even where it is one of the headings above too."),
+        QStringLiteral("regex"));
+    parser.addOptions({output, first, last, force, heading, jet});
     // --version tells the licence too; process() answers the rest (--help, unknown options).
     if (parser.parse(QCoreApplication::arguments()) && parser.isSet(version)) {
         printVersion("velmora-import");
@@ -110,9 +122,22 @@ int main(int argc, char* argv[])
     removeLeftoverTemporaries(QFileInfo(parser.value(output)).absolutePath());
 
     const QStringList inputs = parser.positionalArguments();
+    QRegularExpression headingPattern;
+    if (parser.isSet(heading)) {
+        headingPattern.setPattern(parser.value(heading));
+        if (headingPattern.pattern().isEmpty())
+            return fail(QStringLiteral("--heading needs a regular expression"));
+        if (!headingPattern.isValid())
+            return fail(QStringLiteral("the --heading expression is not valid: %1 (at character "
+                                       "%2)")
+                            .arg(headingPattern.errorString())
+                            .arg(headingPattern.patternErrorOffset() + 1));
+    }
     if (parser.isSet(jet)) {
         if (!inputs.isEmpty())
             return fail(QStringLiteral("give either a text file or --from-jet, not both"));
+        if (parser.isSet(heading))
+            return fail(QStringLiteral("--heading is for a text file, not for --from-jet"));
         return fromJet(parser.value(jet), parser.value(output), parser.isSet(force));
     }
     if (inputs.size() != 1)
@@ -136,7 +161,8 @@ int main(int argc, char* argv[])
         return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
     if (const QString why = whyNotText(bytes); !why.isEmpty())
         return fail(QStringLiteral("cannot make a book of %1: %2").arg(file.fileName(), why));
-    const std::vector<BookRow> rows = rowsFromText(decodeText(bytes), firstPage, lastPage);
+    const std::vector<BookRow> rows =
+        rowsFromText(decodeText(bytes), firstPage, lastPage, headingPattern);
     if (rows.empty())
         return fail(QStringLiteral("%1 holds no paragraphs").arg(file.fileName()));
 
