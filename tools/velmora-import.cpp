@@ -1,4 +1,5 @@
 // velmora-import: makes a book file (velmor.mdb) from a plain-text book or an old Access book.
+#include "BookInfo.h"
 #include "BookWriter.h"
 #include "JetReader.h"
 #include "SafeFile.h"
@@ -43,7 +44,7 @@ bool sameFile(const QString& a, const QString& b)
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-int fromJet(const QString& source, const QString& target, bool force)
+int fromJet(const QString& source, const QString& target, const BookInfo& info, bool force)
 {
     if (sameFile(source, target))
         return fail(QStringLiteral("the output %1 is the Access book itself; choose another "
@@ -64,7 +65,7 @@ int fromJet(const QString& source, const QString& target, bool force)
     if (!book.error.isEmpty())
         return fail(QStringLiteral("cannot convert %1: %2").arg(source, book.error));
     QString error;
-    if (!writeBookFile(target, book.rows, force, &error))
+    if (!writeBookFileWithInfo(target, book.rows, info, force, &error))
         return fail(error);
     std::printf("%s: %zu rows from %s\n", qPrintable(target), book.rows.size(), qPrintable(source));
     return 0;
@@ -110,7 +111,11 @@ int main(int argc, char* argv[])
                        "expression (Perl syntax) matches as a whole; the line names the "
                        "section, even where it is one of the headings above too."),
         QStringLiteral("regex"));
-    parser.addOptions({output, first, last, force, heading, jet});
+    const QCommandLineOption title(QStringLiteral("title"),
+                                   QStringLiteral("The book's title, stored in the book file; "
+                                                  "Velmora cites and prints the book by it."),
+                                   QStringLiteral("text"));
+    parser.addOptions({output, first, last, force, heading, title, jet});
     // --version tells the licence too; process() answers the rest (--help, unknown options).
     if (parser.parse(QCoreApplication::arguments()) && parser.isSet(version)) {
         printVersion("velmora-import");
@@ -133,12 +138,20 @@ int main(int argc, char* argv[])
                             .arg(headingPattern.errorString())
                             .arg(headingPattern.patternErrorOffset() + 1));
     }
+    BookInfo info;
+    if (parser.isSet(title)) {
+        // A title is shown on one line, in captions and citations.
+        const QString text = parser.value(title).simplified();
+        if (text.isEmpty())
+            return fail(QStringLiteral("--title needs a text"));
+        info.emplace_back(QStringLiteral("title"), text);
+    }
     if (parser.isSet(jet)) {
         if (!inputs.isEmpty())
             return fail(QStringLiteral("give either a text file or --from-jet, not both"));
         if (parser.isSet(heading))
             return fail(QStringLiteral("--heading is for a text file, not for --from-jet"));
-        return fromJet(parser.value(jet), parser.value(output), parser.isSet(force));
+        return fromJet(parser.value(jet), parser.value(output), info, parser.isSet(force));
     }
     if (inputs.size() != 1)
         return fail(QStringLiteral("give one text file (see --help)"));
@@ -167,7 +180,7 @@ int main(int argc, char* argv[])
         return fail(QStringLiteral("%1 holds no paragraphs").arg(file.fileName()));
 
     QString error;
-    if (!writeBookFile(target, rows, parser.isSet(force), &error))
+    if (!writeBookFileWithInfo(target, rows, info, parser.isSet(force), &error))
         return fail(error);
     std::printf("%s: %zu paragraphs, pages %d to %lld\n", qPrintable(target), rows.size(),
                 firstPage, static_cast<long long>(rows.back().page));

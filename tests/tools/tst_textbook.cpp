@@ -2,6 +2,8 @@
 #include "TextBook.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void importNamesWhatIsWrong_data();
     void importNamesWhatIsWrong();
     void importRemovesLeftoverOfKilledRun();
+    void importTitle_data();
+    void importTitle();
 };
 
 void TestTextBook::paragraphs()
@@ -339,6 +343,8 @@ void TestTextBook::importNamesWhatIsWrong_data()
     QTest::newRow("heading for an Access book")
         << QStringList{"--from-jet", "old.mdb", "--heading", "X"}
         << "--heading is for a text file, not for --from-jet";
+    QTest::newRow("blank title") << QStringList{"--title", "  ", "book.txt"}
+                                 << "--title needs a text";
 }
 
 void TestTextBook::importNamesWhatIsWrong()
@@ -386,6 +392,65 @@ void TestTextBook::importRemovesLeftoverOfKilledRun()
     QCOMPARE(tool.exitCode(), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"book.txt", "velmor.mdb", "velmor.mdb.Ab12Cd"}));
+}
+
+// --title is kept in tblInfo beside tblMain, as the reader typed it (quotes and all, bound, not
+// spliced into SQL); without it the book has tblMain alone, as every book before had.
+void TestTextBook::importTitle_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("title"); // empty: no tblInfo
+    QTest::newRow("no title: no table") << QStringList{} << "";
+    QTest::newRow("title with quotes and SQL in it")
+        << QStringList{"--title", "Alice's \"Book\"'); DROP TABLE tblMain; --"}
+        << "Alice's \"Book\"'); DROP TABLE tblMain; --";
+    QTest::newRow("title on one line, accents kept")
+        << QStringList{"--title", "  Über\nden   Fluß "} << "Über den Fluß";
+}
+
+void TestTextBook::importTitle()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("book.txt"));
+    QFile file(in);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Title.\n\nCHAPTER I. Start\n\nEnd.\n");
+    file.close();
+    const QString out = dir.filePath(QStringLiteral("velmor.mdb"));
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_IMPORT),
+               QStringList{QStringLiteral("-o"), out, in} + arguments);
+    QVERIFY(tool.waitForFinished());
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QCOMPARE(BookTable::validate(out), QString());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("t"));
+        db.setDatabaseName(out);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                          "ORDER BY name")));
+        QStringList tables;
+        while (query.next())
+            tables << query.value(0).toString();
+        QCOMPARE(tables,
+                 title.isEmpty() ? QStringList{"tblMain"} : QStringList({"tblInfo", "tblMain"}));
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM tblMain")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 3);
+        if (!title.isEmpty()) {
+            QVERIFY(query.exec(QStringLiteral("SELECT key, value FROM tblInfo")));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toString(), QStringLiteral("title"));
+            QCOMPARE(query.value(1).toString(), title);
+            QVERIFY(!query.next());
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("t"));
+    QCOMPARE(QFileInfo(out).permissions() & (QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestTextBook)
