@@ -50,6 +50,9 @@ endif()
 set(data "${PROJECT_SOURCE_DIR}/data")
 set(icons "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
 install(FILES "${data}/velmora.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The book's file type; the shared-mime-info trigger rebuilds the database on installation.
+install(FILES "${data}/velmora-mime.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME velmora.xml)
 install(FILES "${data}/org.velmora.velmora.metainfo.xml"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES "${data}/velmora.svg" DESTINATION ${icons}/scalable/apps)

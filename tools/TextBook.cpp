@@ -38,11 +38,74 @@ QString whyNotText(const QByteArray& bytes)
     return {};
 }
 
-std::vector<BookRow> rowsFromText(const QString& text, int firstPage, int lastPage)
+namespace
 {
-    static const QRegularExpression heading(QStringLiteral(R"(^CHAPTER\s+([IVXLCDM]+)\b)"));
+// A Roman numeral of the forms books use (IIII tolerated), never an empty one.
+const char kRoman[] = "(?=[MDCLXVI])M{0,4}(?:CM|CD|D?C{0,4})(?:XC|XL|L?X{0,4})(?:IX|IV|V?I{0,4})";
+// A heading paragraph is the heading and perhaps a title below it; a longer one that begins
+// with "BOOK I." is prose (a whale's entry in a catalogue of whales, say).
+constexpr qsizetype kHeadingLines = 3;
+const char* const kLatinOrdinals[] = {"Primus", "Secundus", "Tertius", "Quartus", "Quintus",
+                                      "Sextus", "Septimus", "Octavus", "Nonus",   "Decimus"};
+
+QString romanOf(int n)
+{
+    static const std::pair<int, const char*> steps[] = {
+        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+        {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+    QString roman;
+    for (const auto& [value, letters] : steps) {
+        for (; n >= value; n -= value)
+            roman += QLatin1String(letters);
+    }
+    return roman;
+}
+
+const QRegularExpression& builtInHeading()
+{
+    static const QRegularExpression heading = [] {
+        QStringList ordinals;
+        for (const char* ordinal : kLatinOrdinals)
+            ordinals << QLatin1String(ordinal);
+        // An opening bracket is allowed, as in "[BOOK I.  INSCRIPTIONS]".
+        return QRegularExpression(
+            QStringLiteral(R"(^\[?(?:(CHAPTER|BOOK|PART|VOLUME|ACT)\s+(%1|\d+)|(ACTUS)\s+(%2))\b)")
+                .arg(QLatin1String(kRoman), ordinals.join(u'|')),
+            QRegularExpression::CaseInsensitiveOption);
+    }();
+    return heading;
+}
+} // namespace
+
+QString headingLabel(const QString& line)
+{
+    const QRegularExpressionMatch m = builtInHeading().match(line);
+    if (!m.hasMatch())
+        return {};
+    if (!m.captured(3).isEmpty()) {
+        const QString ordinal = m.captured(4);
+        for (int i = 0; i < int(std::size(kLatinOrdinals)); ++i) {
+            if (ordinal.compare(QLatin1String(kLatinOrdinals[i]), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("Act ") + romanOf(i + 1);
+        }
+        return {};
+    }
+    const QString kind = m.captured(1).toUpper();
+    const QString number = m.captured(2).toUpper();
+    // A chapter is named by its number alone, as the sample book always was; the larger parts
+    // say what they are, so that "Volume I" and its chapter I are told apart.
+    if (kind == QLatin1String("CHAPTER"))
+        return number;
+    return kind.left(1) + kind.mid(1).toLower() + u' ' + number;
+}
+
+std::vector<BookRow> rowsFromText(const QString& text, int firstPage, int lastPage,
+                                  const QRegularExpression& heading)
+{
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(heading.pattern()),
+                                   heading.patternOptions());
     std::vector<BookRow> rows;
-    std::optional<QString> chapter;
+    std::optional<QString> section;
     QStringList lines;
     auto flush = [&] {
         if (lines.isEmpty())
@@ -50,9 +113,15 @@ std::vector<BookRow> rowsFromText(const QString& text, int firstPage, int lastPa
         BookRow row;
         row.id = qint64(rows.size()) + 1;
         row.body = lines.join(QLatin1Char(' '));
-        if (auto m = heading.match(lines.first()); m.hasMatch())
-            chapter = m.captured(1);
-        row.roman = chapter;
+        // The reader's own pattern comes first: it may rename what the built-in ones would find.
+        if (lines.size() == 1 && !heading.pattern().isEmpty() &&
+            whole.match(lines.first()).hasMatch())
+            section = lines.first().simplified();
+        else if (const QString label =
+                     lines.size() <= kHeadingLines ? headingLabel(lines.first()) : QString();
+                 !label.isEmpty())
+            section = label;
+        row.roman = section;
         rows.push_back(std::move(row));
         lines.clear();
     };

@@ -2,6 +2,7 @@
 
 #include "BookTable.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <vector>
 
@@ -9,10 +10,19 @@ namespace velmora
 {
 
 // Turns a plain-text book into rows: one per paragraph (blocks between blank lines, a wrapped
-// paragraph's line breaks become blanks), IDs from 1, the roman numeral of the chapter heading
-// ("CHAPTER IV. ...") as section label, pages spread by length from firstPage to lastPage, and
-// the first and last rows labelled "Top" and "Bottom".
-std::vector<BookRow> rowsFromText(const QString& text, int firstPage, int lastPage);
+// paragraph's line breaks become blanks), IDs from 1, the label of the last heading as section
+// label, pages spread by length from firstPage to lastPage, and the first and last rows labelled
+// "Top" and "Bottom". A paragraph of one line that `heading` matches as a whole is a heading
+// named by that line; otherwise a paragraph of up to three lines whose first line headingLabel()
+// names is one.
+std::vector<BookRow> rowsFromText(const QString& text, int firstPage, int lastPage,
+                                  const QRegularExpression& heading = {});
+
+// The section label of a heading line of the kinds plain texts use, in any letter case:
+// "CHAPTER IV. ..." gives "IV" and "Chapter 1" "1"; "BOOK I", "Part 2", "VOLUME III" give
+// "Book I", "Part 2", "Volume III"; "ACT II" and "Actus Secundus." give "Act II". Empty when
+// the line is no such heading.
+QString headingLabel(const QString& line);
 
 // Decodes a text file: UTF-8, or Windows-1252 when it is not valid UTF-8.
 QString decodeText(const QByteArray& bytes);

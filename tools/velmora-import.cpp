@@ -1,4 +1,5 @@
 // velmora-import: makes a book file (velmor.mdb) from a plain-text book or an old Access book.
+#include "BookInfo.h"
 #include "BookWriter.h"
 #include "JetReader.h"
 #include "SafeFile.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -42,7 +44,7 @@ bool sameFile(const QString& a, const QString& b)
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-int fromJet(const QString& source, const QString& target, bool force)
+int fromJet(const QString& source, const QString& target, const BookInfo& info, bool force)
 {
     if (sameFile(source, target))
         return fail(QStringLiteral("the output %1 is the Access book itself; choose another "
@@ -63,7 +65,7 @@ int fromJet(const QString& source, const QString& target, bool force)
     if (!book.error.isEmpty())
         return fail(QStringLiteral("cannot convert %1: %2").arg(source, book.error));
     QString error;
-    if (!writeBookFile(target, book.rows, force, &error))
+    if (!writeBookFileWithInfo(target, book.rows, info, force, &error))
         return fail(error);
     std::printf("%s: %zu rows from %s\n", qPrintable(target), book.rows.size(), qPrintable(source));
     return 0;
@@ -78,8 +80,13 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Makes a Velmora book file from a plain-text book: one paragraph per row (paragraphs are "
-        "separated by blank lines), the chapter's roman numeral from headings such as "
-        "\"CHAPTER IV. ...\" as section label, printed pages spread by length."));
+        "separated by blank lines), printed pages spread by length, and sections from the "
+        "headings. A paragraph of up to three lines that begins with CHAPTER, BOOK, PART, VOLUME "
+        "or ACT and a Roman "
+        "or Arabic number, or with Actus and a Latin ordinal, in any letter case, starts a "
+        "section: \"CHAPTER IV. The Rabbit...\" is section IV, \"Chapter 1\" section 1, "
+        "\"VOLUME I\" section Volume I, \"Book II\" Book II, \"Actus Primus. Scoena Prima.\" "
+        "Act I."));
     parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The plain-text book."));
@@ -98,7 +105,17 @@ int main(int argc, char* argv[])
         QStringLiteral("from-jet"),
         QStringLiteral("Convert an old Access (Jet) book file, with its notes, instead of a text."),
         QStringLiteral("file"));
-    parser.addOptions({output, first, last, force, jet});
+    const QCommandLineOption heading(
+        QStringLiteral("heading"),
+        QStringLiteral("Also start a section at every paragraph of one line that the regular "
+                       "expression (Perl syntax) matches as a whole; the line names the "
+                       "section, even where it is one of the headings above too."),
+        QStringLiteral("regex"));
+    const QCommandLineOption title(QStringLiteral("title"),
+                                   QStringLiteral("The book's title, stored in the book file; "
+                                                  "Velmora cites and prints the book by it."),
+                                   QStringLiteral("text"));
+    parser.addOptions({output, first, last, force, heading, title, jet});
     // --version tells the licence too; process() answers the rest (--help, unknown options).
     if (parser.parse(QCoreApplication::arguments()) && parser.isSet(version)) {
         printVersion("velmora-import");
@@ -110,10 +127,31 @@ int main(int argc, char* argv[])
     removeLeftoverTemporaries(QFileInfo(parser.value(output)).absolutePath());
 
     const QStringList inputs = parser.positionalArguments();
+    QRegularExpression headingPattern;
+    if (parser.isSet(heading)) {
+        headingPattern.setPattern(parser.value(heading));
+        if (headingPattern.pattern().isEmpty())
+            return fail(QStringLiteral("--heading needs a regular expression"));
+        if (!headingPattern.isValid())
+            return fail(QStringLiteral("the --heading expression is not valid: %1 (at character "
+                                       "%2)")
+                            .arg(headingPattern.errorString())
+                            .arg(headingPattern.patternErrorOffset() + 1));
+    }
+    BookInfo info;
+    if (parser.isSet(title)) {
+        // A title is shown on one line, in captions and citations.
+        const QString text = parser.value(title).simplified();
+        if (text.isEmpty())
+            return fail(QStringLiteral("--title needs a text"));
+        info.emplace_back(QStringLiteral("title"), text);
+    }
     if (parser.isSet(jet)) {
         if (!inputs.isEmpty())
             return fail(QStringLiteral("give either a text file or --from-jet, not both"));
-        return fromJet(parser.value(jet), parser.value(output), parser.isSet(force));
+        if (parser.isSet(heading))
+            return fail(QStringLiteral("--heading is for a text file, not for --from-jet"));
+        return fromJet(parser.value(jet), parser.value(output), info, parser.isSet(force));
     }
     if (inputs.size() != 1)
         return fail(QStringLiteral("give one text file (see --help)"));
@@ -136,12 +174,13 @@ int main(int argc, char* argv[])
         return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
     if (const QString why = whyNotText(bytes); !why.isEmpty())
         return fail(QStringLiteral("cannot make a book of %1: %2").arg(file.fileName(), why));
-    const std::vector<BookRow> rows = rowsFromText(decodeText(bytes), firstPage, lastPage);
+    const std::vector<BookRow> rows =
+        rowsFromText(decodeText(bytes), firstPage, lastPage, headingPattern);
     if (rows.empty())
         return fail(QStringLiteral("%1 holds no paragraphs").arg(file.fileName()));
 
     QString error;
-    if (!writeBookFile(target, rows, parser.isSet(force), &error))
+    if (!writeBookFileWithInfo(target, rows, info, parser.isSet(force), &error))
         return fail(error);
     std::printf("%s: %zu paragraphs, pages %d to %lld\n", qPrintable(target), rows.size(),
                 firstPage, static_cast<long long>(rows.back().page));

@@ -26,6 +26,7 @@ expected=(
     ./usr/bin/velmora
     ./usr/bin/velmora-import
     ./usr/share/applications/velmora.desktop
+    ./usr/share/mime/packages/velmora.xml
     ./usr/share/metainfo/org.velmora.velmora.metainfo.xml
     ./usr/share/icons/hicolor/scalable/apps/velmora.svg
     ./usr/share/icons/hicolor/48x48/apps/velmora.png

@@ -2,6 +2,8 @@
 #include "TextBook.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -16,6 +18,8 @@ private Q_SLOTS:
     void paragraphs();
     void chapters_data();
     void chapters();
+    void ownHeadings_data();
+    void ownHeadings();
     void pagesSpread();
     void importRefuses_data();
     void importRefuses();
@@ -26,6 +30,8 @@ private Q_SLOTS:
     void importNamesWhatIsWrong_data();
     void importNamesWhatIsWrong();
     void importRemovesLeftoverOfKilledRun();
+    void importTitle_data();
+    void importTitle();
 };
 
 void TestTextBook::paragraphs()
@@ -59,6 +65,41 @@ void TestTextBook::chapters_data()
                                                           << "";
     QTest::newRow("not a heading: a word after CHAPTER") << "CHAPTER INDEX"
                                                          << "";
+    QTest::newRow("Arabic number") << "CHAPTER 1"
+                                   << "1";
+    QTest::newRow("any letter case, numeral upper-cased") << "Chapter iv. Title"
+                                                          << "IV";
+    QTest::newRow("volume") << "VOLUME I"
+                            << "Volume I";
+    QTest::newRow("book, trailing blanks") << "Book I   "
+                                           << "Book I";
+    QTest::newRow("part with an Arabic number") << "PART 2. The Return"
+                                                << "Part 2";
+    QTest::newRow("act") << "ACT III. SCENE 2."
+                         << "Act III";
+    QTest::newRow("Latin act with its scene") << "Actus Primus. Scoena Prima."
+                                              << "Act I";
+    QTest::newRow("Latin act, other case") << "ACTUS QUINTUS."
+                                           << "Act V";
+    QTest::newRow("heading in brackets") << "[BOOK I.  INSCRIPTIONS]"
+                                         << "Book I";
+    QTest::newRow("not a heading: four lines of prose")
+        << "BOOK I. (FOLIO), CHAPTER I. (SPERM WHALE).--This whale, among\nthe English of old "
+           "vaguely known\nas the Trumpa whale, and the Physeter whale,\nand the Anvil "
+           "Headed whale"
+        << "";
+    QTest::newRow("heading with a title of two lines") << "CHAPTER 3\nTHE LONG\nTITLE"
+                                                       << "3";
+    QTest::newRow("not a heading: part in a sentence") << "Part of Israel? Let me die"
+                                                       << "";
+    QTest::newRow("not a heading: letters that are no numeral") << "CHAPTER CIVIL"
+                                                                << "";
+    QTest::newRow("not a heading: a number run into a word") << "Volume 2nd"
+                                                             << "";
+    QTest::newRow("not a heading: acts") << "The Acts of the Apostles"
+                                         << "";
+    QTest::newRow("not a heading: a Latin word that is no ordinal") << "Actus Tragicus"
+                                                                    << "";
 }
 
 void TestTextBook::chapters()
@@ -73,6 +114,45 @@ void TestTextBook::chapters()
     QCOMPARE(rows[1].roman, expected); // the heading itself
     QCOMPARE(rows[2].roman, expected);
     QCOMPARE(rows[3].roman, expected);
+}
+
+// The reader's --heading: a paragraph of one line matched as a whole names its section, ahead of
+// the built-in headings.
+void TestTextBook::ownHeadings_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("label"); // empty: no new section
+    QTest::newRow("one-line paragraph, named by the line, blanks collapsed")
+        << "The .*Book of .*"
+        << "The First Book of Moses:  Called Genesis"
+        << "The First Book of Moses: Called Genesis";
+    QTest::newRow("the whole line must match") << "Book of .*"
+                                               << "The Book of Ruth"
+                                               << "";
+    QTest::newRow("a paragraph of two lines is none") << "The Book of .*"
+                                                      << "The Book of Ruth\nand more"
+                                                      << "";
+    QTest::newRow("before a built-in heading") << "CHAPTER \\d+\\. .*"
+                                               << "CHAPTER 1. Loomings."
+                                               << "CHAPTER 1. Loomings.";
+    QTest::newRow("built-in headings still count") << "The Book of .*"
+                                                   << "CHAPTER 12"
+                                                   << "12";
+}
+
+void TestTextBook::ownHeadings()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, heading);
+    QFETCH(QString, label);
+    const QString text = QStringLiteral("Start.\n\nCHAPTER I\n\nOne.\n\n") + heading +
+                         QStringLiteral("\n\nBody.\n\nEnd.");
+    const auto rows = rowsFromText(text, 3, 94, QRegularExpression(pattern));
+    QCOMPARE(rows.size(), size_t(6));
+    const std::optional<QString> expected = std::optional(label.isEmpty() ? "I" : label);
+    QCOMPARE(rows[3].roman, expected);
+    QCOMPARE(rows[4].roman, expected);
 }
 
 void TestTextBook::pagesSpread()
@@ -255,6 +335,16 @@ void TestTextBook::importNamesWhatIsWrong_data()
         << "cannot read missing.mdb: there is no such file";
     QTest::newRow("Access book that is a folder")
         << QStringList{"--from-jet", ".", "-o", "new.mdb"} << "cannot read .: it is not a file";
+    QTest::newRow("heading expression that does not compile")
+        << QStringList{"--heading", "The (Book", "book.txt"}
+        << "the --heading expression is not valid: missing closing parenthesis (at character 10)";
+    QTest::newRow("empty heading expression")
+        << QStringList{"--heading", "", "book.txt"} << "--heading needs a regular expression";
+    QTest::newRow("heading for an Access book")
+        << QStringList{"--from-jet", "old.mdb", "--heading", "X"}
+        << "--heading is for a text file, not for --from-jet";
+    QTest::newRow("blank title") << QStringList{"--title", "  ", "book.txt"}
+                                 << "--title needs a text";
 }
 
 void TestTextBook::importNamesWhatIsWrong()
@@ -302,6 +392,65 @@ void TestTextBook::importRemovesLeftoverOfKilledRun()
     QCOMPARE(tool.exitCode(), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"book.txt", "velmor.mdb", "velmor.mdb.Ab12Cd"}));
+}
+
+// --title is kept in tblInfo beside tblMain, as the reader typed it (quotes and all, bound, not
+// spliced into SQL); without it the book has tblMain alone, as every book before had.
+void TestTextBook::importTitle_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("title"); // empty: no tblInfo
+    QTest::newRow("no title: no table") << QStringList{} << "";
+    QTest::newRow("title with quotes and SQL in it")
+        << QStringList{"--title", "Alice's \"Book\"'); DROP TABLE tblMain; --"}
+        << "Alice's \"Book\"'); DROP TABLE tblMain; --";
+    QTest::newRow("title on one line, accents kept")
+        << QStringList{"--title", "  Über\nden   Fluß "} << "Über den Fluß";
+}
+
+void TestTextBook::importTitle()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("book.txt"));
+    QFile file(in);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Title.\n\nCHAPTER I. Start\n\nEnd.\n");
+    file.close();
+    const QString out = dir.filePath(QStringLiteral("velmor.mdb"));
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_IMPORT),
+               QStringList{QStringLiteral("-o"), out, in} + arguments);
+    QVERIFY(tool.waitForFinished());
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QCOMPARE(BookTable::validate(out), QString());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("t"));
+        db.setDatabaseName(out);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                          "ORDER BY name")));
+        QStringList tables;
+        while (query.next())
+            tables << query.value(0).toString();
+        QCOMPARE(tables,
+                 title.isEmpty() ? QStringList{"tblMain"} : QStringList({"tblInfo", "tblMain"}));
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM tblMain")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 3);
+        if (!title.isEmpty()) {
+            QVERIFY(query.exec(QStringLiteral("SELECT key, value FROM tblInfo")));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toString(), QStringLiteral("title"));
+            QCOMPARE(query.value(1).toString(), title);
+            QVERIFY(!query.next());
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("t"));
+    QCOMPARE(QFileInfo(out).permissions() & (QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestTextBook)
