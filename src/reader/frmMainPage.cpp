@@ -23,14 +23,8 @@ constexpr int kPageLimit = 31500;
 
 void frmMain::datMain_Reposition(bool noMatch)
 {
-    gPageFound = true;
-    if (noMatch) {
-        if (gScrollMoving) {
-            gPageFound = false;
-            return;
-        }
+    if (noMatch)
         messages().information(QStringLiteral("No more text found with your attributes."));
-    }
     if (m_datMain->Eof() && m_datMain->Bof()) {
         // An empty query: back to the whole book. (An empty book has nowhere to go back to.)
         if (!m_datMain->recordSource().isTable()) {

@@ -64,7 +64,6 @@ private slots:
         const QString page = r.w->pageText();
         control<QScrollBar>(r.w.get(), "hsbMain")->setValue(value);
         QCOMPARE(r.currentId(), id);
-        QVERIFY(!gScrollMoving);
         QVERIFY(r.fakes.messages.shown.isEmpty());
         QVERIFY(!control<QPushButton>(r.w.get(), "cmdLocate")->isVisible());
         if (id == 1) {
@@ -73,6 +72,10 @@ private slots:
         } else {
             QVERIFY(r.w->pageText().startsWith(r.w->datMain().currentRow()->body));
         }
+        // The page move's silence ends with it: a failed find afterwards is reported.
+        r.dat().FindFirst(Criterion::pageEquals(200));
+        QCOMPARE(r.fakes.messages.texts(),
+                 QStringList{QStringLiteral("No more text found with your attributes.")});
     }
 
     void rightArrowAtTheEndRunsNoSearch()
@@ -138,7 +141,6 @@ private slots:
                              "before using this tool."));
             QCOMPARE(r.fakes.messages.shown[0].icon, Messages::Icon::Information);
             QCOMPARE(r.currentId(), 3);
-            QVERIFY(!gScrollMoving);
             r.fakes.messages.clear();
         }
     }
