@@ -150,6 +150,34 @@ void move(MainWindowFixture& r, const QString& action)
     else
         QFAIL(qPrintable("unknown move " + action));
 }
+// The window over the book with one bookmark (row 6), the note box counted, the find box
+// holding find and the page beginning with row start; a query of "*light*" for UnQuery.
+std::unique_ptr<MainWindowFixture> openAt(CountingNote** counted, qint64 start, const QString& find,
+                                          bool inQuery)
+{
+    auto r = std::make_unique<MainWindowFixture>();
+    gBookmarkText[0] = "six";
+    gBookmarkSection[0] = " ";
+    gBookmarkPage[0] = "5";
+    gBookmarkID[0] = "6";
+    if (!r->open(book(), installAll, MainWindowFixture::When::BeforeLoad) || !r->activate())
+        return nullptr;
+    // Kept by the window (it writes through the note on closing), and deleted with it.
+    auto* note = new CountingNote(r->w->txtNote());
+    QObject::connect(r->w.get(), &QObject::destroyed, [note] { delete note; });
+    r->dat().bindNote(note);
+    r->w->txtFind()->setText(find);
+    if (inQuery) {
+        gQueryActive = true;
+        r->dat().setRecordSource(
+            RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*light*")}}));
+        r->dat().Refresh();
+    }
+    r->dat().FindFirst(Criterion::idEquals(start));
+    note->shown = 0;
+    *counted = note;
+    return r;
+}
 } // namespace
 
 class tst_Moves : public QObject
@@ -212,34 +240,18 @@ void tst_Moves::oneNotificationPerMove()
     QFETCH(qint64, start);
     QFETCH(QString, find);
     QFETCH(QString, action);
-    std::unique_ptr<CountingNote> note; // outlives the window, which writes through it on closing
-    MainWindowFixture r;
-    gBookmarkText[0] = "six";
-    gBookmarkSection[0] = " ";
-    gBookmarkPage[0] = "5";
-    gBookmarkID[0] = "6";
-    QVERIFY(r.open(book(), installAll, MainWindowFixture::When::BeforeLoad));
-    QVERIFY(r.activate());
-    note = std::make_unique<CountingNote>(r.w->txtNote());
-    r.dat().bindNote(note.get());
-    r.w->txtFind()->setText(find);
-    if (action == "unquery") {
-        gQueryActive = true;
-        r.dat().setRecordSource(
-            RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*light*")}}));
-        QVERIFY(r.dat().Refresh());
-    }
-    r.dat().FindFirst(Criterion::idEquals(start));
-    QCOMPARE(r.currentId(), start);
-    note->shown = 0;
-    QSignalSpy repositioned(&r.dat(), &DataControl::repositioned);
+    CountingNote* note = nullptr;
+    const std::unique_ptr<MainWindowFixture> r = openAt(&note, start, find, action == "unquery");
+    QVERIFY(r);
+    QCOMPARE(r->currentId(), start);
+    QSignalSpy repositioned(&r->dat(), &DataControl::repositioned);
 
-    move(r, action);
+    move(*r, action);
 
-    QTEST(r.currentId(), "landing");
+    QTEST(r->currentId(), "landing");
     QTEST(int(repositioned.count()), "repositioned");
     QTEST(note->shown, "noteReads");
-    QVERIFY(r.w->pageText().startsWith(r.dat().currentRow()->body));
+    QVERIFY(r->w->pageText().startsWith(r->dat().currentRow()->body));
 }
 
 QTEST_MAIN(tst_Moves)

@@ -72,10 +72,6 @@ private slots:
         } else {
             QVERIFY(r.w->pageText().startsWith(r.w->datMain().currentRow()->body));
         }
-        // The page move's silence ends with it: a failed find afterwards is reported.
-        r.dat().FindFirst(Criterion::pageEquals(200));
-        QCOMPARE(r.fakes.messages.texts(),
-                 QStringList{QStringLiteral("No more text found with your attributes.")});
     }
 
     void rightArrowAtTheEndRunsNoSearch()

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void busyDisplayChangesNothing();
     void emptyQueryReturnsToWholeBook();
     void failedFind();
+    void pageMoveWithoutPage();
     void highlight_data();
     void highlight();
     void defaultDisplay();
@@ -193,9 +194,14 @@ void TestPage::failedFind()
              QStringList{QStringLiteral("No more text found with your attributes.")});
     QVERIFY(m_f->w->pageText().startsWith(QStringLiteral("Fourth para.")));
     QVERIFY(dat.NoMatch());
+}
 
-    // A page move that finds no page is silent and leaves the page alone.
-    m_f->fakes.messages.clear();
+// A page move that finds no page within reach is silent and leaves the page alone.
+void TestPage::pageMoveWithoutPage()
+{
+    open(pagedRows());
+    DataControl& dat = m_f->w->datMain();
+    dat.FindFirst(Criterion::idEquals(4));
     control<QPlainTextEdit>(m_f->w.get(), "txtMain")->clear();
     QSignalSpy repositioned(&dat, &DataControl::repositioned);
     QVERIFY(!dat.findPage(40));

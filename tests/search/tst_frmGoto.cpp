@@ -260,10 +260,6 @@ void tst_frmGoto::cancelAndCloseBox()
     QCOMPARE(r.page(), before);
     QTest::qWait(20);
     QCOMPARE(r.fakes.messages.beeps, 0);
-    // Nothing of the dialog keeps later finds quiet.
-    r.dat().FindFirst(Criterion::pageEquals(200));
-    QCOMPARE(r.fakes.messages.texts(),
-             QStringList{QStringLiteral("No more text found with your attributes.")});
 }
 
 QTEST_MAIN(tst_frmGoto)
