@@ -3,13 +3,20 @@
 #include "DataControl.h"
 #include "Globals.h"
 #include "TestSupport.h"
+#include "frmGoto.h"
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace velmora;
 
@@ -160,6 +167,136 @@ void residentMemory(benchmark::State& state)
     state.counters["RSS_MB"] = residentMegabytes();
 }
 
+// Counts the SQL statements that every open connection of the process runs, and of them the
+// reads of a note, through SQLite's own trace hook.
+class SqlCounter
+{
+public:
+    SqlCounter()
+    {
+        for (const QString& name : QSqlDatabase::connectionNames()) {
+            const QVariant handle = QSqlDatabase::database(name, false).driver()->handle();
+            if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+                continue;
+            if (auto* db = *static_cast<sqlite3* const*>(handle.constData())) {
+                sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &SqlCounter::traced, this);
+                m_connections.push_back(db);
+            }
+        }
+    }
+    ~SqlCounter()
+    {
+        for (sqlite3* db : m_connections)
+            sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    }
+    SqlCounter(const SqlCounter&) = delete;
+    SqlCounter& operator=(const SqlCounter&) = delete;
+
+    long statements = 0;
+    long noteReads = 0;
+
+private:
+    static int traced(unsigned, void* context, void*, void* sql)
+    {
+        auto* self = static_cast<SqlCounter*>(context);
+        ++self->statements;
+        if (qstrncmp(static_cast<const char*>(sql), "SELECT note ", 12) == 0)
+            ++self->noteReads;
+        return 0;
+    }
+    std::vector<sqlite3*> m_connections;
+};
+
+// One user move on the main window over the King James book, as the reader makes it: its time,
+// and per move the Reposition notifications, the SQL statements and the note reads, so that the
+// figures cannot creep back unseen. prepare runs untimed before each move (to stay clear of the
+// book's end); move is the click or key itself.
+void userMove(benchmark::State& state, const std::function<void(frmMain&)>& prepare,
+              const std::function<void(frmMain&)>& move)
+{
+    resetGlobals();
+    BuildFixedTables();
+    auto main = openMain(bookPath("VELMORA_BENCH_BOOK"));
+    if (!main) {
+        state.SkipWithError("cannot open VELMORA_BENCH_BOOK");
+        return;
+    }
+    main->show();
+    long notifications = 0;
+    QObject::connect(&main->datMain(), &DataControl::repositioned, main.get(),
+                     [&notifications] { ++notifications; });
+    SqlCounter sql;
+    long moves = 0;
+    long repositioned = 0;
+    long statements = 0;
+    long noteReads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(*main);
+        const long n0 = notifications;
+        const long s0 = sql.statements;
+        const long r0 = sql.noteReads;
+        state.ResumeTiming();
+        move(*main);
+        state.PauseTiming();
+        ++moves;
+        repositioned += notifications - n0;
+        statements += sql.statements - s0;
+        noteReads += sql.noteReads - r0;
+        state.ResumeTiming();
+    }
+    const auto perMove = [moves](long total) { return moves ? double(total) / double(moves) : 0; };
+    state.counters["repositioned"] = perMove(repositioned);
+    state.counters["sql"] = perMove(statements);
+    state.counters["noteReads"] = perMove(noteReads);
+    main.reset();
+    resetGlobals();
+}
+
+// Back to a row a tenth into the book whenever the moves come near its end.
+void stayInside(frmMain& main)
+{
+    DataControl& dat = main.datMain();
+    if (dat.position() > dat.RecordCount() - 100)
+        dat.setBookmark({dat.RecordCount() / 10, true});
+}
+
+void nextArrow(benchmark::State& state)
+{
+    userMove(state, stayInside, [](frmMain& main) {
+        main.findChild<QToolButton*>(QStringLiteral("cmdNext"))->click();
+    });
+}
+
+void findNext(benchmark::State& state)
+{
+    const Criterion light = Criterion::bodyContains(QStringLiteral("light"));
+    userMove(state, stayInside, [&light](frmMain& main) { main.datMain().FindNext(light); });
+}
+
+void pageDown(benchmark::State& state)
+{
+    userMove(state, stayInside, [](frmMain& main) { main.nextScreenPage(); });
+}
+
+// The Go to page dialog, opened untimed, its Go pressed on pages 20 to 79 in turn.
+void gotoPage(benchmark::State& state)
+{
+    int page = 19;
+    frmGoto* dialog = nullptr;
+    userMove(
+        state,
+        [&](frmMain& main) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            dialog = new frmGoto(main);
+            page = 20 + (page - 19) % 60;
+            dialog->findChild<QComboBox*>(QStringLiteral("cmbPage"))
+                ->setEditText(QString::number(page));
+        },
+        [&](frmMain&) { dialog->cmdGoto_Click(0); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void registerAll()
 {
     using benchmark::RegisterBenchmark;
@@ -192,6 +329,10 @@ void registerAll()
         }
     }
     RegisterBenchmark("DisplayPage/10paragraphs", displayPage)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("NextArrow/kjv", nextArrow)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("FindNextOnMain/kjv/light", findNext)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("PageDown/kjv", pageDown)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("GotoPage/kjv", gotoPage)->Unit(benchmark::kMicrosecond);
 }
 } // namespace
 

@@ -7,6 +7,47 @@ namespace velmora
 
 namespace
 {
+// The first position at or after pos whose row matches, or -1. The matcher's candidates let the
+// scan leap over rows that cannot match.
+int searchForward(const RowMatcher& matcher, const std::vector<int>& rows, int tableSize, int pos)
+{
+    const int n = int(rows.size());
+    while (pos >= 0 && pos < n) {
+        const int row = rows[size_t(pos)];
+        const int candidate = matcher.nextCandidate(row);
+        if (candidate >= tableSize)
+            return -1;
+        if (candidate != row) {
+            pos = int(std::lower_bound(rows.begin(), rows.end(), candidate) - rows.begin());
+            continue;
+        }
+        if (matcher.matches(row))
+            return pos;
+        ++pos;
+    }
+    return -1;
+}
+
+// The last position at or before pos whose row matches, or -1.
+int searchBackward(const RowMatcher& matcher, const std::vector<int>& rows, int pos)
+{
+    const int n = int(rows.size());
+    while (pos >= 0 && pos < n) {
+        const int row = rows[size_t(pos)];
+        const int candidate = matcher.previousCandidate(row + 1);
+        if (candidate < 0)
+            return -1;
+        if (candidate != row) {
+            pos = int(std::upper_bound(rows.begin(), rows.end(), candidate) - rows.begin()) - 1;
+            continue;
+        }
+        if (matcher.matches(row))
+            return pos;
+        --pos;
+    }
+    return -1;
+}
+
 QString noteForBox(const std::optional<QString>& note)
 {
     if (!note)
@@ -140,79 +181,60 @@ void DataControl::findText(Direction direction, const QString& text)
     m_noMatch = true;
 }
 
-void DataControl::find(Direction direction, const Criterion& criterion)
+int DataControl::search(Direction direction, const Criterion& criterion) const
 {
     const int n = int(m_rows.size());
-    int found = -1;
-    if (m_table && n > 0) {
-        RowMatcher matcher(*m_table, criterion);
-        auto forward = [&](int pos) {
-            while (pos >= 0 && pos < n) {
-                const int row = m_rows[size_t(pos)];
-                const int candidate = matcher.nextCandidate(row);
-                if (candidate >= m_table->size())
-                    return -1;
-                if (candidate != row) {
-                    pos = int(std::lower_bound(m_rows.begin(), m_rows.end(), candidate) -
-                              m_rows.begin());
-                    continue;
-                }
-                if (matcher.matches(row))
-                    return pos;
-                ++pos;
-            }
-            return -1;
-        };
-        auto backward = [&](int pos) {
-            while (pos >= 0 && pos < n) {
-                const int row = m_rows[size_t(pos)];
-                const int candidate = matcher.previousCandidate(row + 1);
-                if (candidate < 0)
-                    return -1;
-                if (candidate != row) {
-                    pos = int(std::upper_bound(m_rows.begin(), m_rows.end(), candidate) -
-                              m_rows.begin()) -
-                          1;
-                    continue;
-                }
-                if (matcher.matches(row))
-                    return pos;
-                --pos;
-            }
-            return -1;
-        };
-        switch (direction) {
-        case Direction::First:
-            found = forward(0);
-            break;
-        case Direction::Last:
-            found = backward(n - 1);
-            break;
-        case Direction::Next:
-            found = forward(Bof() ? 0 : m_pos + 1);
-            break;
-        case Direction::Previous:
-            found = backward(Eof() ? n - 1 : m_pos - 1);
-            break;
-        }
+    if (!m_table || n == 0)
+        return -1;
+    const RowMatcher matcher(*m_table, criterion);
+    switch (direction) {
+    case Direction::First:
+        return searchForward(matcher, m_rows, m_table->size(), 0);
+    case Direction::Last:
+        return searchBackward(matcher, m_rows, n - 1);
+    case Direction::Next:
+        return searchForward(matcher, m_rows, m_table->size(), Bof() ? 0 : m_pos + 1);
+    case Direction::Previous:
+        return searchBackward(matcher, m_rows, Eof() ? n - 1 : m_pos - 1);
     }
+    return -1;
+}
+
+void DataControl::find(Direction direction, const Criterion& criterion)
+{
+    const int found = search(direction, criterion);
     if (found < 0) {
         m_noMatch = true;
         notify(true);
         m_noMatch = true; // a handler's own moves do not change the outcome
         return;
     }
-    if (found != m_pos && !leaveRow()) {
-        m_noMatch = false;
-        return;
-    }
+    land(found);
+}
+
+bool DataControl::land(int found)
+{
     m_noMatch = false;
+    if (found != m_pos && !leaveRow())
+        return false;
     if (found != m_pos) {
         m_pos = found;
         showBoundNote();
     }
     notify(false);
     m_noMatch = false;
+    return true;
+}
+
+bool DataControl::findPage(double page)
+{
+    for (int k = 0; k <= kPageLookAhead; ++k) {
+        const int found = search(Direction::First, Criterion::pageEquals(page + k));
+        if (found >= 0)
+            return land(found);
+    }
+    m_noMatch = true;
+    return false;
 }
 
 RowBookmark DataControl::Bookmark() const
@@ -248,6 +270,13 @@ std::optional<BookRow> DataControl::currentRow() const
     if (!hasCurrentRow())
         return std::nullopt;
     return m_table->row(m_rows[size_t(m_pos)]);
+}
+
+std::optional<BookRow> DataControl::rowAt(int pos) const
+{
+    if (!m_table || pos < 0 || pos >= int(m_rows.size()))
+        return std::nullopt;
+    return m_table->row(m_rows[size_t(pos)]);
 }
 
 QVariant DataControl::Fields(const QString& name) const

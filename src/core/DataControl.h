@@ -80,6 +80,13 @@ public:
     void FindNext(const QString& criterion);
     void FindPrevious(const QString& criterion);
 
+    // How many pages after the one asked for findPage tries when that one has no paragraph.
+    static constexpr int kPageLookAhead = 10;
+    // Makes current the first row of printed page `page`, or else of the first of the next
+    // kPageLookAhead pages that has one, and raises repositioned() once. When none of them has a
+    // row nothing moves and nothing is raised (NoMatch() is then true). False when it did not land.
+    bool findPage(double page);
+
     bool NoMatch() const { return m_noMatch; }
     // EOF and BOF are macros of <cstdio>, hence the spelling.
     bool Eof() const { return m_pos >= int(m_rows.size()); }
@@ -95,6 +102,9 @@ public:
     QVariant Fields(const QString& name) const;
     // A copy of the current row (its body made on demand), nullopt when there is none.
     std::optional<BookRow> currentRow() const;
+    // A copy of the row at a position of the set (0-based), read without moving the cursor, so
+    // that the rows after the current one can be shown; nullopt outside the set.
+    std::optional<BookRow> rowAt(int pos) const;
     int RecordCount() const { return int(m_rows.size()); }
     // The table and the record set's rows (table indices, ascending), for windows that list
     // them; nothing before the set first opens.
@@ -137,6 +147,10 @@ Q_SIGNALS:
 private:
     enum class Direction { First, Last, Next, Previous };
     void find(Direction direction, const Criterion& criterion);
+    // The position a find in this direction lands on, or -1; the cursor stays.
+    int search(Direction direction, const Criterion& criterion) const;
+    // Makes the found position current and notifies; false when the bound note kept it there.
+    bool land(int found);
     void findText(Direction direction, const QString& criterion);
     bool leaveRow();
     void moveTo(int pos);

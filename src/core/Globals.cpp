@@ -5,8 +5,6 @@ namespace velmora
 
 DisplaySettings gDisplay;
 bool gDisplayBusy = false;
-bool gScrollMoving = false;
-bool gPageFound = false;
 bool gIgnoreEvents = false;
 bool gQueryActive = false;
 QString gCommunityName;
@@ -23,7 +21,7 @@ std::array<QString, kQueryRows> gQueryTerms;
 void resetGlobals()
 {
     gDisplay = DisplaySettings{};
-    gDisplayBusy = gScrollMoving = gPageFound = gIgnoreEvents = gQueryActive = false;
+    gDisplayBusy = gIgnoreEvents = gQueryActive = false;
     gCommunityName.clear();
     for (int i = 0; i < kBookmarkSlots; ++i) {
         gBookmarkText[i].clear();
@@ -41,7 +39,6 @@ void resetGlobals()
 void BuildFixedTables()
 {
     gIgnoreEvents = false;
-    gScrollMoving = false;
     gGotoChoices[1] = QStringLiteral("Top");
     gGotoChoices[2] = QStringLiteral("Bottom");
 

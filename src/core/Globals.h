@@ -31,8 +31,6 @@ inline constexpr int kFeastCount = 19;
 extern DisplaySettings gDisplay;
 
 extern bool gDisplayBusy;
-extern bool gScrollMoving;
-extern bool gPageFound;
 extern bool gIgnoreEvents;
 extern bool gQueryActive;
 

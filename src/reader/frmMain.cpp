@@ -191,8 +191,7 @@ void frmMain::buildControls()
             button(famTextToLookFor, controlName(QStringLiteral("cmdFind"), i), findCaptions[i]);
         cmdFind[size_t(i)]->setAccessibleName(accessible(findCaptions[i]));
         placeTwips(cmdFind[size_t(i)], findLeft[i], 600, 800, 375);
-        connect(cmdFind[size_t(i)], &QPushButton::clicked, this,
-                [this, i] { run(Command::Find, i); });
+        connect(cmdFind[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdFind_Click(i); });
     }
 
     famMove = frame(client, "famMove", tr("Moving between pages"));
@@ -413,6 +412,15 @@ QString frmMain::noteText() const
 void frmMain::setCommand(Command command, std::function<void(int)> handler)
 {
     m_commands[command] = std::move(handler);
+}
+
+void frmMain::cmdFind_Click(int index)
+{
+    const bool outer = !m_findRunning;
+    m_findRunning = true;
+    run(Command::Find, index);
+    if (outer)
+        m_findRunning = false;
 }
 
 void frmMain::run(Command command, int index)

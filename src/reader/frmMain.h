@@ -135,6 +135,8 @@ private:
     void hsbMain_Scroll(int value);
     void hsbMain_Change(int value);
     void cmbGoto_Click(int index);
+    void cmdFind_Click(int index);
+    void selectFindText();
     void cmdBar_MouseMove(QMouseEvent* event);
     void cmdBar_MouseUp(QMouseEvent* event);
     void txtNote_KeepNotEmpty();
@@ -167,6 +169,8 @@ private:
     int m_pageLength = 0;
     // The first paragraph of the last page shown of the whole book (not of a query).
     std::optional<qint64> m_bookPlace;
+    // True while a click of cmdFind (or Enter in txtFind, which presses it) is carried out.
+    bool m_findRunning = false;
     bool m_closing = false;
     bool m_destroying = false;
 };

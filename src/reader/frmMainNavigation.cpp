@@ -43,17 +43,13 @@ void frmMain::hsbMain_Change(int value)
         hsbMain->setEnabled(false);
         hsbMain->setEnabled(true);
     }
-    gScrollMoving = true;
     if (!m_datMain->recordSource().isTable()) {
         messages().information(QStringLiteral("Please press the UnQuery button to return all the "
                                               "paragraphs back before using this tool."));
-        gScrollMoving = false;
         return;
     }
-    m_datMain->FindFirst(Criterion::pageEquals(value));
-    for (int k = 1; k <= 10 && !gPageFound; ++k)
-        m_datMain->FindFirst(Criterion::pageEquals(value + k));
-    gScrollMoving = false;
+    // A page without a paragraph within the look-ahead moves nothing and says nothing.
+    m_datMain->findPage(value);
 }
 
 void frmMain::cmbGoto_Click(int index)

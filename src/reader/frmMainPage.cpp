@@ -23,14 +23,8 @@ constexpr int kPageLimit = 31500;
 
 void frmMain::datMain_Reposition(bool noMatch)
 {
-    gPageFound = true;
-    if (noMatch) {
-        if (gScrollMoving) {
-            gPageFound = false;
-            return;
-        }
+    if (noMatch)
         messages().information(QStringLiteral("No more text found with your attributes."));
-    }
     if (m_datMain->Eof() && m_datMain->Bof()) {
         // An empty query: back to the whole book. (An empty book has nowhere to go back to.)
         if (!m_datMain->recordSource().isTable()) {
@@ -45,6 +39,8 @@ void frmMain::datMain_Reposition(bool noMatch)
         DisplayPage();
 }
 
+// The page is read from the rows ahead of the current one, without moving the cursor, so that
+// showing it raises no notification of its own and the note box stays as the move left it.
 void frmMain::DisplayPage()
 {
     if (gDisplayBusy || !m_datMain->hasCurrentRow())
@@ -53,28 +49,20 @@ void frmMain::DisplayPage()
     m_txtMain->clear();
     gDisplayBusy = true;
 
-    DataControl& dat = *m_datMain;
+    const DataControl& dat = *m_datMain;
+    const int firstPos = dat.position();
     const RowBookmark first = dat.Bookmark();
     const qint64 firstPage = dat.currentRow()->page;
+    const int shown = std::clamp(gDisplay.ParagraphsPerPage, 0, dat.RecordCount() - firstPos);
     QString text;
-    int shown = 0;
     m_shown.clear();
     int start = 0; // in the box, where CR LF is one character
-    for (int i = 1; i <= gDisplay.ParagraphsPerPage; ++i) {
-        const BookRow row = *dat.currentRow();
+    for (int i = 0; i < shown; ++i) {
+        const BookRow row = *dat.rowAt(firstPos + i);
         m_shown.append({start, row.page, row.roman ? trimBlanks(*row.roman) : QString()});
         const QString paragraph = row.body + kCrLf + kCrLf;
         start += int(paragraph.size() - paragraph.count(kCrLf));
         text += paragraph;
-        ++shown;
-        const int before = dat.position();
-        dat.MoveNext();
-        if (dat.position() == before) // the move was refused (a note that could not be saved)
-            break;
-        if (dat.Eof()) {
-            dat.MovePrevious();
-            break;
-        }
     }
     if (text.size() > kPageLimit)
         text = text.left(kPageLimit) + kCrLf + kCrLf + QString(17, QLatin1Char('-')) + kCrLf +
@@ -82,8 +70,8 @@ void frmMain::DisplayPage()
                               "than can be displayed. This output has been truncated to 31500 "
                               "characters.");
     m_txtMain->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
-    const qint64 lastPage = dat.currentRow()->page;
-    dat.setBookmark(first);
+    // The last page is that of the row after the page, or of the set's last row at its end.
+    const qint64 lastPage = dat.rowAt(std::min(firstPos + shown, dat.RecordCount() - 1))->page;
     SetPageCaption(firstPage, QString::number(lastPage));
     m_pageFirst = first;
     m_pageLength = shown;
@@ -97,16 +85,24 @@ void frmMain::DisplayPage()
             int(std::clamp<qint64>(firstPage, hsbMain->minimum(), hsbMain->maximum())));
     }
     gDisplayBusy = false;
+    selectFindText();
+}
 
+// The one place the find text is looked for on a new page and selected. A text of one character
+// is selected only on the page that a find of it has just reached; elsewhere it would light up
+// on nearly every page. An occurrence at the very start of the page stays unselected.
+void frmMain::selectFindText()
+{
     const QString find = m_txtFind->text();
-    if (find.size() > 1) {
-        const QString page = m_txtMain->toPlainText();
-        const int p = int(m_optFind[0]->isChecked() ? scan::indexOfWord(page, find)
-                                                    : page.indexOf(find, 0, Qt::CaseInsensitive));
-        if (p > 0) {
-            m_txtMain->setFocus();
-            selectText(m_txtMain, p, int(find.size()));
-        }
+    const bool foundByFind = m_findRunning && !m_datMain->NoMatch();
+    if (find.isEmpty() || (find.size() == 1 && !foundByFind))
+        return;
+    const QString page = m_txtMain->toPlainText();
+    const qsizetype p = m_optFind[0]->isChecked() ? scan::indexOfWord(page, find)
+                                                  : page.indexOf(find, 0, Qt::CaseInsensitive);
+    if (p > 0) {
+        m_txtMain->setFocus();
+        selectText(m_txtMain, int(p), int(find.size()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "FindInText.h"
 
 #include "DataControl.h"
+#include "FormSetup.h"
 #include "MainForm.h"
 #include "SearchInstall.h"
 #include "Services.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace velmora
@@ -65,16 +67,11 @@ void FindInText::cmdFind_Click(int index)
         dat.FindLast(criterion);
         break;
     }
+    // A find that lands has composed the page, which selected the found text on it.
     if (dat.NoMatch()) {
         dat.setBookmark(mark);
         messages().information(
             QStringLiteral("There were no more paragraphs found containing your search text."));
-        return;
-    }
-    const qsizetype p = occurrence(page->toPlainText(), text, 0, wholeWord);
-    if (p > 0) {
-        page->setFocus();
-        selectText(page, int(p), int(text.size()));
     }
 }
 
@@ -99,8 +96,14 @@ bool FindInText::FindNextOnPage(const QString& text)
 
 void FindInText::txtFind_KeyDown(int key)
 {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        cmdFind_Click(0);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Pressed as a click, so that the window knows a find of this text is under way.
+        if (auto* next =
+                m_main.window()->findChild<QPushButton*>(controlName(QStringLiteral("cmdFind"), 0)))
+            next->click();
+        else
+            cmdFind_Click(0);
+    }
     QPlainTextEdit* page = m_main.txtMain();
     selectText(page, SelStart(page), 0);
 }

@@ -4,7 +4,6 @@
 #include "ActivationWatcher.h"
 #include "DataControl.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
 #include "Startup.h"
@@ -92,7 +91,6 @@ void frmGoto::Form_Deactivate()
 void frmGoto::cmdGoto_Click(int index)
 {
     if (index != 0) {
-        gScrollMoving = false;
         close();
         return;
     }
@@ -109,15 +107,10 @@ void frmGoto::cmdGoto_Click(int index)
     }
     // Composing the page may focus the main window's page box before this dialog closes.
     m_watcher->setSuspended(true);
-    DataControl& dat = m_main.datMain();
-    gScrollMoving = true;
     {
         BusyCursor busy;
-        dat.FindFirst(Criterion::pageEquals(v));
+        m_main.datMain().findPage(v);
     }
-    for (int i = 1; i <= 10 && !gPageFound; ++i)
-        dat.FindFirst(Criterion::pageEquals(v + i));
-    gScrollMoving = false;
     close();
 }
 
@@ -126,9 +119,9 @@ void frmGoto::reject()
     cmdGoto_Click(1);
 }
 
+// Accepted as it comes: QDialog's own close would call reject(), which closes again.
 void frmGoto::closeEvent(QCloseEvent* event)
 {
-    gScrollMoving = false;
     event->accept();
 }
 

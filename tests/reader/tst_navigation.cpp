@@ -64,7 +64,6 @@ private slots:
         const QString page = r.w->pageText();
         control<QScrollBar>(r.w.get(), "hsbMain")->setValue(value);
         QCOMPARE(r.currentId(), id);
-        QVERIFY(!gScrollMoving);
         QVERIFY(r.fakes.messages.shown.isEmpty());
         QVERIFY(!control<QPushButton>(r.w.get(), "cmdLocate")->isVisible());
         if (id == 1) {
@@ -138,7 +137,6 @@ private slots:
                              "before using this tool."));
             QCOMPARE(r.fakes.messages.shown[0].icon, Messages::Icon::Information);
             QCOMPARE(r.currentId(), 3);
-            QVERIFY(!gScrollMoving);
             r.fakes.messages.clear();
         }
     }

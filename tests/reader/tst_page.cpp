@@ -39,6 +39,7 @@ private Q_SLOTS:
     void busyDisplayChangesNothing();
     void emptyQueryReturnsToWholeBook();
     void failedFind();
+    void pageMoveWithoutPage();
     void highlight_data();
     void highlight();
     void defaultDisplay();
@@ -192,17 +193,27 @@ void TestPage::failedFind()
     QCOMPARE(m_f->fakes.messages.texts(),
              QStringList{QStringLiteral("No more text found with your attributes.")});
     QVERIFY(m_f->w->pageText().startsWith(QStringLiteral("Fourth para.")));
-    QVERIFY(gPageFound);
+    QVERIFY(dat.NoMatch());
+}
 
-    // During a page move a failed find is silent and leaves the page alone.
-    m_f->fakes.messages.clear();
-    gScrollMoving = true;
+// A page move that finds no page within reach is silent and leaves the page alone.
+void TestPage::pageMoveWithoutPage()
+{
+    open(pagedRows());
+    DataControl& dat = m_f->w->datMain();
+    dat.FindFirst(Criterion::idEquals(4));
     control<QPlainTextEdit>(m_f->w.get(), "txtMain")->clear();
-    dat.FindFirst(Criterion::pageEquals(40));
-    gScrollMoving = false;
-    QVERIFY(!gPageFound);
+    QSignalSpy repositioned(&dat, &DataControl::repositioned);
+    QVERIFY(!dat.findPage(40));
+    QVERIFY(dat.NoMatch());
+    QCOMPARE(repositioned.count(), 0);
+    QCOMPARE(m_f->currentId(), 4);
     QVERIFY(m_f->fakes.messages.shown.isEmpty());
     QVERIFY(m_f->w->pageText().isEmpty());
+    // ... and a failed find after it is reported again.
+    dat.FindFirst(Criterion::pageEquals(40));
+    QCOMPARE(m_f->fakes.messages.texts(),
+             QStringList{QStringLiteral("No more text found with your attributes.")});
 }
 
 void TestPage::highlight_data()

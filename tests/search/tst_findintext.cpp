@@ -46,6 +46,7 @@ private Q_SLOTS:
     void wholeWordStandsBesidePunctuation();
     void noMoreRestoresRow();
     void occurrenceAtPageStartNotSelected();
+    void oneCharacterSelectedOnlyByItsFind();
     void queryLimitsFirst();
     void enterPressesNextAndClearsHighlight();
     void blanksOnly();
@@ -155,6 +156,22 @@ void tst_FindInText::occurrenceAtPageStartNotSelected()
     cmdFind[0]->click();
     QCOMPARE(r.fakes.messages.texts().last(), kNoMore);
     QCOMPARE(r.currentId(), 10);
+}
+
+// A find of one letter selects it on the page it lands on; a page reached otherwise leaves a
+// single letter unselected.
+void tst_FindInText::oneCharacterSelectedOnlyByItsFind()
+{
+    MainWindowFixture r(book(), installSearch);
+    QPlainTextEdit* txtMain = control<QPlainTextEdit>(r.w.get(), "txtMain");
+    control<QLineEdit>(r.w.get(), "txtFind")->setText(QStringLiteral("h"));
+    findButtons(r.w.get())[2]->click();
+    QCOMPARE(r.currentId(), 1);
+    QCOMPARE(SelStart(txtMain), int(r.page().indexOf(QStringLiteral("he book"))));
+    QCOMPARE(SelLength(txtMain), 1);
+    r.dat().MoveNext();
+    QCOMPARE(r.currentId(), 2);
+    QCOMPARE(SelLength(txtMain), 0);
 }
 
 void tst_FindInText::queryLimitsFirst()

@@ -110,7 +110,6 @@ void tst_frmGoto::go()
     else
         QVERIFY(r.page().startsWith(QStringLiteral("Page %1 ").arg(landing)));
     QVERIFY(r.fakes.messages.shown.isEmpty());
-    QVERIFY(!gScrollMoving);
     QTest::qWait(20);
     QCOMPARE(r.fakes.messages.beeps, 0);
 }
@@ -139,7 +138,6 @@ void tst_frmGoto::outOfRange()
     QCOMPARE(openGoto(), g);
     QTRY_VERIFY(control<QComboBox>(g, "cmbPage")->hasFocus());
     QCOMPARE(r.currentId(), 4);
-    QVERIFY(!gScrollMoving);
     QCOMPARE(r.fakes.messages.beeps, 0);
     g->close();
 }
@@ -235,7 +233,6 @@ void tst_frmGoto::keys()
     QTRY_VERIFY(!openGoto());
     QCOMPARE(r.currentId(), landing);
     QVERIFY(r.fakes.messages.shown.isEmpty());
-    QVERIFY(!gScrollMoving);
 }
 
 void tst_frmGoto::cancelAndCloseBox_data()
@@ -254,13 +251,11 @@ void tst_frmGoto::cancelAndCloseBox()
     frmGoto* g = open(r);
     QVERIFY(g);
     type(g, QStringLiteral("40"));
-    gScrollMoving = true; // left over by someone else: closing clears it
     if (closeBox)
         g->close();
     else
         QTest::mouseClick(control<QPushButton>(g, "cmdGoto", 1), Qt::LeftButton);
     QTRY_VERIFY(!openGoto());
-    QVERIFY(!gScrollMoving);
     QCOMPARE(r.currentId(), 6);
     QCOMPARE(r.page(), before);
     QTest::qWait(20);
