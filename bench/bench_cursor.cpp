@@ -2,11 +2,13 @@
 // VELMORA_BENCH_BOOK10 ten times as large).
 #include "DataControl.h"
 #include "Globals.h"
+#include "Settings.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
@@ -82,9 +84,31 @@ void find(benchmark::State& state, const char* book, Direction direction, Criter
     state.counters["matched"] = matched;
 }
 
+// What the windows here are handed: their state, and a settings store of their own.
+struct Surroundings {
+    ReaderState state;
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath(QStringLiteral("velmor.ini"))};
+    AppContext context{{}, &settings, {}};
+};
+
+Surroundings& surroundings()
+{
+    static Surroundings made;
+    return made;
+}
+
+// Back to the state at program start.
+void resetState()
+{
+    resetGlobals();
+    surroundings().state = ReaderState{};
+    BuildFixedTables(surroundings().state);
+}
+
 std::unique_ptr<frmMain> openMain(const QString& path)
 {
-    auto main = std::make_unique<frmMain>();
+    auto main = std::make_unique<frmMain>(surroundings().state, surroundings().context);
     main->setDatabaseCandidates({{path, path}});
     if (!main->Form_Load() || !main->openBook())
         return nullptr;
@@ -93,9 +117,8 @@ std::unique_ptr<frmMain> openMain(const QString& path)
 
 void displayPage(benchmark::State& state)
 {
-    resetGlobals();
-    BuildFixedTables();
-    gDisplay.ParagraphsPerPage = 10;
+    resetState();
+    surroundings().state.gDisplay.ParagraphsPerPage = 10;
     auto main = openMain(bookPath("VELMORA_BENCH_BOOK"));
     if (!main) {
         state.SkipWithError("cannot open VELMORA_BENCH_BOOK");
@@ -105,15 +128,14 @@ void displayPage(benchmark::State& state)
     for (auto _ : state)
         main->DisplayPage();
     state.counters["chars"] = double(main->pageText().size());
-    resetGlobals();
+    resetState();
 }
 
 // From nothing to the first composed page: the book table is loaded anew each time, since the
 // previous window and its cursor are gone.
 void openToFirstPage(benchmark::State& state)
 {
-    resetGlobals();
-    BuildFixedTables();
+    resetState();
     const QString path = bookPath("VELMORA_BENCH_BOOK");
     double rss = 0;
     for (auto _ : state) {
@@ -148,8 +170,7 @@ void loadTable(benchmark::State& state)
 
 void residentMemory(benchmark::State& state)
 {
-    resetGlobals();
-    BuildFixedTables();
+    resetState();
     auto main = openMain(bookPath("VELMORA_BENCH_BOOK"));
     if (!main) {
         state.SkipWithError("cannot open VELMORA_BENCH_BOOK");

@@ -5,7 +5,7 @@
 #include "DataControlBar.h"
 #include "EditingKeys.h"
 #include "FormSetup.h"
-#include "Globals.h"
+#include "ReaderState.h"
 #include "Services.h"
 #include "Session.h"
 #include "Settings.h"
@@ -34,7 +34,8 @@
 namespace velmora
 {
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCandidates())
+frmMain::frmMain(ReaderState& state, const AppContext& context, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_context(context), m_candidates(databaseCandidates())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kTitle);
@@ -312,20 +313,20 @@ bool frmMain::Form_Load()
     if (!LocateDatabase())
         return false;
 
-    gIgnoreEvents = true;
+    m_state.gIgnoreEvents = true;
     cmbGoto->clear();
-    cmbGoto->addItem(gGotoChoices[1]);
-    cmbGoto->addItem(gGotoChoices[2]);
+    cmbGoto->addItem(m_state.gGotoChoices[1]);
+    cmbGoto->addItem(m_state.gGotoChoices[2]);
     cmbGoto->setCurrentIndex(0);
-    gIgnoreEvents = false;
+    m_state.gIgnoreEvents = false;
 
     // The pane always opens at this height; the one the reader drags is saved at exit.
-    gDisplay.NoteHeight = 700;
-    mnuView[2]->setChecked(gDisplay.ViewNote);
+    m_state.gDisplay.NoteHeight = 700;
+    mnuView[2]->setChecked(m_state.gDisplay.ViewNote);
     run(Command::RefreshBookmarkMenu);
     hsbMain->setRange(3, 94);
     hsbMain->setValue(3);
-    checkSectionsPerPage(gDisplay.ParagraphsPerPage);
+    checkSectionsPerPage(m_state.gDisplay.ParagraphsPerPage);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -333,15 +334,15 @@ bool frmMain::Form_Load()
         resize(int(area.width() * 0.98), int(area.height() * 0.95));
     }
     for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
-        QFont font(gDisplay.FontName, gDisplay.FontSize);
-        font.setBold(gDisplay.FontBold);
-        font.setItalic(gDisplay.FontItalic);
+        QFont font(m_state.gDisplay.FontName, m_state.gDisplay.FontSize);
+        font.setBold(m_state.gDisplay.FontBold);
+        font.setItalic(m_state.gDisplay.FontItalic);
         box->setFont(font);
-        setBoxColors(box, gDisplay.ForeColor, gDisplay.BackColor);
+        setBoxColors(box, m_state.gDisplay.ForeColor, m_state.gDisplay.BackColor);
     }
     m_note = std::make_unique<BoxNote>(m_txtNote);
     m_datMain->bindNote(m_note.get());
-    if (Clock* clock = services().clock) {
+    if (Clock* clock = m_context.services.clock) {
         m_noteTimer = clock->makeTimer();
         m_noteTimer->onTimeout = [this] { tmrNote_Timer(); };
     }
@@ -386,7 +387,7 @@ bool frmMain::openBook()
                  : QStringLiteral("There is no backup of your book in %1.").arg(backupFolder())));
     }
     // Back where the reader stopped; a paragraph that is gone leaves the first page.
-    if (const std::optional<qint64> place = loadLastId(settingsStore()))
+    if (const std::optional<qint64> place = loadLastId(*m_context.settings))
         m_datMain->setBookmark({*place, true});
     return true;
 }
@@ -477,13 +478,14 @@ void frmMain::closeEvent(QCloseEvent* event)
         }
     }
     m_closing = true;
-    const bool placeSaved = !m_bookPlace || saveLastId(settingsStore(), m_bookPlace);
-    if (!SaveSettings() || !placeSaved)
-        messages().exclamation(QStringLiteral("Your settings could not be saved to %1.")
-                                   .arg(settingsStore().fileName()) +
-                               kCrLf + kCrLf +
-                               QStringLiteral("Display options and bookmarks changed in this "
-                                              "session will be lost."));
+    SettingsStore& settings = *m_context.settings;
+    const bool placeSaved = !m_bookPlace || saveLastId(settings, m_bookPlace);
+    if (!SaveSettings(m_state, settings) || !placeSaved)
+        messages().exclamation(
+            QStringLiteral("Your settings could not be saved to %1.").arg(settings.fileName()) +
+            kCrLf + kCrLf +
+            QStringLiteral("Display options and bookmarks changed in this "
+                           "session will be lost."));
     event->accept();
     // Every other window closes with the main window.
     QApplication::closeAllWindows();

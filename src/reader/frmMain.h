@@ -2,6 +2,7 @@
 
 #include "DataControl.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 #include "Services.h"
 #include "Startup.h"
 
@@ -35,7 +36,8 @@ class frmMain : public QMainWindow, public MainForm
 {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    // The state and the context outlive the window (main.cpp owns both).
+    frmMain(ReaderState& state, const AppContext& context, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // Tests give their own places to look for the book.
@@ -50,6 +52,8 @@ public:
 
     // MainForm
     QWidget* window() override { return this; }
+    ReaderState& state() override { return m_state; }
+    const AppContext& context() override { return m_context; }
     DataControl& datMain() override { return *m_datMain; }
     QPlainTextEdit* txtMain() override { return m_txtMain; }
     QPlainTextEdit* txtNote() override { return m_txtNote; }
@@ -150,6 +154,8 @@ private:
     QString noteNotSavedText(const QString& reason) const;
     QPointer<frmRestore> m_frmRestore;
 
+    ReaderState& m_state;
+    const AppContext& m_context;
     DataControl* m_datMain;
     QList<ShownParagraph> m_shown;
     std::unique_ptr<BoundNote> m_note;

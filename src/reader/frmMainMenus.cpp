@@ -1,6 +1,6 @@
 // The menu tree and where each entry goes.
 #include "FormSetup.h"
-#include "Globals.h"
+#include "ReaderState.h"
 #include "frmMain.h"
 #include "frmRestore.h"
 

@@ -41,17 +41,17 @@ void frmMain::datMain_Reposition(bool noMatch)
         }
         return;
     }
-    if (!gDisplayBusy)
+    if (!m_state.gDisplayBusy)
         DisplayPage();
 }
 
 void frmMain::DisplayPage()
 {
-    if (gDisplayBusy || !m_datMain->hasCurrentRow())
+    if (m_state.gDisplayBusy || !m_datMain->hasCurrentRow())
         return;
     BusyCursor busy;
     m_txtMain->clear();
-    gDisplayBusy = true;
+    m_state.gDisplayBusy = true;
 
     DataControl& dat = *m_datMain;
     const RowBookmark first = dat.Bookmark();
@@ -60,7 +60,7 @@ void frmMain::DisplayPage()
     int shown = 0;
     m_shown.clear();
     int start = 0; // in the box, where CR LF is one character
-    for (int i = 1; i <= gDisplay.ParagraphsPerPage; ++i) {
+    for (int i = 1; i <= m_state.gDisplay.ParagraphsPerPage; ++i) {
         const BookRow row = *dat.currentRow();
         m_shown.append({start, row.page, row.roman ? trimBlanks(*row.roman) : QString()});
         const QString paragraph = row.body + kCrLf + kCrLf;
@@ -96,7 +96,7 @@ void frmMain::DisplayPage()
         hsbMain->setValue(
             int(std::clamp<qint64>(firstPage, hsbMain->minimum(), hsbMain->maximum())));
     }
-    gDisplayBusy = false;
+    m_state.gDisplayBusy = false;
 
     const QString find = m_txtFind->text();
     if (find.size() > 1) {
@@ -116,7 +116,7 @@ void frmMain::SetPageCaption(qint64 firstPage, const QString& lastPage)
     if (const std::optional<BookRow> row = m_datMain->currentRow();
         row && row->roman && !row->roman->isEmpty())
         section = QStringLiteral(" - Section: ") + *row->roman;
-    const bool onePage = lastPage.toLongLong() == firstPage || gQueryActive;
+    const bool onePage = lastPage.toLongLong() == firstPage || m_state.gQueryActive;
     QString caption = kTitle + section;
     if (onePage)
         caption += QStringLiteral("  p.") + QString::number(firstPage);
@@ -130,12 +130,12 @@ void frmMain::ApplyDisplaySettings()
 {
     for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
         QFont font = box->font();
-        font.setBold(gDisplay.FontBold);
-        font.setPointSize(gDisplay.FontSize);
-        font.setFamily(gDisplay.FontName);
-        font.setItalic(gDisplay.FontItalic);
+        font.setBold(m_state.gDisplay.FontBold);
+        font.setPointSize(m_state.gDisplay.FontSize);
+        font.setFamily(m_state.gDisplay.FontName);
+        font.setItalic(m_state.gDisplay.FontItalic);
         box->setFont(font);
-        setBoxColors(box, gDisplay.ForeColor, gDisplay.BackColor);
+        setBoxColors(box, m_state.gDisplay.ForeColor, m_state.gDisplay.BackColor);
     }
     DisplayPage();
 }

@@ -216,8 +216,8 @@ private Q_SLOTS:
         MainWindowFixture r(threeRows());
         QVERIFY(r.opened && r.activate());
         const QString folder = r.path(QStringLiteral("backups"));
-        setBackupPlace({r.book, folder, [&r] { return r.fakes.clock.now(); }});
-        QVERIFY(makeBackup(nullptr));
+        r.context.backups = {r.book, folder, [&r] { return r.fakes.clock.now(); }};
+        QVERIFY(makeBackup(r.context.backups, nullptr));
         Other other(r.book);
         QVERIFY(other.setNote(2, QStringLiteral("later")));
         typeNote(r, QStringLiteral(" typed"));
