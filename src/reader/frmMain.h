@@ -28,6 +28,7 @@ namespace velmora
 {
 
 class DataControlBar;
+class NoteKeeper;
 class frmRestore;
 
 // The reader's main window: the page, the note pane, the four bottom frames and the menus.
@@ -78,10 +79,6 @@ public:
     void previousScreenPage();
     void firstScreenPage();
     void lastScreenPage();
-    // The one place that tells the reader a note could not be saved before a move.
-    void datMain_NoteNotSaved(const QString& reason);
-    // Another program changed the note being written: the reader chooses which to keep.
-    NoteConflict datMain_NoteConflict(const QString& mine, const QString& other);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -143,29 +140,20 @@ private:
     void cmdBar_MouseUp(QMouseEvent* event);
     void txtNote_KeepNotEmpty();
     bool Form_KeyDown(QWidget* focus, const QKeyEvent* key);
-    void txtNote_Change();
-    void tmrNote_Timer();
     void mnuFile_Click(int index);
     void mnuView_Click(int index);
     void mnuPara_Click(int index);
     void mnuFont_Click(int index);
     void mnuTools_Click(int index);
 
-    QString noteNotSavedText(const QString& reason) const;
     QPointer<frmRestore> m_frmRestore;
 
     ReaderState& m_state;
     const AppContext& m_context;
     DataControl* m_datMain;
     QList<ShownParagraph> m_shown;
-    std::unique_ptr<BoundNote> m_note;
-    bool m_noteFailureShown = false;
-    // Typing is written this long after the last key, so a crash loses at most that much.
-    static constexpr int kNoteWriteDelay = 2000;
-    std::unique_ptr<Timer> m_noteTimer;
-    bool m_noteTimerWriting = false;
-    // From a failed write of the note until one succeeds: the timed writes keep quiet.
-    bool m_noteFailing = false;
+    // The note box's writes, their failures and conflicts.
+    std::unique_ptr<NoteKeeper> m_noteKeeper;
     QList<DatabaseCandidate> m_candidates;
     QMap<Command, std::function<void(int)>> m_commands;
     // The page shown: its first row and how many paragraphs it holds.
