@@ -111,20 +111,22 @@ private:
     std::array<QAction*, 5> mnuFile{};
     QAction* mnuFilePreview = nullptr;
     QAction* mnuFilePdf = nullptr;
-    std::array<QAction*, 2> mnuEdit{};
+    std::array<QAction*, 1> mnuEdit{};
+    QAction* mnuEditCitation = nullptr; // Edit > Copy with Citation
     QAction* mnuFileRestore = nullptr;
     std::array<QAction*, 6> mnuView{};
     std::array<QAction*, 11> mnuPara{}; // 1 to 10
     std::array<QAction*, 5> mnuFont{};
     std::array<QAction*, 7> mnuTools{}; // 1 to 6
     std::array<QAction*, 12> m_mnuBookMark{};
-    std::array<QAction*, 3> mnuHelp{};
     QAction* mnuContents = nullptr;        // View > Contents
     QAction* mnuFindAll = nullptr;         // Tools > Find All
     QAction* mnuFileExportNotes = nullptr; // File > Export All Notes
     QAction* mnuFileImportNotes = nullptr; // File > Import Notes
     QAction* mnuViewAllNotes = nullptr;    // View > All Notes
+    QAction* mnuHelpOtherTitles = nullptr; // Help > the other-titles entry
     QAction* mnuKeys = nullptr;            // Help > Keys
+    QAction* mnuHelpAbout = nullptr;       // Help > About
 
     void buildControls();
     void buildMenus();

@@ -141,9 +141,9 @@ private slots:
         QTest::newRow("add bookmark") << "mnuBookMark" << 0 << "BookMark 0";
         QTest::newRow("edit bookmarks") << "mnuBookMark" << 1 << "BookMark 1";
         QTest::newRow("a bookmark slot") << "mnuBookMark" << 5 << "BookMark 5";
-        QTest::newRow("other titles") << "mnuHelp" << 0 << "HelpOtherTitles 0";
+        QTest::newRow("other titles") << "mnuHelpOtherTitles" << -1 << "HelpOtherTitles 0";
         QTest::newRow("keys") << "mnuKeys" << -1 << "HelpKeys 0";
-        QTest::newRow("about") << "mnuHelp" << 2 << "HelpAbout 0";
+        QTest::newRow("about") << "mnuHelpAbout" << -1 << "HelpAbout 0";
         QTest::newRow("headers button") << "cmdGoTo" << -1 << "ShowHeaders 0";
         QTest::newRow("find previous button") << "cmdFind" << 1 << "Find 1";
         QTest::newRow("unquery button") << "cmdQuery" << 1 << "Query 1";
