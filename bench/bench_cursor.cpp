@@ -1,7 +1,8 @@
 // The record cursor and the page display over a large real book (VELMORA_BENCH_BOOK, and
 // VELMORA_BENCH_BOOK10 ten times as large).
 #include "DataControl.h"
-#include "Globals.h"
+#include "ReaderState.h"
+#include "Settings.h"
 #include "TestSupport.h"
 #include "frmGoto.h"
 #include "frmMain.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -89,9 +91,30 @@ void find(benchmark::State& state, const char* book, Direction direction, Criter
     state.counters["matched"] = matched;
 }
 
+// What the windows here are handed: their state, and a settings store of their own.
+struct Surroundings {
+    ReaderState state;
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath(QStringLiteral("velmor.ini"))};
+    AppContext context{{}, &settings, {}};
+};
+
+Surroundings& surroundings()
+{
+    static Surroundings made;
+    return made;
+}
+
+// Back to the state at program start.
+void resetState()
+{
+    surroundings().state = ReaderState{};
+    BuildFixedTables(surroundings().state);
+}
+
 std::unique_ptr<frmMain> openMain(const QString& path)
 {
-    auto main = std::make_unique<frmMain>();
+    auto main = std::make_unique<frmMain>(surroundings().state, surroundings().context);
     main->setDatabaseCandidates({{path, path}});
     if (!main->Form_Load() || !main->openBook())
         return nullptr;
@@ -100,9 +123,8 @@ std::unique_ptr<frmMain> openMain(const QString& path)
 
 void displayPage(benchmark::State& state)
 {
-    resetGlobals();
-    BuildFixedTables();
-    gDisplay.ParagraphsPerPage = 10;
+    resetState();
+    surroundings().state.gDisplay.ParagraphsPerPage = 10;
     auto main = openMain(bookPath("VELMORA_BENCH_BOOK"));
     if (!main) {
         state.SkipWithError("cannot open VELMORA_BENCH_BOOK");
@@ -112,15 +134,14 @@ void displayPage(benchmark::State& state)
     for (auto _ : state)
         main->DisplayPage();
     state.counters["chars"] = double(main->pageText().size());
-    resetGlobals();
+    resetState();
 }
 
 // From nothing to the first composed page: the book table is loaded anew each time, since the
 // previous window and its cursor are gone.
 void openToFirstPage(benchmark::State& state)
 {
-    resetGlobals();
-    BuildFixedTables();
+    resetState();
     const QString path = bookPath("VELMORA_BENCH_BOOK");
     double rss = 0;
     for (auto _ : state) {
@@ -155,8 +176,7 @@ void loadTable(benchmark::State& state)
 
 void residentMemory(benchmark::State& state)
 {
-    resetGlobals();
-    BuildFixedTables();
+    resetState();
     auto main = openMain(bookPath("VELMORA_BENCH_BOOK"));
     if (!main) {
         state.SkipWithError("cannot open VELMORA_BENCH_BOOK");
@@ -214,8 +234,7 @@ private:
 void userMove(benchmark::State& state, const std::function<void(frmMain&)>& prepare,
               const std::function<void(frmMain&)>& move)
 {
-    resetGlobals();
-    BuildFixedTables();
+    resetState();
     auto main = openMain(bookPath("VELMORA_BENCH_BOOK"));
     if (!main) {
         state.SkipWithError("cannot open VELMORA_BENCH_BOOK");
@@ -250,7 +269,6 @@ void userMove(benchmark::State& state, const std::function<void(frmMain&)>& prep
     state.counters["sql"] = perMove(statements);
     state.counters["noteReads"] = perMove(noteReads);
     main.reset();
-    resetGlobals();
 }
 
 // Back to a row a tenth into the book whenever the moves come near its end.

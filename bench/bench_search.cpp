@@ -4,9 +4,10 @@
 // SSE2 scan of the same folded text, measured in the same run.
 #include "DataControl.h"
 #include "FindInText.h"
-#include "Globals.h"
+#include "ReaderState.h"
 #include "SearchInstall.h"
 #include "Services.h"
+#include "Settings.h"
 #include "frmFindAll.h"
 #include "frmHeaders.h"
 #include "frmMain.h"
@@ -197,7 +198,6 @@ void find(benchmark::State& state, const char* which, const char* direction, con
         text = dat.currentRow()->body.trimmed().left(40);
     }
     const Criterion c = Criterion::bodyContains(text);
-    gDisplayBusy = true;
     Clock clock(dat.table()->foldedText());
     for (auto _ : state) {
         forward ? dat.MoveFirst() : dat.MoveLast();
@@ -212,7 +212,6 @@ void find(benchmark::State& state, const char* which, const char* direction, con
             dat.FindPrevious(c);
         clock.stop();
     }
-    gDisplayBusy = false;
     clock.report(state);
     state.counters["found"] = dat.NoMatch() ? -1 : dat.position();
 }
@@ -242,15 +241,18 @@ void plain(benchmark::State& state, const char* which)
 struct Reader {
     explicit Reader(const QString& path)
     {
-        resetGlobals();
-        BuildFixedTables();
-        w = std::make_unique<frmMain>();
+        BuildFixedTables(readerState);
+        w = std::make_unique<frmMain>(readerState, context);
         w->setDatabaseCandidates({{path, path}});
         ok = !path.isEmpty() && w->Form_Load() && w->openBook();
         // The timings below are of the windows, not of the book's preparation after opening.
         if (ok)
             w->datMain().table()->waitUntilPrepared();
     }
+    ReaderState readerState;
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath(QStringLiteral("velmor.ini"))};
+    AppContext context{{}, &settings, {}};
     std::unique_ptr<frmMain> w;
     bool ok = false;
 };
@@ -347,9 +349,12 @@ long residentKb()
 // Form_Load to the first page shown, then the resident memory once the book is ready.
 int measureOpen(const QString& path)
 {
-    resetGlobals();
-    BuildFixedTables();
-    frmMain w;
+    ReaderState readerState;
+    BuildFixedTables(readerState);
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath(QStringLiteral("velmor.ini")));
+    const AppContext context{{}, &settings, {}};
+    frmMain w(readerState, context);
     w.setDatabaseCandidates({{path, path}});
     QElapsedTimer timer;
     timer.start();
@@ -470,7 +475,7 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     SilentMessages silent;
-    setServices({&silent, nullptr, nullptr, nullptr, nullptr});
+    setMessages(&silent);
     if (argc == 3 && std::strcmp(argv[1], "--measure-open") == 0)
         return measureOpen(QString::fromLocal8Bit(argv[2]));
 

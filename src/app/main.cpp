@@ -3,11 +3,11 @@
 #include "Backups.h"
 #include "BookmarksInstall.h"
 #include "FeastInstall.h"
-#include "Globals.h"
 #include "NotesInstall.h"
 #include "OptionsInstall.h"
 #include "OutputInstall.h"
 #include "QtServices.h"
+#include "ReaderState.h"
 #include "SearchInstall.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -80,20 +80,25 @@ int main(int argc, char* argv[])
 
     using namespace velmora;
     QtMessages qtMessages;
+    setMessages(&qtMessages);
     QtClipboard clipboard;
     SystemClock clock;
-    const std::unique_ptr<Dialogs> dialogs = makeQtDialogs();
-    const std::unique_ptr<Printer> printer = makeQtPrinter();
-    setServices({&qtMessages, dialogs.get(), printer.get(), &clipboard, &clock});
+    // One printer for the print dialog and for printing, so that what the dialog chose prints.
+    const std::shared_ptr<QPrinter> sharedPrinter = makeSharedPrinter();
+    const std::unique_ptr<Dialogs> dialogs = makeQtDialogs(sharedPrinter);
+    const std::unique_ptr<Printer> printer = makeQtPrinter(sharedPrinter);
+    SettingsStore settings;
+    AppContext context{{dialogs.get(), printer.get(), &clipboard, &clock}, &settings, {}};
 
-    BuildFixedTables();
-    LoadSettings();
+    ReaderState state;
+    BuildFixedTables(state);
+    LoadSettings(state, settings);
 
     auto splash = std::make_unique<frmSplash>();
     splash->show();
     QApplication::processEvents();
 
-    frmMain main;
+    frmMain main(state, context);
     installSearch(main);
     installBookmarks(main);
     installNotes(main);
@@ -110,7 +115,7 @@ int main(int argc, char* argv[])
     instance.listen();
     QObject::connect(&instance, &SingleInstance::activationRequested, &main,
                      &frmMain::bringToFront);
-    backUpAtStart(main.datMain().DatabaseName(), backupFolder());
+    backUpAtStart(context.backups, main.datMain().DatabaseName(), backupFolder(), &clock);
     splash.reset();
     main.show();
     if (!main.openBook())

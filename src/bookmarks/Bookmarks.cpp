@@ -1,8 +1,8 @@
 #include "Bookmarks.h"
 
 #include "DataControl.h"
-#include "Globals.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 
 #include <QAction>
 #include <limits>
@@ -17,10 +17,11 @@ void RefreshBookmarkMenu(MainForm& main)
         main.mnuBookMark(i)->setVisible(false);
     }
     for (int s = 0; s < kBookmarksInUse; ++s) {
-        if (gBookmarkText[size_t(s)].isEmpty())
+        if (main.state().gBookmarkText[size_t(s)].isEmpty())
             continue;
         QAction* entry = main.mnuBookMark(kBookmarkMenuFirst + s);
-        entry->setText(gBookmarkSection[size_t(s)] + QLatin1Char(' ') + gBookmarkText[size_t(s)]);
+        entry->setText(main.state().gBookmarkSection[size_t(s)] + QLatin1Char(' ') +
+                       main.state().gBookmarkText[size_t(s)]);
         entry->setVisible(true);
     }
 }
@@ -30,7 +31,8 @@ void jumpToBookmark(MainForm& main, int slot)
     if (slot < 0 || slot >= kBookmarksInUse)
         return;
     // A malformed ID from the settings file makes a criterion that fails like a missing row.
-    main.datMain().FindFirst(QStringLiteral("ID = ") + gBookmarkID[size_t(slot)].trimmed());
+    main.datMain().FindFirst(QStringLiteral("ID = ") +
+                             main.state().gBookmarkID[size_t(slot)].trimmed());
 }
 
 qint64 bookmarkIdValue(const QString& text)

@@ -4,8 +4,8 @@
 #include "Bookmarks.h"
 #include "DataControl.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 #include "Services.h"
 #include "Startup.h"
 #include "Twips.h"
@@ -75,7 +75,7 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
         return;
     }
     int slot = 0;
-    while (slot < kBookmarksInUse && !gBookmarkText[size_t(slot)].isEmpty())
+    while (slot < kBookmarksInUse && !m_main.state().gBookmarkText[size_t(slot)].isEmpty())
         ++slot;
     if (slot == kBookmarksInUse) {
         messages().information(QStringLiteral("There are no more free spaces for your "
@@ -87,10 +87,10 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
     if (!row)
         return;
     const size_t s = size_t(slot);
-    gBookmarkText[s] = description;
-    gBookmarkPage[s] = QString::number(row->page);
-    gBookmarkSection[s] = row->roman ? trimBlanks(*row->roman) : QStringLiteral(" ");
-    gBookmarkID[s] = QString::number(row->id);
+    m_main.state().gBookmarkText[s] = description;
+    m_main.state().gBookmarkPage[s] = QString::number(row->page);
+    m_main.state().gBookmarkSection[s] = row->roman ? trimBlanks(*row->roman) : QStringLiteral(" ");
+    m_main.state().gBookmarkID[s] = QString::number(row->id);
     RefreshBookmarkMenu(m_main);
     close();
 }

@@ -2,8 +2,8 @@
 
 #include "Bookmarks.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 #include "Services.h"
 #include "Startup.h"
 #include "Twips.h"
@@ -112,12 +112,12 @@ void frmBookMark::FillBookmarkRows()
     bool any = false;
     for (int r = 0; r < kRows; ++r) {
         const size_t i = size_t(r);
-        const bool filled = bookmarkIdValue(gBookmarkID[i]) > 0;
+        const bool filled = bookmarkIdValue(m_main.state().gBookmarkID[i]) > 0;
         if (filled) {
-            txtBookmark[i]->setText(gBookmarkText[i]);
-            lblSection[i]->setText(gBookmarkSection[i]);
-            Label1[i]->setText(gBookmarkPage[i]);
-            txtID[i]->setText(gBookmarkID[i]);
+            txtBookmark[i]->setText(m_main.state().gBookmarkText[i]);
+            lblSection[i]->setText(m_main.state().gBookmarkSection[i]);
+            Label1[i]->setText(m_main.state().gBookmarkPage[i]);
+            txtID[i]->setText(m_main.state().gBookmarkID[i]);
             any = true;
         }
         txtBookmark[i]->setVisible(filled);
@@ -146,16 +146,16 @@ void frmBookMark::cmdBookmark_Click(int index)
     if (index == 1) {
         size_t t = 0;
         for (size_t r = 0; r < size_t(kRows); ++r) {
-            gBookmarkText[r].clear();
-            gBookmarkPage[r].clear();
-            gBookmarkSection[r].clear();
-            gBookmarkID[r] = QStringLiteral("-1");
+            m_main.state().gBookmarkText[r].clear();
+            m_main.state().gBookmarkPage[r].clear();
+            m_main.state().gBookmarkSection[r].clear();
+            m_main.state().gBookmarkID[r] = QStringLiteral("-1");
             // t never passes r, so slot t has been emptied before it is written.
             if (!txtBookmark[r]->text().isEmpty()) {
-                gBookmarkText[t] = txtBookmark[r]->text();
-                gBookmarkPage[t] = Label1[r]->text();
-                gBookmarkSection[t] = lblSection[r]->text();
-                gBookmarkID[t] = QString::number(bookmarkIdValue(txtID[r]->text()));
+                m_main.state().gBookmarkText[t] = txtBookmark[r]->text();
+                m_main.state().gBookmarkPage[t] = Label1[r]->text();
+                m_main.state().gBookmarkSection[t] = lblSection[r]->text();
+                m_main.state().gBookmarkID[t] = QString::number(bookmarkIdValue(txtID[r]->text()));
                 ++t;
             }
         }

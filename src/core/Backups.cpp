@@ -70,11 +70,6 @@ bool fail(QString* error, const QString& why)
     return false;
 }
 
-BackupPlace& place()
-{
-    static BackupPlace p;
-    return p;
-}
 } // namespace
 
 QString backupFolder()
@@ -263,42 +258,35 @@ bool restoreNotes(const QString& book, const QString& backup, int* changed, QStr
     return ok;
 }
 
-void setBackupPlace(const BackupPlace& p)
+QString BackupPlace::backupFolder() const
 {
-    place() = p;
+    return folder.isEmpty() ? velmora::backupFolder() : folder;
 }
 
-const BackupPlace& backupPlace()
+QDateTime BackupPlace::time() const
 {
-    return place();
+    return now ? now() : QDateTime::currentDateTime();
 }
 
-bool makeBackup(QString* error, QString* made)
+bool makeBackup(const BackupPlace& p, QString* error, QString* made)
 {
-    const BackupPlace& p = place();
     if (p.book.isEmpty())
         return fail(error, QStringLiteral("no book is open"));
-    const QDateTime now = p.now ? p.now() : QDateTime::currentDateTime();
-    return writeBackup(p.book, p.folder.isEmpty() ? backupFolder() : p.folder, now, made, error);
+    return writeBackup(p.book, p.backupFolder(), p.time(), made, error);
 }
 
-bool makeBackup(const QString& bookPath, QString* error)
+bool makeBackup(const BackupPlace& p, const QString& bookPath, QString* error)
 {
-    const BackupPlace& p = place();
-    const QDateTime now = p.now ? p.now() : QDateTime::currentDateTime();
-    return writeBackup(bookPath, p.folder.isEmpty() ? backupFolder() : p.folder, now, nullptr,
-                       error);
+    return writeBackup(bookPath, p.backupFolder(), p.time(), nullptr, error);
 }
 
-bool makeBackupIfNotesChanged(QString* error, QString* made)
+bool makeBackupIfNotesChanged(const BackupPlace& p, QString* error, QString* made)
 {
-    const BackupPlace& p = place();
     if (made)
         made->clear();
-    const std::optional<QString> newest =
-        newestBackup(p.folder.isEmpty() ? backupFolder() : p.folder);
+    const std::optional<QString> newest = newestBackup(p.backupFolder());
     const bool needed = !newest ? countNotes(p.book) != 0 : notesDiffer(p.book, *newest);
-    return !needed || makeBackup(error, made);
+    return !needed || makeBackup(p, error, made);
 }
 
 } // namespace velmora

@@ -48,24 +48,25 @@ bool writeBackup(const QString& book, const QString& folder, const QDateTime& no
 // changed.
 bool restoreNotes(const QString& book, const QString& backup, int* changed, QString* error);
 
-// The book the program has open, where its backups go and what time it is. The program sets
-// it once the book is found; tests give their own.
+// The book the program has open, where its backups go and what time it is. main.cpp owns the
+// one the program fills once the book is found; tests give their own.
 struct BackupPlace {
     QString book;
-    QString folder;
+    QString folder; // empty: backupFolder()
     std::function<QDateTime()> now;
+
+    QString backupFolder() const;
+    QDateTime time() const;
 };
-void setBackupPlace(const BackupPlace& place);
-const BackupPlace& backupPlace();
 
 // A backup of the open book now, before something rewrites many notes (an import, a
 // restore); false with the reason when it could not be made, and the caller should not go on.
 // A partial copy is never left under a backup's name.
-bool makeBackup(QString* error, QString* made = nullptr);
+bool makeBackup(const BackupPlace& place, QString* error, QString* made = nullptr);
 // The same for the book at bookPath, into the folder and at the time of the backup place.
-bool makeBackup(const QString& bookPath, QString* error);
+bool makeBackup(const BackupPlace& place, const QString& bookPath, QString* error);
 // The start-up backup: made only when a note changed since the newest backup (or there is
 // none yet and the book holds notes). made is left empty when none was needed.
-bool makeBackupIfNotesChanged(QString* error, QString* made = nullptr);
+bool makeBackupIfNotesChanged(const BackupPlace& place, QString* error, QString* made = nullptr);
 
 } // namespace velmora

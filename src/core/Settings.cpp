@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "Globals.h"
+#include "ReaderState.h"
 #include "SettingsTable.h"
 
 #include <QCoreApplication>
@@ -97,21 +97,15 @@ QString SettingsStore::fileName() const
     return m_settings->fileName();
 }
 
-SettingsStore& settingsStore()
-{
-    static SettingsStore store;
-    return store;
-}
-
-void LoadSettings(SettingsStore& s)
+void LoadSettings(ReaderState& state, SettingsStore& s)
 {
     for (const SettingRow& row : settingsTable()) {
         const QString fallback = row.defaultText.toString();
-        if (!setSetting(row, s.value(row.key(), fallback)))
-            setSetting(row, fallback);
+        if (!setSetting(row, s.value(row.key(), fallback), state))
+            setSetting(row, fallback, state);
     }
     // Text in its own background colour would leave nothing to read.
-    DisplaySettings& d = gDisplay;
+    DisplaySettings& d = state.gDisplay;
     if (d.ForeColor == d.BackColor) {
         const DisplaySettings defaults;
         d.ForeColor = defaults.ForeColor;
@@ -119,23 +113,13 @@ void LoadSettings(SettingsStore& s)
     }
 }
 
-void LoadSettings()
-{
-    LoadSettings(settingsStore());
-}
-
-bool SaveSettings(SettingsStore& s)
+bool SaveSettings(const ReaderState& state, SettingsStore& s)
 {
     for (const SettingRow& row : settingsTable())
-        s.setValue(row.key(), settingText(row));
+        s.setValue(row.key(), settingText(row, state));
     const bool written = s.sync();
     QCoreApplication::processEvents();
     return written;
-}
-
-bool SaveSettings()
-{
-    return SaveSettings(settingsStore());
 }
 
 } // namespace velmora

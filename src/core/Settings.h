@@ -36,15 +36,12 @@ private:
     QStringList m_writeOrder;
 };
 
-// The store the program uses (tests point it elsewhere with XDG_CONFIG_HOME or test mode).
-SettingsStore& settingsStore();
+struct ReaderState;
 
-// Fills gDisplay, gCommunityName and the bookmark tables; a value that does not convert gets
-// its key's default.
-void LoadSettings(SettingsStore& store);
-void LoadSettings();
+// Fills the display settings, the community name and the bookmark tables of state; a value
+// that does not convert gets its key's default.
+void LoadSettings(ReaderState& state, SettingsStore& store);
 // Writes all 50 keys; false when the store could not be written.
-bool SaveSettings(SettingsStore& store);
-bool SaveSettings();
+bool SaveSettings(const ReaderState& state, SettingsStore& store);
 
 } // namespace velmora

@@ -16,6 +16,7 @@ template <class... F> struct Overloaded : F... {
 
 using enum SettingType;
 using D = DisplaySettings;
+using R = ReaderState;
 constexpr qint64 kMaxColor = 0xFFFFFFFF;
 // It ends in a blank, so that the user only has to add the place.
 constexpr QStringView kDefaultCommunity =
@@ -33,14 +34,14 @@ constexpr SettingRow kKeys[] = {
     {u"ParagraphsPerPage", Decimal,     u"3",               1, 10,        &D::ParagraphsPerPage},
     {u"NoteHeight",        Decimal,     u"500",             0, 32767,     &D::NoteHeight},
     {u"ViewNote",          TrueFalse,   u"True",            0, 0,         &D::ViewNote},
-    {u"Communityname",     Text,        kDefaultCommunity,  0, 0,         &gCommunityName},
+    {u"Communityname",     Text,        kDefaultCommunity,  0, 0,         &R::gCommunityName},
 };
 // Each bookmark slot n has these four keys, the key ending in n's digit.
 constexpr SettingRow kSlotKeys[] = {
-    {u"BookMarkText",      Text,        u"",                0, 0,         &gBookmarkText},
-    {u"BookMarkSection",   Text,        u"",                0, 0,         &gBookmarkSection},
-    {u"BookMarkPage",      Text,        u"",                0, 0,         &gBookmarkPage},
-    {u"BookMarkID",        Text,        u"",                0, 0,         &gBookmarkID},
+    {u"BookMarkText",      Text,        u"",                0, 0,         &R::gBookmarkText},
+    {u"BookMarkSection",   Text,        u"",                0, 0,         &R::gBookmarkSection},
+    {u"BookMarkPage",      Text,        u"",                0, 0,         &R::gBookmarkPage},
+    {u"BookMarkID",        Text,        u"",                0, 0,         &R::gBookmarkID},
 };
 // clang-format on
 
@@ -65,16 +66,26 @@ static_assert(std::ranges::all_of(kKeys, rowIsSound) && std::ranges::all_of(kSlo
 
 using FieldRef = std::variant<QString*, int*, quint32*, bool*>;
 
-FieldRef fieldOf(const SettingRow& row, DisplaySettings& display)
+// A display row's field lives in display; the others need state, and without one (the
+// defaults of a DisplaySettings) they have no field.
+std::optional<FieldRef> fieldOf(const SettingRow& row, DisplaySettings& display, ReaderState* state)
 {
-    return std::visit(Overloaded{[&]<class T>(T DisplaySettings::*member) -> FieldRef {
-                                     return &(display.*member);
-                                 },
-                                 [](QString* global) -> FieldRef { return global; },
-                                 [&](std::array<QString, kBookmarkSlots>* table) -> FieldRef {
-                                     return &(*table)[row.slot];
-                                 }},
-                      row.field);
+    return std::visit(
+        Overloaded{[&]<class T>(T DisplaySettings::*member) -> std::optional<FieldRef> {
+                       return FieldRef(&(display.*member));
+                   },
+                   [&](QString ReaderState::*text) -> std::optional<FieldRef> {
+                       if (!state)
+                           return std::nullopt;
+                       return FieldRef(&(state->*text));
+                   },
+                   [&](std::array<QString, kBookmarkSlots> ReaderState::*table)
+                       -> std::optional<FieldRef> {
+                       if (!state)
+                           return std::nullopt;
+                       return FieldRef(&(state->*table)[size_t(row.slot)]);
+                   }},
+        row.field);
 }
 
 std::optional<bool> readFlag(SettingType type, const QString& trimmed)
@@ -108,6 +119,28 @@ std::optional<qint64> readDecimal(const SettingRow& row, const QString& trimmed)
         return std::nullopt;
     return value;
 }
+
+bool setField(const SettingRow& row, const QString& text, const FieldRef& field)
+{
+    const QString trimmed = text.trimmed();
+    return std::visit(Overloaded{[&](QString* f) {
+                                     if (row.type == Name && trimmed.isEmpty())
+                                         return false;
+                                     *f = text;
+                                     return true;
+                                 },
+                                 [&](bool* f) {
+                                     const std::optional<bool> flag = readFlag(row.type, trimmed);
+                                     *f = flag.value_or(*f);
+                                     return flag.has_value();
+                                 },
+                                 [&]<class N>(N* f) {
+                                     const std::optional<qint64> n = readDecimal(row, trimmed);
+                                     *f = n ? N(*n) : *f;
+                                     return n.has_value();
+                                 }},
+                      field);
+}
 } // namespace
 
 QString SettingRow::key() const
@@ -117,8 +150,8 @@ QString SettingRow::key() const
 
 bool SettingRow::fillsDisplay() const
 {
-    return !std::holds_alternative<QString*>(field) &&
-           !std::holds_alternative<std::array<QString, kBookmarkSlots>*>(field);
+    return !std::holds_alternative<QString ReaderState::*>(field) &&
+           !std::holds_alternative<std::array<QString, kBookmarkSlots> ReaderState::*>(field);
 }
 
 std::span<const SettingRow> settingsTable()
@@ -136,34 +169,30 @@ std::span<const SettingRow> settingsTable()
     return rows;
 }
 
-QString settingText(const SettingRow& row)
+QString settingText(const SettingRow& row, const ReaderState& state)
 {
-    return std::visit(Overloaded{[](const QString* text) { return *text; },
-                                 [&](const bool* flag) { return flagText(row.type, *flag); },
-                                 [](const auto* number) { return QString::number(*number); }},
-                      fieldOf(row, gDisplay));
+    auto text = Overloaded{[](const QString& value) { return value; },
+                           [&](bool flag) { return flagText(row.type, flag); },
+                           [](auto number) { return QString::number(number); }};
+    return std::visit(Overloaded{[&]<class T>(T DisplaySettings::*member) {
+                                     return text(state.gDisplay.*member);
+                                 },
+                                 [&](QString ReaderState::*member) { return state.*member; },
+                                 [&](std::array<QString, kBookmarkSlots> ReaderState::*table) {
+                                     return (state.*table)[size_t(row.slot)];
+                                 }},
+                      row.field);
+}
+
+bool setSetting(const SettingRow& row, const QString& text, ReaderState& state)
+{
+    return setField(row, text, *fieldOf(row, state.gDisplay, &state));
 }
 
 bool setSetting(const SettingRow& row, const QString& text, DisplaySettings& display)
 {
-    const QString trimmed = text.trimmed();
-    return std::visit(Overloaded{[&](QString* field) {
-                                     if (row.type == Name && trimmed.isEmpty())
-                                         return false;
-                                     *field = text;
-                                     return true;
-                                 },
-                                 [&](bool* field) {
-                                     const std::optional<bool> flag = readFlag(row.type, trimmed);
-                                     *field = flag.value_or(*field);
-                                     return flag.has_value();
-                                 },
-                                 [&]<class N>(N* field) {
-                                     const std::optional<qint64> n = readDecimal(row, trimmed);
-                                     *field = n ? N(*n) : *field;
-                                     return n.has_value();
-                                 }},
-                      fieldOf(row, display));
+    const std::optional<FieldRef> field = fieldOf(row, display, nullptr);
+    return field && setField(row, text, *field);
 }
 
 DisplaySettings::DisplaySettings()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Globals.h"
+#include "ReaderState.h"
 
 #include <QString>
 #include <QStringView>
@@ -20,10 +20,12 @@ enum class SettingType {
     TrueFalse,   // "True" or "False"
 };
 
-// What a key fills: a field of the display record, a global text, or one slot of a bookmark table.
+// What a key fills: a field of the display record, the community name, or one slot of a bookmark
+// table.
 using SettingField =
     std::variant<QString DisplaySettings::*, int DisplaySettings::*, quint32 DisplaySettings::*,
-                 bool DisplaySettings::*, QString*, std::array<QString, kBookmarkSlots>*>;
+                 bool DisplaySettings::*, QString ReaderState::*,
+                 std::array<QString, kBookmarkSlots> ReaderState::*>;
 
 // One key of group Settings: everything LoadSettings, SaveSettings and the defaults know of it.
 struct SettingRow {
@@ -42,11 +44,12 @@ struct SettingRow {
 // The 50 keys, in the order SaveSettings writes them.
 std::span<const SettingRow> settingsTable();
 
-// The text SaveSettings writes for the row: its global's value (gDisplay, gCommunityName, the
-// bookmark tables).
-QString settingText(const SettingRow& row);
-// Sets the row's field from a stored text; a display field is set in `display`. False, leaving
-// the field as it was, when the text does not convert or the row refuses it.
-bool setSetting(const SettingRow& row, const QString& text, DisplaySettings& display = gDisplay);
+// The text SaveSettings writes for the row: its field's value in state.
+QString settingText(const SettingRow& row, const ReaderState& state);
+// Sets the row's field in state from a stored text. False, leaving the field as it was, when
+// the text does not convert or the row refuses it.
+bool setSetting(const SettingRow& row, const QString& text, ReaderState& state);
+// The same for a row that fills the display record, set in `display`.
+bool setSetting(const SettingRow& row, const QString& text, DisplaySettings& display);
 
 } // namespace velmora

@@ -2,10 +2,21 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 
 namespace velmora
 {
+
+inline constexpr int kFeastCount = 19;
+
+// The 19 Feasts, index 1 to 19 (index 0 stays empty): their names and their dates in English.
+struct FeastTables {
+    std::array<QString, kFeastCount + 1> gFeastNames;
+    std::array<QString, kFeastCount + 1> gFeastDates;
+};
+// Built once, on first use; never changed.
+const FeastTables& feastTables();
 
 // The text a Feast shows in the wizard's list and in every writing: "Splendor (March 21)".
 // index is 1 to 19.

@@ -40,13 +40,13 @@ QStringList feastFileRecords(const QStringList& writings)
     return records;
 }
 
-void PrintFeastWritings(QWidget* window, const QStringList& writings)
+void PrintFeastWritings(const Services& services, QWidget* window, const QStringList& writings)
 {
-    const std::optional<int> copies = services().dialogs->showPrinter(window);
+    const std::optional<int> copies = services.dialogs->showPrinter(window);
     if (!copies)
         return;
     // One job, so that a printer into a file makes one document with every writing.
-    PrintText(writings, *copies);
+    PrintText(services.printer, writings, *copies);
 }
 
 QByteArray feastDocument(const QStringList& writings)
@@ -73,11 +73,11 @@ QByteArray feastDocument(const QStringList& writings)
     return writer.write(&document) ? buffer.data() : QByteArray();
 }
 
-bool SaveFeastWritings(QWidget* window, const QStringList& writings)
+bool SaveFeastWritings(const Services& services, QWidget* window, const QStringList& writings)
 {
     const QStringList filters = {QStringLiteral("Text File (*.txt)"),
                                  QStringLiteral("OpenDocument Text (*.odt)")};
-    const std::optional<Dialogs::SaveChoice> chosen = services().dialogs->showSaveAs(
+    const std::optional<Dialogs::SaveChoice> chosen = services.dialogs->showSaveAs(
         window, QStringLiteral("Save Feast Writings"), filters, QString());
     if (!chosen)
         return false;

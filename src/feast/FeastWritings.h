@@ -28,12 +28,14 @@ QStringList feastFileRecords(const QStringList& writings);
 // The writings as an OpenDocument text: a paragraph a line, each writing from a new page.
 QByteArray feastDocument(const QStringList& writings);
 
+struct Services;
+
 // Prints the writings after the print dialog, each from a new sheet; nothing on Cancel.
-void PrintFeastWritings(QWidget* window, const QStringList& writings);
+void PrintFeastWritings(const Services& services, QWidget* window, const QStringList& writings);
 
 // Asks for a file and writes the writings to it, as text or as an OpenDocument text. Cancel and a
 // declined overwrite end silently; a failed write is reported with the file's name and the reason.
 // True when written.
-bool SaveFeastWritings(QWidget* window, const QStringList& writings);
+bool SaveFeastWritings(const Services& services, QWidget* window, const QStringList& writings);
 
 } // namespace velmora

@@ -5,8 +5,8 @@
 #include "FeastCalendar.h"
 #include "FeastWritings.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 #include "Services.h"
 #include "Settings.h"
 #include "Startup.h"
@@ -177,14 +177,16 @@ void frmFeast::Form_Load()
     datFeast->Refresh();
     CurrentStep = 1;
 
-    txtCommunityName->setPlainText(QString(gCommunityName).replace(kCrLf, QStringLiteral("\n")));
+    txtCommunityName->setPlainText(
+        QString(m_main.state().gCommunityName).replace(kCrLf, QStringLiteral("\n")));
     txtCommunityName->moveCursor(QTextCursor::End);
 
     cmbFeastname->clear();
     for (int i = 1; i <= kFeastCount; ++i)
         cmbFeastname->addItem(feastItemText(i));
     cmbNumber->setCurrentIndex(cmbNumber->findText(QStringLiteral("5")));
-    const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
+    Clock* clock = m_main.context().services.clock;
+    const QDate today = clock ? clock->today() : QDate::currentDate();
     cmbFeastname->setCurrentIndex(defaultFeastIndex(today) - 1);
 
     showNormal();
@@ -218,19 +220,21 @@ QString frmFeast::communityText() const
 void frmFeast::cmdNext_Click(int index)
 {
     switch (index) {
-    case 0:
-        gCommunityName = communityText();
-        settingsStore().setValue(QStringLiteral("Communityname"), gCommunityName);
+    case 0: {
+        m_main.state().gCommunityName = communityText();
+        SettingsStore& settings = *m_main.context().settings;
+        settings.setValue(QStringLiteral("Communityname"), m_main.state().gCommunityName);
         // The wizard goes on with the name either way; only keeping it for next time failed.
-        if (!settingsStore().sync())
+        if (!settings.sync())
             messages().exclamation(
                 QStringLiteral("The community name could not be saved to %1.")
-                    .arg(settingsStore().fileName()) +
+                    .arg(settings.fileName()) +
                 kCrLf + kCrLf +
                 QStringLiteral("It is used for this Feast, but will be lost when Velmora ends."));
         CurrentStep = 2;
         ShowStep();
         break;
+    }
     case 1:
         CurrentStep = 3;
         ShowStep();
@@ -250,7 +254,8 @@ void frmFeast::cmdNext_Click(int index)
         if (!SearchWritings())
             return;
         // Without an owner: the selection window is an ordinary one with its own task-bar entry.
-        frmFeastSelect select(*datFeast, communityText(), cmbFeastname->currentText());
+        frmFeastSelect select(*datFeast, gFeastWritings, communityText(),
+                              cmbFeastname->currentText());
         select.Form_Load();
         select.exec();
         if (!gFeastWritings.isEmpty()) {
@@ -313,10 +318,10 @@ bool frmFeast::SearchWritings()
 void frmFeast::cmdOutput_Click(int index)
 {
     if (index == 0) {
-        PrintFeastWritings(this, gFeastWritings);
+        PrintFeastWritings(m_main.context().services, this, gFeastWritings);
         return;
     }
-    SaveFeastWritings(this, gFeastWritings);
+    SaveFeastWritings(m_main.context().services, this, gFeastWritings);
     close();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 
@@ -38,6 +39,8 @@ public:
 
     int CurrentStep = 1;
     DataControl* datFeast;
+    // The writings chosen in the selection window, which printing and saving give out.
+    QStringList gFeastWritings;
 
 private:
     // Controls, by their names; tests find them by their object names.

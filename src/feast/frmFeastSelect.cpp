@@ -4,7 +4,6 @@
 #include "DataControl.h"
 #include "FeastWritings.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "Services.h"
 #include "Startup.h"
 #include "Twips.h"
@@ -39,10 +38,10 @@ protected:
 };
 } // namespace
 
-frmFeastSelect::frmFeastSelect(DataControl& datFeast, QString community, QString feastItem,
-                               QWidget* parent)
-    : QDialog(parent), m_datFeast(datFeast), m_community(std::move(community)),
-      m_feastItem(std::move(feastItem))
+frmFeastSelect::frmFeastSelect(DataControl& datFeast, QStringList& writings, QString community,
+                               QString feastItem, QWidget* parent)
+    : QDialog(parent), m_datFeast(datFeast), m_writings(writings),
+      m_community(std::move(community)), m_feastItem(std::move(feastItem))
 {
     setupForm(this, QStringLiteral("frmFeastSelect"),
               QStringLiteral("Select those Writtings for your Feast"), FormBorder::Sizable, 7800,
@@ -101,7 +100,7 @@ void frmFeastSelect::FillSelectionList()
 
 void frmFeastSelect::cmdFeastSelect_Click(int index)
 {
-    gFeastWritings.clear();
+    m_writings.clear();
     if (index == 0) {
         done(QDialog::Rejected);
         return;
@@ -122,7 +121,7 @@ void frmFeastSelect::cmdFeastSelect_Click(int index)
         messages().information(QStringLiteral("Please select at least one item please."));
         return;
     }
-    gFeastWritings = writings;
+    m_writings = writings;
     done(QDialog::Accepted);
 }
 

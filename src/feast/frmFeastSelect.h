@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 #include <array>
 
 class QGroupBox;
@@ -14,14 +15,14 @@ namespace velmora
 class DataControl;
 
 // The modal list of the paragraphs that matched the wizard's theme; OK turns the selected ones
-// into writings in gFeastWritings, in list order.
+// into writings in the wizard's list of writings, in list order.
 class frmFeastSelect : public QDialog
 {
     Q_OBJECT
 public:
     // community and feastItem are the wizard's texts as they stand while this window is open.
-    frmFeastSelect(DataControl& datFeast, QString community, QString feastItem,
-                   QWidget* parent = nullptr);
+    frmFeastSelect(DataControl& datFeast, QStringList& writings, QString community,
+                   QString feastItem, QWidget* parent = nullptr);
 
     void Form_Load();
     void FillSelectionList();
@@ -41,6 +42,7 @@ private:
     std::array<QPushButton*, 2> cmdFeastSelect;
 
     DataControl& m_datFeast;
+    QStringList& m_writings;
     QString m_community;
     QString m_feastItem;
 };

@@ -29,7 +29,7 @@ void ExportNotes(MainForm& main)
     if (!dat.commitNote())
         return;
     const QStringList filters = {QStringLiteral("Markdown (*.md)"), QStringLiteral("CSV (*.csv)")};
-    const auto choice = services().dialogs->showSaveAs(
+    const auto choice = main.context().services.dialogs->showSaveAs(
         main.window(), QStringLiteral("Export All Notes"), filters, {});
     if (!choice)
         return;
@@ -61,7 +61,7 @@ void ImportNotes(MainForm& main)
     const std::shared_ptr<const BookTable> table = dat.table();
     if (!table)
         return;
-    const auto path = services().dialogs->showOpen(
+    const auto path = main.context().services.dialogs->showOpen(
         main.window(), QStringLiteral("Import Notes"),
         {QStringLiteral("CSV (*.csv)"), QStringLiteral("All files (*)")});
     if (!path)
@@ -113,7 +113,7 @@ void ImportNotes(MainForm& main)
         plan = planImport(*table, *rows, choices[std::min(answer, 2)]);
     }
     if (!plan.changes.empty()) {
-        if (!makeBackup(dat.DatabaseName(), &why)) {
+        if (!makeBackup(main.context().backups, dat.DatabaseName(), &why)) {
             messages().exclamation(
                 QStringLiteral("No backup of the book could be made, so no note was imported:") +
                 kCrLf + why);

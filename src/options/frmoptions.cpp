@@ -114,7 +114,7 @@ void frmoptions::Form_Load()
 
 void frmoptions::FillOptions()
 {
-    WorkingSettings = gDisplay;
+    WorkingSettings = m_main.state().gDisplay;
     const int index = WorkingSettings.ParagraphsPerPage - 1;
     if (index >= 0 && index < cboParagraphsPerPage->count())
         cboParagraphsPerPage->setCurrentIndex(index);
@@ -147,7 +147,8 @@ void frmoptions::cmdChangeFont_Click()
 {
     const FontChoice current{WorkingSettings.FontName, double(WorkingSettings.FontSize),
                              WorkingSettings.FontBold, WorkingSettings.FontItalic};
-    const std::optional<FontChoice> chosen = services().dialogs->showFont(this, current);
+    const std::optional<FontChoice> chosen =
+        m_main.context().services.dialogs->showFont(this, current);
     if (!chosen)
         return;
     WorkingSettings.FontName = chosen->name;
@@ -159,7 +160,8 @@ void frmoptions::cmdChangeFont_Click()
 
 void frmoptions::cmdColor_Click()
 {
-    if (const auto color = services().dialogs->showColor(this, WorkingSettings.ForeColor)) {
+    if (const auto color =
+            m_main.context().services.dialogs->showColor(this, WorkingSettings.ForeColor)) {
         WorkingSettings.ForeColor = *color;
         ShowSample();
     }
@@ -167,7 +169,8 @@ void frmoptions::cmdColor_Click()
 
 void frmoptions::cmdBackColor_Click()
 {
-    if (const auto color = services().dialogs->showColor(this, WorkingSettings.BackColor)) {
+    if (const auto color =
+            m_main.context().services.dialogs->showColor(this, WorkingSettings.BackColor)) {
         WorkingSettings.BackColor = *color;
         ShowSample();
     }
@@ -176,9 +179,9 @@ void frmoptions::cmdBackColor_Click()
 void frmoptions::cmdOptions_Click(int index)
 {
     if (index == 0) {
-        gDisplay = WorkingSettings;
+        m_main.state().gDisplay = WorkingSettings;
         m_main.ApplyDisplaySettings();
-        m_main.checkSectionsPerPage(gDisplay.ParagraphsPerPage);
+        m_main.checkSectionsPerPage(m_main.state().gDisplay.ParagraphsPerPage);
     }
     close();
 }

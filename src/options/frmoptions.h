@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Globals.h"
+#include "ReaderState.h"
 
 #include <QDialog>
 #include <array>

@@ -51,16 +51,17 @@ QString withSuffix(const QString& path, const QString& suffix)
 void FilePrint(MainForm& main)
 {
     // Cancel and a printer failure both end here without a word.
-    const std::optional<int> copies = services().dialogs->showPrinter(main.window());
+    const Services& services = main.context().services;
+    const std::optional<int> copies = services.dialogs->showPrinter(main.window());
     if (!copies)
         return;
-    PrintText(printedPageText(main), *copies);
+    PrintText(services.printer, printedPageText(main), *copies);
 }
 
 void FilePreview(MainForm& main)
 {
-    if (services().printer)
-        services().printer->previewTexts(main.window(), {printedPageText(main)});
+    if (Printer* printer = main.context().services.printer)
+        printer->previewTexts(main.window(), {printedPageText(main)});
 }
 
 void ExportPagePdf(MainForm& main)
@@ -70,16 +71,19 @@ void ExportPagePdf(MainForm& main)
         row ? citation(row->page, row->roman ? trimBlanks(*row->roman) : QString()) +
                   QStringLiteral(".pdf")
             : QString();
+    const Services& services = main.context().services;
     const std::optional<Dialogs::SaveChoice> chosen =
-        services().dialogs->showSaveAs(main.window(), QStringLiteral("Save current page as PDF"),
-                                       {QStringLiteral("PDF File (*.pdf)")}, offered);
+        services.dialogs->showSaveAs(main.window(), QStringLiteral("Save current page as PDF"),
+                                     {QStringLiteral("PDF File (*.pdf)")}, offered);
     if (!chosen)
         return;
     const QString path = withSuffix(chosen->path, QStringLiteral("pdf"));
     if (FileExists(path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
         return;
     // The sheets of File > Print on the chosen printer's paper, made whole before any is written.
-    const QByteArray pdf = pdfOfSheets({printedPageText(main)}, sharedPrinter()->pageLayout());
+    const QByteArray pdf =
+        pdfOfSheets({printedPageText(main)}, services.printer ? services.printer->pageLayout()
+                                                              : makeSharedPrinter()->pageLayout());
     QString error = QStringLiteral("The PDF could not be made.");
     if (pdf.isEmpty() || !writeFileAtomically(path, pdf, &error))
         messages().exclamation(QStringLiteral("The page could not be saved to %1:").arg(path) +
@@ -98,8 +102,8 @@ QString exportedPageText(MainForm& main)
 
 void ExportPage(MainForm& main)
 {
-    const std::optional<QString> path =
-        services().dialogs->showSave(main.window(), QStringLiteral("Save current page as text"));
+    const std::optional<QString> path = main.context().services.dialogs->showSave(
+        main.window(), QStringLiteral("Save current page as text"));
     if (!path)
         return;
     if (FileExists(*path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
@@ -119,7 +123,7 @@ void EditCopy(MainForm& main)
 {
     const QString selection = selectedText(main.txtMain());
     if (selection.size() > 1)
-        services().clipboard->setText(selection);
+        main.context().services.clipboard->setText(selection);
     else
         messages().information(QStringLiteral("Please highlight some text first"));
 }
@@ -132,8 +136,8 @@ void EditCopyCitation(MainForm& main)
         messages().information(QStringLiteral("Please highlight some text first"));
         return;
     }
-    services().clipboard->setText(selection + kCrLf + kCrLf +
-                                  citationAt(main, box->textCursor().selectionStart()));
+    main.context().services.clipboard->setText(
+        selection + kCrLf + kCrLf + citationAt(main, box->textCursor().selectionStart()));
 }
 
 } // namespace velmora

@@ -5,14 +5,14 @@
 namespace velmora
 {
 
-bool PrintText(const QStringList& texts, int copies)
+bool PrintText(Printer* printer, const QStringList& texts, int copies)
 {
-    return services().printer && services().printer->printTexts(texts, copies);
+    return printer && printer->printTexts(texts, copies);
 }
 
-bool PrintText(const QString& text, int copies)
+bool PrintText(Printer* printer, const QString& text, int copies)
 {
-    return PrintText(QStringList{text}, copies);
+    return PrintText(printer, QStringList{text}, copies);
 }
 
 } // namespace velmora

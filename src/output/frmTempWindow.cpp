@@ -2,8 +2,8 @@
 
 #include "Accessibility.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 #include "Services.h"
 #include "Startup.h"
 #include "TextBox.h"
@@ -56,10 +56,10 @@ void frmTempWindow::FillTempWindow()
 {
     CenterForm(this);
     // The display font, not its colours: the box keeps the default ones.
-    QFont font(gDisplay.FontName);
-    font.setBold(gDisplay.FontBold);
-    font.setPointSize(gDisplay.FontSize);
-    font.setItalic(gDisplay.FontItalic);
+    QFont font(m_main.state().gDisplay.FontName);
+    font.setBold(m_main.state().gDisplay.FontBold);
+    font.setPointSize(m_main.state().gDisplay.FontSize);
+    font.setItalic(m_main.state().gDisplay.FontItalic);
     txtTempWindow->setFont(font);
     txtTempWindow->setPlainText(m_main.txtMain()->toPlainText());
 }
@@ -73,7 +73,7 @@ void frmTempWindow::cmdTemp_Click(int index)
     case 1: {
         const QString selection = selectedText(txtTempWindow);
         if (selection.size() > 1)
-            services().clipboard->setText(selection);
+            m_main.context().services.clipboard->setText(selection);
         else
             messages().information(QStringLiteral("Please highlight some test first"));
         break;

@@ -14,6 +14,8 @@ namespace velmora
 {
 
 class DataControl;
+struct AppContext;
+struct ReaderState;
 
 // A paragraph of the page box: where it begins in the box's text (line breaks as one
 // character), and the printed page and section label of its row (empty when it has none).
@@ -58,6 +60,9 @@ class MainForm
 public:
     virtual ~MainForm() = default;
     virtual QWidget* window() = 0;
+    // The settings, bookmarks and flags the windows share, and what the program provides.
+    virtual ReaderState& state() = 0;
+    virtual const AppContext& context() = 0;
     virtual DataControl& datMain() = 0;
     virtual QPlainTextEdit* txtMain() = 0;
     virtual QPlainTextEdit* txtNote() = 0;

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QPrintDialog>
 #include <QStandardPaths>
+#include <utility>
 
 namespace velmora
 {
@@ -28,7 +29,7 @@ QString initialSaveFolder()
 class QtDialogs : public Dialogs
 {
 public:
-    QtDialogs() : m_printer(sharedPrinter()) {}
+    explicit QtDialogs(std::shared_ptr<QPrinter> printer) : m_printer(std::move(printer)) {}
 
     std::optional<int> showPrinter(QWidget* parent) override
     {
@@ -135,9 +136,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Dialogs> makeQtDialogs()
+std::unique_ptr<Dialogs> makeQtDialogs(std::shared_ptr<QPrinter> printer)
 {
-    return std::make_unique<QtDialogs>();
+    return std::make_unique<QtDialogs>(std::move(printer));
 }
 
 } // namespace velmora

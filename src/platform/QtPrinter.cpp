@@ -9,20 +9,14 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <algorithm>
+#include <utility>
 
 namespace velmora
 {
 
-std::shared_ptr<QPrinter> sharedPrinter()
+std::shared_ptr<QPrinter> makeSharedPrinter()
 {
-    // Shared while the dialogs or the printer live; gone with them, before the application.
-    static std::weak_ptr<QPrinter> shared;
-    std::shared_ptr<QPrinter> printer = shared.lock();
-    if (!printer) {
-        printer = std::make_shared<QPrinter>(QPrinter::ScreenResolution);
-        shared = printer;
-    }
-    return printer;
+    return std::make_shared<QPrinter>(QPrinter::ScreenResolution);
 }
 
 void SetUpPrinter(QPrinter& printer, int copies)
@@ -33,7 +27,7 @@ void SetUpPrinter(QPrinter& printer, int copies)
     printer.setFullPage(false);
 }
 
-QtPrinter::QtPrinter() : m_printer(sharedPrinter()) {}
+QtPrinter::QtPrinter(std::shared_ptr<QPrinter> printer) : m_printer(std::move(printer)) {}
 
 namespace
 {
@@ -80,9 +74,9 @@ void QtPrinter::previewTexts(QWidget* parent, const QStringList& texts)
     dialog.exec();
 }
 
-std::unique_ptr<Printer> makeQtPrinter()
+std::unique_ptr<Printer> makeQtPrinter(std::shared_ptr<QPrinter> printer)
 {
-    return std::make_unique<QtPrinter>();
+    return std::make_unique<QtPrinter>(std::move(printer));
 }
 
 } // namespace velmora

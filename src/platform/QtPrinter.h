@@ -8,9 +8,9 @@
 namespace velmora
 {
 
-// The one printer the print dialog sets up and printing uses, so that the printer (or PDF
-// file) chosen in the dialog is the one that prints.
-std::shared_ptr<QPrinter> sharedPrinter();
+// A printer for the print dialog to set up and printing to use; main.cpp hands the same one to
+// both, so that the printer (or PDF file) chosen in the dialog is the one that prints.
+std::shared_ptr<QPrinter> makeSharedPrinter();
 
 // Copies and orientation are set afresh before every page.
 void SetUpPrinter(QPrinter& printer, int copies);
@@ -18,9 +18,10 @@ void SetUpPrinter(QPrinter& printer, int copies);
 class QtPrinter : public Printer
 {
 public:
-    QtPrinter();
+    explicit QtPrinter(std::shared_ptr<QPrinter> printer = makeSharedPrinter());
     bool printTexts(const QStringList& texts, int copies) override;
     void previewTexts(QWidget* parent, const QStringList& texts) override;
+    QPageLayout pageLayout() const override { return m_printer->pageLayout(); }
     QPrinter& printer() { return *m_printer; }
 
 private:

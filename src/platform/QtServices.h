@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtPrinter.h"
 #include "Services.h"
 
 #include <QString>
@@ -32,7 +33,8 @@ public:
     std::unique_ptr<Timer> makeTimer() override;
 };
 
-std::unique_ptr<Dialogs> makeQtDialogs();
-std::unique_ptr<Printer> makeQtPrinter();
+// The dialogs' print dialog and the printer work on the one QPrinter they are given.
+std::unique_ptr<Dialogs> makeQtDialogs(std::shared_ptr<QPrinter> printer = makeSharedPrinter());
+std::unique_ptr<Printer> makeQtPrinter(std::shared_ptr<QPrinter> printer);
 
 } // namespace velmora

@@ -8,23 +8,18 @@ namespace velmora
 
 namespace
 {
-Services gServices;
-}
-
-Services& services()
-{
-    return gServices;
-}
-
-void setServices(const Services& s)
-{
-    gServices = s;
+Messages* shownThrough = nullptr;
 }
 
 Messages& messages()
 {
-    Q_ASSERT(gServices.messages);
-    return *gServices.messages;
+    Q_ASSERT(shownThrough);
+    return *shownThrough;
+}
+
+void setMessages(Messages* messages)
+{
+    shownThrough = messages;
 }
 
 BusyCursor::BusyCursor()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Backups.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -8,10 +10,13 @@
 #include <memory>
 #include <optional>
 
+class QPageLayout;
 class QWidget;
 
 namespace velmora
 {
+
+class SettingsStore;
 
 inline const QString kTitle = QStringLiteral("Velmora");
 inline const QString kCrLf = QStringLiteral("\r\n");
@@ -81,6 +86,8 @@ public:
     virtual bool printTexts(const QStringList& texts, int copies) = 0;
     // Shows the very sheets printTexts would print; the reader may print from there.
     virtual void previewTexts(QWidget* parent, const QStringList& texts) = 0;
+    // The sheet the print dialog set up, for pages that go to a file instead.
+    virtual QPageLayout pageLayout() const = 0;
 };
 
 class Clipboard
@@ -114,16 +121,23 @@ public:
 
 // The platform services in use: the Qt ones in the program, fakes in the tests.
 struct Services {
-    Messages* messages = nullptr;
     Dialogs* dialogs = nullptr;
     Printer* printer = nullptr;
     Clipboard* clipboard = nullptr;
     Clock* clock = nullptr;
 };
 
-Services& services();
-void setServices(const Services& services);
+// What the windows are handed of the program around them: the services, the settings store
+// and where the backups of the book go. main.cpp builds it; tests build theirs from fakes.
+struct AppContext {
+    Services services;
+    SettingsStore* settings = nullptr;
+    BackupPlace backups;
+};
+
+// The one way a window shows a message box, as Qt's own static boxes are reached.
 Messages& messages();
+void setMessages(Messages* messages);
 
 // Shows the hourglass over the whole program for its lifetime.
 class BusyCursor

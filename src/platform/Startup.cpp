@@ -100,14 +100,11 @@ QString databaseNotFoundMessage()
            QStringLiteral("Please make sure it is in the same directory as this program.");
 }
 
-void backUpAtStart(const QString& book, const QString& folder)
+void backUpAtStart(BackupPlace& place, const QString& book, const QString& folder, Clock* clock)
 {
-    setBackupPlace({book, folder, [] {
-                        Clock* clock = services().clock;
-                        return clock ? clock->now() : QDateTime::currentDateTime();
-                    }});
+    place = {book, folder, [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }};
     QString error;
-    if (!makeBackupIfNotesChanged(&error))
+    if (!makeBackupIfNotesChanged(place, &error))
         messages().exclamation(
             QStringLiteral("Your notes could not be backed up to %1:").arg(folder) + kCrLf + error +
             kCrLf + kCrLf +

@@ -9,6 +9,9 @@ class QWidget;
 namespace velmora
 {
 
+class Clock;
+struct BackupPlace;
+
 // True when the file opens for reading, or exists but reading it is refused; false for a
 // folder, a missing file or a bad name.
 bool FileExists(const QString& path);
@@ -39,8 +42,8 @@ std::optional<QString> findDatabase(const QList<DatabaseCandidate>& candidates);
 
 QString databaseNotFoundMessage();
 
-// Points the backups at this book and the program's clock, and backs the book up when a note
-// changed since the last backup; a backup that fails is told, and the program goes on.
-void backUpAtStart(const QString& book, const QString& folder);
+// Points the backup place at this book and the program's clock, and backs the book up when a
+// note changed since the last backup; a backup that fails is told, and the program goes on.
+void backUpAtStart(BackupPlace& place, const QString& book, const QString& folder, Clock* clock);
 
 } // namespace velmora

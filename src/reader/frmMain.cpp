@@ -5,7 +5,8 @@
 #include "DataControlBar.h"
 #include "EditingKeys.h"
 #include "FormSetup.h"
-#include "Globals.h"
+#include "NoteKeeper.h"
+#include "ReaderState.h"
 #include "Services.h"
 #include "Session.h"
 #include "Settings.h"
@@ -28,13 +29,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcutEvent>
-#include <QTimer>
 #include <utility>
 
 namespace velmora
 {
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCandidates())
+frmMain::frmMain(ReaderState& state, const AppContext& context, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_context(context), m_candidates(databaseCandidates())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kTitle);
@@ -44,35 +45,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCa
     buildMenus();
     installEditingKeys();
     connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
-    connect(m_datMain, &DataControl::noteNotSaved, this, &frmMain::datMain_NoteNotSaved);
-    connect(m_datMain, &DataControl::noteSaved, this, [this] { m_noteFailing = false; });
-    connect(m_txtNote, &QPlainTextEdit::textChanged, this, &frmMain::txtNote_Change);
-    m_datMain->setNoteConflictResolver([this](const QString& mine, const QString& other) {
-        return datMain_NoteConflict(mine, other);
-    });
-}
-
-NoteConflict frmMain::datMain_NoteConflict(const QString& mine, const QString& other)
-{
-    auto quoted = [](QString text) {
-        text.replace(QLatin1Char('\n'), kCrLf);
-        return text.isEmpty() ? QStringLiteral("(no note)") : text;
-    };
-    const int choice = messages().choose(
-        QStringLiteral("Another program changed the note of this paragraph while you were "
-                       "editing it.") +
-            kCrLf + kCrLf + QStringLiteral("Your note:") + kCrLf + quoted(mine) + kCrLf + kCrLf +
-            QStringLiteral("The other note:") + kCrLf + quoted(other) + kCrLf + kCrLf +
-            QStringLiteral("Which note do you want to keep?"),
-        {tr("Keep &mine"), tr("Keep the &other"), tr("Keep &both")});
-    switch (choice) {
-    case 0:
-        return NoteConflict::KeepMine;
-    case 1:
-        return NoteConflict::KeepOther;
-    default: // a box closed without an answer loses neither note
-        return NoteConflict::KeepBoth;
-    }
+    m_noteKeeper = std::make_unique<NoteKeeper>(*m_datMain, m_txtNote);
 }
 
 frmMain::~frmMain()
@@ -80,8 +53,7 @@ frmMain::~frmMain()
     // The controls go while the window is still whole: other areas watch some of them and may
     // call back into it as they are hidden. Its own filter stops looking at them first.
     m_destroying = true;
-    m_noteTimer.reset();
-    m_datMain->bindNote(nullptr);
+    m_noteKeeper.reset();
     delete centralWidget();
 }
 
@@ -311,20 +283,20 @@ bool frmMain::Form_Load()
     if (!LocateDatabase())
         return false;
 
-    gIgnoreEvents = true;
+    m_state.gIgnoreEvents = true;
     cmbGoto->clear();
-    cmbGoto->addItem(gGotoChoices[1]);
-    cmbGoto->addItem(gGotoChoices[2]);
+    cmbGoto->addItem(m_state.gGotoChoices[1]);
+    cmbGoto->addItem(m_state.gGotoChoices[2]);
     cmbGoto->setCurrentIndex(0);
-    gIgnoreEvents = false;
+    m_state.gIgnoreEvents = false;
 
     // The pane always opens at this height; the one the reader drags is saved at exit.
-    gDisplay.NoteHeight = 700;
-    mnuView[2]->setChecked(gDisplay.ViewNote);
+    m_state.gDisplay.NoteHeight = 700;
+    mnuView[2]->setChecked(m_state.gDisplay.ViewNote);
     run(Command::RefreshBookmarkMenu);
     hsbMain->setRange(3, 94);
     hsbMain->setValue(3);
-    checkSectionsPerPage(gDisplay.ParagraphsPerPage);
+    checkSectionsPerPage(m_state.gDisplay.ParagraphsPerPage);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -332,34 +304,14 @@ bool frmMain::Form_Load()
         resize(int(area.width() * 0.98), int(area.height() * 0.95));
     }
     for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
-        QFont font(gDisplay.FontName, gDisplay.FontSize);
-        font.setBold(gDisplay.FontBold);
-        font.setItalic(gDisplay.FontItalic);
+        QFont font(m_state.gDisplay.FontName, m_state.gDisplay.FontSize);
+        font.setBold(m_state.gDisplay.FontBold);
+        font.setItalic(m_state.gDisplay.FontItalic);
         box->setFont(font);
-        setBoxColors(box, gDisplay.ForeColor, gDisplay.BackColor);
+        setBoxColors(box, m_state.gDisplay.ForeColor, m_state.gDisplay.BackColor);
     }
-    m_note = std::make_unique<BoxNote>(m_txtNote);
-    m_datMain->bindNote(m_note.get());
-    if (Clock* clock = services().clock) {
-        m_noteTimer = clock->makeTimer();
-        m_noteTimer->onTimeout = [this] { tmrNote_Timer(); };
-    }
+    m_noteKeeper->bind(m_context.services.clock);
     return true;
-}
-
-void frmMain::txtNote_Change()
-{
-    if (m_noteTimer && m_note && m_note->isModified())
-        m_noteTimer->start(kNoteWriteDelay);
-}
-
-void frmMain::tmrNote_Timer()
-{
-    if (m_closing || !m_note || !m_note->isModified())
-        return;
-    m_noteTimerWriting = true;
-    m_datMain->commitNote();
-    m_noteTimerWriting = false;
 }
 
 bool frmMain::openBook()
@@ -385,7 +337,7 @@ bool frmMain::openBook()
                  : QStringLiteral("There is no backup of your book in %1.").arg(backupFolder())));
     }
     // Back where the reader stopped; a paragraph that is gone leaves the first page.
-    if (const std::optional<qint64> place = loadLastId(settingsStore()))
+    if (const std::optional<qint64> place = loadLastId(*m_context.settings))
         m_datMain->setBookmark({*place, true});
     return true;
 }
@@ -429,69 +381,25 @@ void frmMain::run(Command command, int index)
         (*it)(index);
 }
 
-QString frmMain::noteNotSavedText(const QString& reason) const
-{
-    return QStringLiteral("Your note could not be saved in the book file %1:")
-               .arg(m_datMain->DatabaseName()) +
-           kCrLf + reason + kCrLf + kCrLf;
-}
-
-void frmMain::datMain_NoteNotSaved(const QString& reason)
-{
-    // A timed write that fails is told once; the next ones keep quiet until a write succeeds.
-    if (m_noteTimerWriting) {
-        if (std::exchange(m_noteFailing, true))
-            return;
-        messages().exclamation(
-            noteNotSavedText(reason) +
-            QStringLiteral("Your text is still in the note box. Copy the note somewhere safe, "
-                           "or make the book file writable; it is tried again as you type."));
-        return;
-    }
-    m_noteFailing = true;
-    // One report per user action: a page move may try several rows in a row.
-    if (m_noteFailureShown)
-        return;
-    m_noteFailureShown = true;
-    QTimer::singleShot(0, this, [this] { m_noteFailureShown = false; });
-    const QString kept =
-        QStringLiteral("Your text is still in the note box; the page stays where it is. ");
-    QString advice = QStringLiteral("Copy the note somewhere safe, or make the book file "
-                                    "writable and try again.");
-    // SQLite's "database is locked": another program is writing the book just now.
-    if (reason.contains(QStringLiteral("locked"), Qt::CaseInsensitive))
-        advice = QStringLiteral("Another program is writing to the book file just now; the "
-                                "note will be tried again when you next move.");
-    else if (!m_datMain->damage().isEmpty())
-        advice = QStringLiteral("The book file is damaged and is only read; copy the note "
-                                "somewhere safe.");
-    messages().exclamation(noteNotSavedText(reason) + kept + advice);
-}
-
 void frmMain::closeEvent(QCloseEvent* event)
 {
     if (m_closing) {
         event->accept();
         return;
     }
-    QString error;
-    if (!m_datMain->commitNote(&error)) {
-        const bool leave =
-            messages().question(noteNotSavedText(error) +
-                                QStringLiteral("Close anyway and lose the change to this note?"));
-        if (!leave) {
-            event->ignore();
-            return;
-        }
+    if (!m_noteKeeper->writeBeforeClose()) {
+        event->ignore();
+        return;
     }
     m_closing = true;
-    const bool placeSaved = !m_bookPlace || saveLastId(settingsStore(), m_bookPlace);
-    if (!SaveSettings() || !placeSaved)
-        messages().exclamation(QStringLiteral("Your settings could not be saved to %1.")
-                                   .arg(settingsStore().fileName()) +
-                               kCrLf + kCrLf +
-                               QStringLiteral("Display options and bookmarks changed in this "
-                                              "session will be lost."));
+    SettingsStore& settings = *m_context.settings;
+    const bool placeSaved = !m_bookPlace || saveLastId(settings, m_bookPlace);
+    if (!SaveSettings(m_state, settings) || !placeSaved)
+        messages().exclamation(
+            QStringLiteral("Your settings could not be saved to %1.").arg(settings.fileName()) +
+            kCrLf + kCrLf +
+            QStringLiteral("Display options and bookmarks changed in this "
+                           "session will be lost."));
     event->accept();
     // Every other window closes with the main window.
     QApplication::closeAllWindows();

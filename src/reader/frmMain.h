@@ -2,6 +2,7 @@
 
 #include "DataControl.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 #include "Services.h"
 #include "Startup.h"
 
@@ -27,6 +28,7 @@ namespace velmora
 {
 
 class DataControlBar;
+class NoteKeeper;
 class frmRestore;
 
 // The reader's main window: the page, the note pane, the four bottom frames and the menus.
@@ -35,7 +37,8 @@ class frmMain : public QMainWindow, public MainForm
 {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    // The state and the context outlive the window (main.cpp owns both).
+    frmMain(ReaderState& state, const AppContext& context, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // Tests give their own places to look for the book.
@@ -50,6 +53,8 @@ public:
 
     // MainForm
     QWidget* window() override { return this; }
+    ReaderState& state() override { return m_state; }
+    const AppContext& context() override { return m_context; }
     DataControl& datMain() override { return *m_datMain; }
     QPlainTextEdit* txtMain() override { return m_txtMain; }
     QPlainTextEdit* txtNote() override { return m_txtNote; }
@@ -74,10 +79,6 @@ public:
     void previousScreenPage();
     void firstScreenPage();
     void lastScreenPage();
-    // The one place that tells the reader a note could not be saved before a move.
-    void datMain_NoteNotSaved(const QString& reason);
-    // Another program changed the note being written: the reader chooses which to keep.
-    NoteConflict datMain_NoteConflict(const QString& mine, const QString& other);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -110,20 +111,22 @@ private:
     std::array<QAction*, 5> mnuFile{};
     QAction* mnuFilePreview = nullptr;
     QAction* mnuFilePdf = nullptr;
-    std::array<QAction*, 2> mnuEdit{};
+    std::array<QAction*, 1> mnuEdit{};
+    QAction* mnuEditCitation = nullptr; // Edit > Copy with Citation
     QAction* mnuFileRestore = nullptr;
     std::array<QAction*, 6> mnuView{};
     std::array<QAction*, 11> mnuPara{}; // 1 to 10
     std::array<QAction*, 5> mnuFont{};
     std::array<QAction*, 7> mnuTools{}; // 1 to 6
     std::array<QAction*, 12> m_mnuBookMark{};
-    std::array<QAction*, 3> mnuHelp{};
     QAction* mnuContents = nullptr;        // View > Contents
     QAction* mnuFindAll = nullptr;         // Tools > Find All
     QAction* mnuFileExportNotes = nullptr; // File > Export All Notes
     QAction* mnuFileImportNotes = nullptr; // File > Import Notes
     QAction* mnuViewAllNotes = nullptr;    // View > All Notes
+    QAction* mnuHelpOtherTitles = nullptr; // Help > the other-titles entry
     QAction* mnuKeys = nullptr;            // Help > Keys
+    QAction* mnuHelpAbout = nullptr;       // Help > About
 
     void buildControls();
     void buildMenus();
@@ -141,27 +144,20 @@ private:
     void cmdBar_MouseUp(QMouseEvent* event);
     void txtNote_KeepNotEmpty();
     bool Form_KeyDown(QWidget* focus, const QKeyEvent* key);
-    void txtNote_Change();
-    void tmrNote_Timer();
     void mnuFile_Click(int index);
     void mnuView_Click(int index);
     void mnuPara_Click(int index);
     void mnuFont_Click(int index);
     void mnuTools_Click(int index);
 
-    QString noteNotSavedText(const QString& reason) const;
     QPointer<frmRestore> m_frmRestore;
 
+    ReaderState& m_state;
+    const AppContext& m_context;
     DataControl* m_datMain;
     QList<ShownParagraph> m_shown;
-    std::unique_ptr<BoundNote> m_note;
-    bool m_noteFailureShown = false;
-    // Typing is written this long after the last key, so a crash loses at most that much.
-    static constexpr int kNoteWriteDelay = 2000;
-    std::unique_ptr<Timer> m_noteTimer;
-    bool m_noteTimerWriting = false;
-    // From a failed write of the note until one succeeds: the timed writes keep quiet.
-    bool m_noteFailing = false;
+    // The note box's writes, their failures and conflicts.
+    std::unique_ptr<NoteKeeper> m_noteKeeper;
     QList<DatabaseCandidate> m_candidates;
     QMap<Command, std::function<void(int)>> m_commands;
     // The page shown: its first row and how many paragraphs it holds.

@@ -1,5 +1,5 @@
 // Window layout, the note pane and its splitter, the font sizes.
-#include "Globals.h"
+#include "ReaderState.h"
 #include "Twips.h"
 #include "frmMain.h"
 
@@ -69,8 +69,8 @@ void frmMain::LayoutMainWindow()
     const int mainTop = 150;
     const int mainWidth = frame.width - 100;
     const int barHeight = box(cmdBar).height;
-    if (gDisplay.ViewNote) {
-        const int noteHeight = gDisplay.NoteHeight;
+    if (m_state.gDisplay.ViewNote) {
+        const int noteHeight = m_state.gDisplay.NoteHeight;
         setBox(m_txtNote, {50, box(m_txtNote).top, mainWidth, noteHeight});
         const int mainHeight = int(frame.height - 1.5 * mainTop - noteHeight - barHeight);
         setBox(m_txtMain, {50, mainTop, mainWidth, mainHeight});
@@ -83,7 +83,7 @@ void frmMain::LayoutMainWindow()
         cmdBar->show();
     } else {
         TwipsBox note = box(m_txtNote);
-        note.height = gDisplay.NoteHeight;
+        note.height = m_state.gDisplay.NoteHeight;
         setBox(m_txtNote, note);
         setBox(m_txtMain, {50, mainTop, mainWidth, int(frame.height - 1.5 * mainTop)});
         note.left = -20000;
@@ -108,17 +108,17 @@ void frmMain::cmdBar_MouseMove(QMouseEvent* event)
     TwipsBox bar = box(cmdBar);
     bar.top += toTwips(int(event->position().y()));
     setBox(cmdBar, bar);
-    gDisplay.NoteHeight = box(famLumira).height - box(m_txtMain).top - bar.top;
+    m_state.gDisplay.NoteHeight = box(famLumira).height - box(m_txtMain).top - bar.top;
 }
 
 void frmMain::cmdBar_MouseUp(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        if (gDisplay.NoteHeight < 500)
-            gDisplay.NoteHeight = 500;
+        if (m_state.gDisplay.NoteHeight < 500)
+            m_state.gDisplay.NoteHeight = 500;
         const int most = box(famLumira).height - 500;
-        if (gDisplay.NoteHeight > most)
-            gDisplay.NoteHeight = most;
+        if (m_state.gDisplay.NoteHeight > most)
+            m_state.gDisplay.NoteHeight = most;
         cmdBar->unsetCursor(); // the next move over the bar shows the sizing pointer again
         Form_Resize();
     }
@@ -136,8 +136,8 @@ void frmMain::txtNote_KeepNotEmpty()
 
 void frmMain::ToggleNotePane()
 {
-    gDisplay.ViewNote = !gDisplay.ViewNote;
-    mnuView[2]->setChecked(gDisplay.ViewNote);
+    m_state.gDisplay.ViewNote = !m_state.gDisplay.ViewNote;
+    mnuView[2]->setChecked(m_state.gDisplay.ViewNote);
     Form_Resize();
 }
 
@@ -146,7 +146,7 @@ void frmMain::mnuFont_Click(int index)
     static const int sizes[] = {10, 14, 17, 24, 30};
     for (QAction* action : mnuFont)
         action->setChecked(false);
-    gDisplay.FontSize = sizes[index];
+    m_state.gDisplay.FontSize = sizes[index];
     mnuFont[size_t(index)]->setChecked(true);
     ApplyDisplaySettings();
 }

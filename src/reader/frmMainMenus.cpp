@@ -1,6 +1,6 @@
 // The menu tree and where each entry goes.
 #include "FormSetup.h"
-#include "Globals.h"
+#include "ReaderState.h"
 #include "frmMain.h"
 #include "frmRestore.h"
 
@@ -72,9 +72,9 @@ void frmMain::buildMenus()
 
     mnuEdit[0] = entry(mnuMain[1], "mnuEdit", 0, tr("&Copy"), Qt::CTRL | Qt::Key_C);
     connect(mnuEdit[0], &QAction::triggered, this, [this] { run(Command::EditCopy, 0); });
-    mnuEdit[1] = entry(mnuMain[1], "mnuEdit", 1, tr("Copy with &Citation"),
-                       Qt::CTRL | Qt::SHIFT | Qt::Key_C);
-    connect(mnuEdit[1], &QAction::triggered, this, [this] { run(Command::EditCopyCitation, 1); });
+    mnuEditCitation = entry(mnuMain[1], "mnuEditCitation", -1, tr("Copy with &Citation"),
+                            Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+    connect(mnuEditCitation, &QAction::triggered, this, [this] { run(Command::EditCopyCitation); });
 
     QMenu* view = mnuMain[2];
     mnuView[0] = entry(view, "mnuView", 0, tr("&This text in new window..."), Qt::CTRL | Qt::Key_N);
@@ -150,14 +150,15 @@ void frmMain::buildMenus()
     }
 
     QMenu* help = mnuMain[5];
-    mnuHelp[0] = entry(help, "mnuHelp", 0, tr("&Other Books..."));
-    mnuHelp[1] = entry(help, "mnuHelp", 1, QStringLiteral("-"));
-    mnuHelp[2] = entry(help, "mnuHelp", 2, tr("&About..."));
-    connect(mnuHelp[0], &QAction::triggered, this, [this] { run(Command::HelpOtherTitles); });
-    connect(mnuHelp[2], &QAction::triggered, this, [this] { run(Command::HelpAbout); });
+    // The Help menu is no control array: its entries go by what they do.
+    mnuHelpOtherTitles = entry(help, "mnuHelpOtherTitles", -1, tr("&Other Books..."));
     mnuKeys = entry(help, "mnuKeys", -1, tr("&Keys..."));
-    help->insertAction(mnuHelp[1], mnuKeys);
+    help->addSeparator();
+    mnuHelpAbout = entry(help, "mnuHelpAbout", -1, tr("&About..."));
+    connect(mnuHelpOtherTitles, &QAction::triggered, this,
+            [this] { run(Command::HelpOtherTitles); });
     connect(mnuKeys, &QAction::triggered, this, [this] { run(Command::HelpKeys); });
+    connect(mnuHelpAbout, &QAction::triggered, this, [this] { run(Command::HelpAbout); });
 
     for (QAction* action : findChildren<QAction*>()) {
         if (!action->text().isEmpty())

@@ -1,6 +1,6 @@
 // Page navigation: the scroll bar and its floating page button, the section combo, the
 // sections per page and the screen pages by keyboard.
-#include "Globals.h"
+#include "ReaderState.h"
 #include "Services.h"
 #include "Twips.h"
 #include "frmMain.h"
@@ -54,9 +54,9 @@ void frmMain::hsbMain_Change(int value)
 
 void frmMain::cmbGoto_Click(int index)
 {
-    if (gIgnoreEvents)
+    if (m_state.gIgnoreEvents)
         return;
-    if (gQueryActive) {
+    if (m_state.gQueryActive) {
         messages().exclamation(QStringLiteral(
             "You can't use this tool in a query. Press the UnQuery button if need be."));
         return;
@@ -72,11 +72,11 @@ void frmMain::checkSectionsPerPage(int n)
 
 void frmMain::mnuPara_Click(int index)
 {
-    gIgnoreEvents = true;
+    m_state.gIgnoreEvents = true;
     checkSectionsPerPage(index);
-    gDisplay.ParagraphsPerPage = index;
+    m_state.gDisplay.ParagraphsPerPage = index;
     ApplyDisplaySettings();
-    gIgnoreEvents = false;
+    m_state.gIgnoreEvents = false;
 }
 
 namespace
@@ -146,7 +146,8 @@ void frmMain::nextScreenPage()
     if (!dat.hasCurrentRow())
         return;
     // The page shown begins with the current row, unless something moved the cursor unseen.
-    const int shown = dat.Bookmark() == m_pageFirst ? m_pageLength : gDisplay.ParagraphsPerPage;
+    const int shown =
+        dat.Bookmark() == m_pageFirst ? m_pageLength : m_state.gDisplay.ParagraphsPerPage;
     if (dat.position() + shown >= dat.RecordCount())
         return;
     dat.Move(shown);
@@ -157,7 +158,7 @@ void frmMain::previousScreenPage()
     DataControl& dat = *m_datMain;
     if (!dat.hasCurrentRow() || dat.position() == 0)
         return;
-    dat.Move(-std::min(dat.position(), gDisplay.ParagraphsPerPage));
+    dat.Move(-std::min(dat.position(), m_state.gDisplay.ParagraphsPerPage));
 }
 
 void frmMain::firstScreenPage()
@@ -172,7 +173,7 @@ void frmMain::lastScreenPage()
     DataControl& dat = *m_datMain;
     if (!dat.hasCurrentRow())
         return;
-    const int first = std::max(0, dat.RecordCount() - gDisplay.ParagraphsPerPage);
+    const int first = std::max(0, dat.RecordCount() - m_state.gDisplay.ParagraphsPerPage);
     dat.Move(first - dat.position());
 }
 

@@ -1,6 +1,6 @@
 // Page display: the Reposition hub, page composition and the caption.
 #include "DataControlBar.h"
-#include "Globals.h"
+#include "ReaderState.h"
 #include "Services.h"
 #include "TextBox.h"
 #include "TextScan.h"
@@ -35,7 +35,7 @@ void frmMain::datMain_Reposition(bool noMatch)
         }
         return;
     }
-    if (!gDisplayBusy)
+    if (!m_state.gDisplayBusy)
         DisplayPage();
 }
 
@@ -43,17 +43,17 @@ void frmMain::datMain_Reposition(bool noMatch)
 // showing it raises no notification of its own and the note box stays as the move left it.
 void frmMain::DisplayPage()
 {
-    if (gDisplayBusy || !m_datMain->hasCurrentRow())
+    if (m_state.gDisplayBusy || !m_datMain->hasCurrentRow())
         return;
     BusyCursor busy;
     m_txtMain->clear();
-    gDisplayBusy = true;
+    m_state.gDisplayBusy = true;
 
     const DataControl& dat = *m_datMain;
     const int firstPos = dat.position();
     const RowBookmark first = dat.Bookmark();
     const qint64 firstPage = dat.currentRow()->page;
-    const int shown = std::clamp(gDisplay.ParagraphsPerPage, 0, dat.RecordCount() - firstPos);
+    const int shown = std::clamp(m_state.gDisplay.ParagraphsPerPage, 0, dat.RecordCount() - firstPos);
     QString text;
     m_shown.clear();
     int start = 0; // in the box, where CR LF is one character
@@ -84,7 +84,7 @@ void frmMain::DisplayPage()
         hsbMain->setValue(
             int(std::clamp<qint64>(firstPage, hsbMain->minimum(), hsbMain->maximum())));
     }
-    gDisplayBusy = false;
+    m_state.gDisplayBusy = false;
     selectFindText();
 }
 
@@ -112,7 +112,7 @@ void frmMain::SetPageCaption(qint64 firstPage, const QString& lastPage)
     if (const std::optional<BookRow> row = m_datMain->currentRow();
         row && row->roman && !row->roman->isEmpty())
         section = QStringLiteral(" - Section: ") + *row->roman;
-    const bool onePage = lastPage.toLongLong() == firstPage || gQueryActive;
+    const bool onePage = lastPage.toLongLong() == firstPage || m_state.gQueryActive;
     QString caption = kTitle + section;
     if (onePage)
         caption += QStringLiteral("  p.") + QString::number(firstPage);
@@ -126,12 +126,12 @@ void frmMain::ApplyDisplaySettings()
 {
     for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
         QFont font = box->font();
-        font.setBold(gDisplay.FontBold);
-        font.setPointSize(gDisplay.FontSize);
-        font.setFamily(gDisplay.FontName);
-        font.setItalic(gDisplay.FontItalic);
+        font.setBold(m_state.gDisplay.FontBold);
+        font.setPointSize(m_state.gDisplay.FontSize);
+        font.setFamily(m_state.gDisplay.FontName);
+        font.setItalic(m_state.gDisplay.FontItalic);
         box->setFont(font);
-        setBoxColors(box, gDisplay.ForeColor, gDisplay.BackColor);
+        setBoxColors(box, m_state.gDisplay.ForeColor, m_state.gDisplay.BackColor);
     }
     DisplayPage();
 }

@@ -47,7 +47,7 @@ frmRestore::frmRestore(MainForm& main) : QDialog(main.window()), m_main(main)
 void frmRestore::Form_Load()
 {
     lstBackups->clear();
-    const QString folder = backupPlace().folder.isEmpty() ? backupFolder() : backupPlace().folder;
+    const QString folder = m_main.context().backups.backupFolder();
     for (const BackupFile& backup : listBackups(folder)) {
         const int notes = countNotes(backup.path);
         auto* item = new QTreeWidgetItem(
@@ -84,7 +84,7 @@ void frmRestore::cmdRestore_Click()
             kCrLf + error);
         return;
     }
-    if (!makeBackup(&error)) {
+    if (!makeBackup(m_main.context().backups, &error)) {
         messages().critical(
             QStringLiteral("The notes could not be backed up, so nothing was restored:") + kCrLf +
             error);

@@ -3,8 +3,8 @@
 #include "DataControl.h"
 #include "FindInText.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 #include "frmContents.h"
 #include "frmFindAll.h"
 #include "frmGoto.h"
@@ -36,7 +36,7 @@ template <typename T> T* live(const QPointer<T>& window)
 
 void UnQuery(MainForm& main)
 {
-    gQueryActive = false;
+    main.state().gQueryActive = false;
     main.datMain().setRecordSource(RecordSource::table());
     main.datMain().Refresh();
 }

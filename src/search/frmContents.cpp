@@ -3,9 +3,9 @@
 #include "Accessibility.h"
 #include "DataControl.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "HitList.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 #include "Startup.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -142,7 +142,7 @@ void frmContents::Jump()
 void frmContents::datMain_Reposition()
 {
     // The page display's own walk is no move of the reader's.
-    if (!gDisplayBusy)
+    if (!m_main.state().gDisplayBusy)
         SelectCurrentSection();
 }
 

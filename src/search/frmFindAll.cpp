@@ -3,8 +3,8 @@
 #include "Accessibility.h"
 #include "DataControl.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 #include "Startup.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -412,7 +412,7 @@ void frmFindAll::Jump()
 void frmFindAll::datMain_Reposition()
 {
     // A query or UnQuery changes the paragraphs to look in.
-    if (gDisplayBusy)
+    if (m_main.state().gDisplayBusy)
         return;
     DataControl& dat = m_main.datMain();
     if (!(dat.recordSource() == m_source) || dat.table() != m_table)

@@ -4,8 +4,8 @@
 #include "ActivationWatcher.h"
 #include "DataControl.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 #include "SearchInstall.h"
 #include "Services.h"
 #include "Startup.h"
@@ -69,23 +69,26 @@ namespace
 {
 // The flags stop the page display and the section combo; they are never left set.
 struct DisplayQuiet {
-    DisplayQuiet() { gDisplayBusy = true; }
+    explicit DisplayQuiet(ReaderState& state) : m_state(state) { m_state.gDisplayBusy = true; }
     ~DisplayQuiet()
     {
-        gIgnoreEvents = false;
-        gDisplayBusy = false;
+        m_state.gIgnoreEvents = false;
+        m_state.gDisplayBusy = false;
     }
+    DisplayQuiet(const DisplayQuiet&) = delete;
+    DisplayQuiet& operator=(const DisplayQuiet&) = delete;
+    ReaderState& m_state;
 };
 } // namespace
 
 void frmHeaders::FillHeaderList()
 {
     DataControl& dat = m_main.datMain();
-    DisplayQuiet quiet;
+    DisplayQuiet quiet(m_main.state());
     const RowBookmark mark = dat.Bookmark();
     CenterForm(this);
-    gIgnoreEvents = true;
-    if (gQueryActive)
+    m_main.state().gIgnoreEvents = true;
+    if (m_main.state().gQueryActive)
         dat.MoveFirst();
 
     int n = 0;
@@ -117,11 +120,11 @@ void frmHeaders::FillHeaderList()
         if (dat.Eof())
             break;
     }
-    gIgnoreEvents = false;
+    m_main.state().gIgnoreEvents = false;
 
     if (failed) {
         // Back to the whole book; the page display must work again before the refresh.
-        gDisplayBusy = false;
+        m_main.state().gDisplayBusy = false;
         const RecordSource previous = dat.recordSource();
         dat.setRecordSource(RecordSource::table());
         // Refused as well while the note cannot be written: the cursor still reads the old set.
@@ -131,7 +134,7 @@ void frmHeaders::FillHeaderList()
         dat.MoveFirst();
         dat.setBookmark(mark);
         if (!limited)
-            setWindowTitle((gQueryActive
+            setWindowTitle((m_main.state().gQueryActive
                                 ? QStringLiteral("Headers from your 'Query' (")
                                 : QStringLiteral("All headers from current page onward (")) +
                            QString::number(n) + QStringLiteral(" displayed)"));

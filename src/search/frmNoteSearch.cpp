@@ -2,8 +2,8 @@
 
 #include "DataControl.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "MainForm.h"
+#include "ReaderState.h"
 #include "Services.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -125,7 +125,7 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
     QPlainTextEdit* note = m_main.txtNote();
     // A turned-off note pane parks the box outside the window, where it would take the focus
     // and the selection unseen; that counts as the box not taking the focus.
-    if (!gDisplay.ViewNote || !note->isVisible() || !note->isEnabled()) {
+    if (!m_main.state().gDisplay.ViewNote || !note->isVisible() || !note->isEnabled()) {
         messages().plain(QStringLiteral("Error in Note Search: \n\n") +
                          QStringLiteral("The note box cannot take the focus while the note pane "
                                         "is hidden."));

@@ -4,9 +4,9 @@
 #include "ActivationWatcher.h"
 #include "DataControl.h"
 #include "FormSetup.h"
-#include "Globals.h"
 #include "MainForm.h"
 #include "QueryCounter.h"
+#include "ReaderState.h"
 #include "SearchInstall.h"
 #include "Services.h"
 #include "Startup.h"
@@ -107,14 +107,14 @@ void frmQuery::Form_Load()
     for (QComboBox* combo : cboAndOr)
         combo->setCurrentIndex(0);
     for (int k = 0; k < 7; ++k)
-        txtQuery[size_t(k)]->setText(gQueryTerms[size_t(k)]);
+        txtQuery[size_t(k)]->setText(m_main.state().gQueryTerms[size_t(k)]);
     recount();
 }
 
 void frmQuery::Form_Unload()
 {
     for (int k = 0; k < 7; ++k)
-        gQueryTerms[size_t(k)] = txtQuery[size_t(k)]->text();
+        m_main.state().gQueryTerms[size_t(k)] = txtQuery[size_t(k)]->text();
 }
 
 void frmQuery::closeEvent(QCloseEvent* event)
@@ -239,7 +239,7 @@ void frmQuery::RunQuery()
     // What the run itself activates (the page box, the headers window, its messages) is not
     // the reader leaving the dialog.
     m_watcher->setSuspended(true);
-    gQueryActive = true;
+    m_main.state().gQueryActive = true;
     std::optional<BusyCursor> busy(std::in_place);
     DataControl& dat = m_main.datMain();
     const QString table = RecordSource::table().toString();

@@ -1,5 +1,5 @@
 #include "AboutInstall.h"
-#include "Globals.h"
+#include "ReaderState.h"
 #include "MainWindowFixture.h"
 #include "frmAbout.h"
 #include "frmKeys.h"
@@ -24,7 +24,7 @@ class TestAbout : public QObject
 
     frmAbout* openAbout()
     {
-        control<QAction>(f->w.get(), "mnuHelp", 2)->trigger();
+        control<QAction>(f->w.get(), "mnuHelpAbout")->trigger();
         auto* about = f->w->findChild<frmAbout*>();
         return about && about->isVisible() ? about : nullptr;
     }
@@ -53,7 +53,7 @@ private Q_SLOTS:
         QVERIFY(!about->isModal());
 
         // Chosen twice: still one window.
-        control<QAction>(f->w.get(), "mnuHelp", 2)->trigger();
+        control<QAction>(f->w.get(), "mnuHelpAbout")->trigger();
         QCOMPARE(f->w->findChildren<frmAbout*>().size(), 1);
     }
 
@@ -129,9 +129,9 @@ private Q_SLOTS:
 
     void otherBooks()
     {
-        QCOMPARE(control<QAction>(f->w.get(), "mnuHelp", 0)->text(),
+        QCOMPARE(control<QAction>(f->w.get(), "mnuHelpOtherTitles")->text(),
                  QStringLiteral("&Other Books..."));
-        control<QAction>(f->w.get(), "mnuHelp", 0)->trigger();
+        control<QAction>(f->w.get(), "mnuHelpOtherTitles")->trigger();
         QCOMPARE(f->fakes.messages.shown.size(), 1);
         QCOMPARE(f->fakes.messages.shown[0].icon, Messages::Icon::Information);
         const QString text = f->fakes.messages.shown[0].text;

@@ -1,6 +1,6 @@
 #include "BookmarksInstall.h"
 #include "DataControl.h"
-#include "Globals.h"
+#include "ReaderState.h"
 #include "MainWindowFixture.h"
 #include "frmAddBookMark.h"
 #include "frmBookMark.h"
@@ -17,30 +17,31 @@ using namespace velmora::test;
 namespace
 {
 // One slot as "description|section|page|ID".
-QString slotState(int s)
+QString slotState(const ReaderState& state, int s)
 {
     const size_t i = size_t(s);
-    return QStringList{gBookmarkText[i], gBookmarkSection[i], gBookmarkPage[i], gBookmarkID[i]}
+    return QStringList{state.gBookmarkText[i], state.gBookmarkSection[i], state.gBookmarkPage[i],
+                       state.gBookmarkID[i]}
         .join(QLatin1Char('|'));
 }
 
-QStringList slotStates()
+QStringList slotStates(const ReaderState& state)
 {
     QStringList states;
     for (int s = 0; s < kBookmarkSlots; ++s)
-        states << slotState(s);
+        states << slotState(state, s);
     return states;
 }
 
 // Stores "description|section|page|ID" cells in slots 0, 1, ...
-void setSlots(const QStringList& states)
+void setSlots(ReaderState& state, const QStringList& states)
 {
     for (int s = 0; s < states.size(); ++s) {
         const QStringList cells = states[s].split(QLatin1Char('|'));
-        gBookmarkText[size_t(s)] = cells[0];
-        gBookmarkSection[size_t(s)] = cells[1];
-        gBookmarkPage[size_t(s)] = cells[2];
-        gBookmarkID[size_t(s)] = cells[3];
+        state.gBookmarkText[size_t(s)] = cells[0];
+        state.gBookmarkSection[size_t(s)] = cells[1];
+        state.gBookmarkPage[size_t(s)] = cells[2];
+        state.gBookmarkID[size_t(s)] = cells[3];
     }
 }
 
@@ -111,7 +112,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, table);
         QFETCH(QStringList, captions);
-        setSlots(table);
+        setSlots(f->state, table);
         openMain();
         QCOMPARE(visibleCaptions(*f->w), captions);
         QVERIFY(control<QAction>(f->w.get(), "mnuBookMark", 2)->isVisible());
@@ -149,7 +150,7 @@ private Q_SLOTS:
         QStringList before;
         for (int s = 0; s < filled; ++s)
             before << QStringLiteral("old %1|I|3|1").arg(s);
-        setSlots(before);
+        setSlots(f->state, before);
         openMain();
 
         auto* add = openDialog<frmAddBookMark>(0);
@@ -162,12 +163,12 @@ private Q_SLOTS:
 
         control<QLineEdit>(add, "txtAddBookMark")->setText(typed);
         f->w->datMain().FindFirst(Criterion::idEquals(moveTo));
-        const QStringList untouched = slotStates();
+        const QStringList untouched = slotStates(f->state);
         control<QPushButton>(add, "cmdAddBookMark", 0)->click();
 
         if (message.isEmpty()) {
             QVERIFY(f->fakes.messages.texts().isEmpty());
-            QCOMPARE(slotState(filled), stored);
+            QCOMPARE(slotState(f->state, filled), stored);
             QVERIFY(!f->w->findChild<frmAddBookMark*>() || !add->isVisible());
             const QString caption = stored.section(QLatin1Char('|'), 1, 1) + QLatin1Char(' ') +
                                     stored.section(QLatin1Char('|'), 0, 0);
@@ -176,7 +177,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(f->fakes.messages.texts(), QStringList{message});
             QCOMPARE(f->fakes.messages.shown[0].icon, Messages::Icon::Information);
-            QCOMPARE(slotStates(), untouched);
+            QCOMPARE(slotStates(f->state), untouched);
             QVERIFY(add->isVisible());
         }
     }
@@ -190,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: , page 4"));
         QTest::keyClick(add, Qt::Key_Escape);
         QTRY_VERIFY(!f->w->findChild<frmAddBookMark*>());
-        QCOMPARE(gBookmarkText[0], QString());
+        QCOMPARE(f->state.gBookmarkText[0], QString());
     }
 
     void editRemove_data()
@@ -234,8 +235,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, erased);
         QFETCH(bool, ok);
         QFETCH(QStringList, after);
-        setSlots(before);
-        gBookmarkText[9] = QStringLiteral("slot nine");
+        setSlots(f->state, before);
+        f->state.gBookmarkText[9] = QStringLiteral("slot nine");
         openMain();
 
         auto* edit = openDialog<frmBookMark>(1);
@@ -254,8 +255,8 @@ private Q_SLOTS:
         control<QPushButton>(edit, "cmdBookmark", ok ? 1 : 0)->click();
         QTRY_VERIFY(!f->w->findChild<frmBookMark*>());
 
-        QCOMPARE(slotStates().mid(0, 9), after);
-        QCOMPARE(gBookmarkText[9], QStringLiteral("slot nine"));
+        QCOMPARE(slotStates(f->state).mid(0, 9), after);
+        QCOMPARE(f->state.gBookmarkText[9], QStringLiteral("slot nine"));
         int shown = 0;
         for (const QString& state : after)
             shown += state.section(QLatin1Char('|'), 0, 0).isEmpty() ? 0 : 1;
@@ -265,8 +266,8 @@ private Q_SLOTS:
 
     void editWithNoBookmarks()
     {
-        gBookmarkText[0] = QStringLiteral("never found");
-        gBookmarkID[0] = QStringLiteral("-1");
+        f->state.gBookmarkText[0] = QStringLiteral("never found");
+        f->state.gBookmarkID[0] = QStringLiteral("-1");
         openMain();
         auto* edit = openDialog<frmBookMark>(1);
         QVERIFY(edit);
@@ -274,7 +275,7 @@ private Q_SLOTS:
                  QStringList{" There are no Bookmarks to edit/remove. Please add at least one."});
         QVERIFY(!control<QLineEdit>(edit, "txtBookmark", 0)->isVisibleTo(edit));
         control<QPushButton>(edit, "cmdBookmark", 1)->click();
-        QCOMPARE(slotState(0), QStringLiteral("|||-1"));
+        QCOMPARE(slotState(f->state, 0), QStringLiteral("|||-1"));
     }
 
     void jump()
@@ -282,7 +283,7 @@ private Q_SLOTS:
         QStringList nine;
         for (int s = 0; s < 9; ++s)
             nine << QStringLiteral("m%1|XII|3|%2").arg(s).arg(s + 2);
-        setSlots(nine);
+        setSlots(f->state, nine);
         openMain();
         for (int s = 8; s >= 0; --s) {
             control<QAction>(f->w.get(), "mnuBookMark", 3 + s)->trigger();
@@ -294,13 +295,13 @@ private Q_SLOTS:
 
     void jumpUnderQuery()
     {
-        setSlots({"in query|XII|8|11", "outside|XII|3|2"});
+        setSlots(f->state, {"in query|XII|8|11", "outside|XII|3|2"});
         openMain();
         // Rows 1, 10, 11 and 12.
         f->w->datMain().setRecordSource(
             RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*Paragraph 1*")}}));
         QVERIFY(f->w->datMain().Refresh());
-        gQueryActive = true;
+        f->state.gQueryActive = true;
 
         control<QAction>(f->w.get(), "mnuBookMark", 3)->trigger();
         QCOMPARE(f->w->datMain().currentRow()->id, qint64(11));
@@ -311,7 +312,7 @@ private Q_SLOTS:
                  QStringList{"No more text found with your attributes."});
         QCOMPARE(f->w->datMain().currentRow()->id, qint64(11));
         QCOMPARE(f->w->pageText(), page);
-        QCOMPARE(slotState(1), QStringLiteral("outside|XII|3|2"));
+        QCOMPARE(slotState(f->state, 1), QStringLiteral("outside|XII|3|2"));
         QCOMPARE(control<QAction>(f->w.get(), "mnuBookMark", 4)->text(),
                  QStringLiteral("XII outside"));
     }

@@ -64,7 +64,7 @@ private Q_SLOTS:
                           row(3, 4, QStringLiteral("Three"))});
         QDir(m_folder).removeRecursively();
         m_now = QDateTime(QDate(2026, 3, 21), QTime(9, 30, 5));
-        setBackupPlace({m_book, m_folder, [this] { return m_now; }});
+        m_place = {m_book, m_folder, [this] { return m_now; }};
     }
 
     // Over twenty months, three backups a day on the first of each month: what stays is the ten
@@ -76,7 +76,7 @@ private Q_SLOTS:
             for (int hour : {8, 12, 18}) {
                 m_now = QDateTime(day, QTime(hour, 0));
                 QString error;
-                QVERIFY2(makeBackup(&error), qPrintable(error));
+                QVERIFY2(makeBackup(m_place, &error), qPrintable(error));
             }
         }
         // The last day is 2026-03-01: three backups of March, then February back to April 2025.
@@ -105,7 +105,7 @@ private Q_SLOTS:
             QFile(QDir(m_folder).filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
         for (int i = 0; i < 11; ++i) {
             m_now = m_now.addSecs(60);
-            QVERIFY(makeBackup(nullptr));
+            QVERIFY(makeBackup(m_place, nullptr));
         }
         QVERIFY(QFileInfo::exists(QDir(m_folder).filePath(QStringLiteral("notes.txt"))));
         QVERIFY(
@@ -119,8 +119,8 @@ private Q_SLOTS:
     void twoBackupsInOneSecondBothStay()
     {
         QString first, second;
-        QVERIFY(makeBackup(nullptr, &first));
-        QVERIFY(makeBackup(nullptr, &second));
+        QVERIFY(makeBackup(m_place, nullptr, &first));
+        QVERIFY(makeBackup(m_place, nullptr, &second));
         QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("velmor-20260321-093005.mdb"));
         QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("velmor-20260321-093005-2.mdb"));
         QCOMPARE(listBackups(m_folder).first().path, second);
@@ -132,7 +132,7 @@ private Q_SLOTS:
     {
         exec(m_book, "UPDATE tblMain SET note = 'kept' WHERE ID = 2");
         QString made;
-        QVERIFY(makeBackup(nullptr, &made));
+        QVERIFY(makeBackup(m_place, nullptr, &made));
         QCOMPARE(notesIn(made), notesIn(m_book));
         QCOMPARE(countNotes(made), 1);
     }
@@ -140,15 +140,15 @@ private Q_SLOTS:
     void startBackupOnlyWhenNotesChanged()
     {
         QString made;
-        QVERIFY(makeBackupIfNotesChanged(nullptr, &made));
+        QVERIFY(makeBackupIfNotesChanged(m_place, nullptr, &made));
         QVERIFY2(made.isEmpty(), "a book without notes needs no backup");
 
         exec(m_book, "UPDATE tblMain SET note = 'a' WHERE ID = 1");
-        QVERIFY(makeBackupIfNotesChanged(nullptr, &made));
+        QVERIFY(makeBackupIfNotesChanged(m_place, nullptr, &made));
         QVERIFY(!made.isEmpty());
 
         m_now = m_now.addSecs(3600);
-        QVERIFY(makeBackupIfNotesChanged(nullptr, &made));
+        QVERIFY(makeBackupIfNotesChanged(m_place, nullptr, &made));
         QVERIFY2(made.isEmpty(), "nothing changed since the last backup");
 
         struct Change {
@@ -163,7 +163,7 @@ private Q_SLOTS:
         for (const Change& change : changes) {
             exec(m_book, change.sql);
             m_now = m_now.addSecs(3600);
-            QVERIFY(makeBackupIfNotesChanged(nullptr, &made));
+            QVERIFY(makeBackupIfNotesChanged(m_place, nullptr, &made));
             QVERIFY2(!made.isEmpty(), change.what);
         }
         QCOMPARE(listBackups(m_folder).size(), 4);
@@ -185,9 +185,9 @@ private Q_SLOTS:
         QFile blocker(m_dir.filePath(QStringLiteral("file")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        setBackupPlace({m_book, blocker.fileName() + QStringLiteral("/backups"), {}});
+        m_place = {m_book, blocker.fileName() + QStringLiteral("/backups"), {}};
         QString error;
-        QVERIFY(!makeBackup(&error));
+        QVERIFY(!makeBackup(m_place, &error));
         QVERIFY(!error.isEmpty());
     }
 
@@ -197,7 +197,7 @@ private Q_SLOTS:
         exec(m_book, "UPDATE tblMain SET note = 'old one' WHERE ID = 1;"
                      "UPDATE tblMain SET note = 'old two' WHERE ID = 2");
         QString backup;
-        QVERIFY(makeBackup(nullptr, &backup));
+        QVERIFY(makeBackup(m_place, nullptr, &backup));
         exec(backup, "DELETE FROM tblMain WHERE ID = 3; UPDATE tblMain SET body = 'changed'");
         exec(m_book, "UPDATE tblMain SET note = 'new one' WHERE ID = 1;"
                      "UPDATE tblMain SET note = NULL WHERE ID = 2;"
@@ -239,6 +239,7 @@ private:
     QString m_book;
     QString m_folder;
     QDateTime m_now;
+    BackupPlace m_place;
 };
 
 QTEST_GUILESS_MAIN(tst_Backups)

@@ -1,4 +1,4 @@
-#include "Globals.h"
+#include "ReaderState.h"
 #include "Settings.h"
 #include "SettingsTable.h"
 
@@ -15,6 +15,7 @@ class tst_Settings : public QObject
 {
     Q_OBJECT
 private:
+    ReaderState m_state;
     QTemporaryDir m_dir;
     QString iniPath(const QString& name) const { return m_dir.filePath(name + ".ini"); }
     // A store whose file starts with these lines.
@@ -28,18 +29,18 @@ private:
     }
 
     // The global a key fills, in the text form the key is written in.
-    static QString globalText(const QString& writeKey)
+    QString globalText(const QString& writeKey) const
     {
         static const QRegularExpression slotKey("^BookMark(Text|Section|Page|ID)(\\d)$");
         if (const auto m = slotKey.match(writeKey); m.hasMatch()) {
-            const QMap<QString, std::array<QString, kBookmarkSlots>*> tables = {
-                {"Text", &gBookmarkText},
-                {"Section", &gBookmarkSection},
-                {"Page", &gBookmarkPage},
-                {"ID", &gBookmarkID}};
+            const QMap<QString, const std::array<QString, kBookmarkSlots>*> tables = {
+                {"Text", &m_state.gBookmarkText},
+                {"Section", &m_state.gBookmarkSection},
+                {"Page", &m_state.gBookmarkPage},
+                {"ID", &m_state.gBookmarkID}};
             return (*tables.value(m.captured(1)))[m.captured(2).toInt()];
         }
-        const DisplaySettings& d = gDisplay;
+        const DisplaySettings& d = m_state.gDisplay;
         const auto flag = [](bool on) { return on ? QString("-1") : QString("0"); };
         const QMap<QString, QString> scalars = {
             {"ForeColor", QString::number(d.ForeColor)},
@@ -51,18 +52,18 @@ private:
             {"ParagraphsPerPage", QString::number(d.ParagraphsPerPage)},
             {"NoteHeight", QString::number(d.NoteHeight)},
             {"ViewNote", d.ViewNote ? QString("True") : QString("False")},
-            {"Communityname", gCommunityName}};
+            {"Communityname", m_state.gCommunityName}};
         return scalars.value(writeKey, "(no such key)");
     }
     // Loads a store holding just this line and returns what a save then writes under the key.
     QString loadThenSave(const QString& line, const QString& writeKey)
     {
         SettingsStore in(writeIni("key-in", "[Settings]\n" + line.toUtf8() + "\n"));
-        LoadSettings(in);
+        LoadSettings(m_state, in);
         QFile::remove(iniPath("key-out"));
         {
             SettingsStore out(iniPath("key-out"));
-            if (!SaveSettings(out))
+            if (!SaveSettings(m_state, out))
                 return "(not saved)";
         }
         QSettings raw(iniPath("key-out"), QSettings::IniFormat);
@@ -75,46 +76,46 @@ private slots:
         QVERIFY(m_dir.isValid());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
     }
-    void init() { resetGlobals(); }
+    void init() { m_state = ReaderState{}; }
 
     void defaultStoreIsPerUserIni()
     {
-        QCOMPARE(settingsStore().fileName(), m_dir.filePath("config/velmor/velmor.ini"));
+        QCOMPARE(SettingsStore().fileName(), m_dir.filePath("config/velmor/velmor.ini"));
     }
 
     void emptyStoreGivesDefaults()
     {
         SettingsStore store(iniPath("empty"));
-        gBookmarkText[3] = "stale";
-        LoadSettings(store);
-        QCOMPARE(gDisplay, DisplaySettings{});
-        QCOMPARE(gDisplay.FontName, QString("Times New Roman"));
-        QCOMPARE(gDisplay.ForeColor, 16777215u);
-        QCOMPARE(gDisplay.BackColor, 16711680u);
-        QCOMPARE(gCommunityName,
+        m_state.gBookmarkText[3] = "stale";
+        LoadSettings(m_state, store);
+        QCOMPARE(m_state.gDisplay, DisplaySettings{});
+        QCOMPARE(m_state.gDisplay.FontName, QString("Times New Roman"));
+        QCOMPARE(m_state.gDisplay.ForeColor, 16777215u);
+        QCOMPARE(m_state.gDisplay.BackColor, 16711680u);
+        QCOMPARE(m_state.gCommunityName,
                  QString("The Local Spiritual Assembly of the Bah\u00e1'\u00eds of "));
         for (int n = 0; n < kBookmarkSlots; ++n) {
-            QVERIFY(gBookmarkText[n].isEmpty());
-            QVERIFY(gBookmarkSection[n].isEmpty());
-            QVERIFY(gBookmarkPage[n].isEmpty());
-            QVERIFY(gBookmarkID[n].isEmpty());
+            QVERIFY(m_state.gBookmarkText[n].isEmpty());
+            QVERIFY(m_state.gBookmarkSection[n].isEmpty());
+            QVERIFY(m_state.gBookmarkPage[n].isEmpty());
+            QVERIFY(m_state.gBookmarkID[n].isEmpty());
         }
     }
 
     void saveWritesAllKeysInTextForms()
     {
         const QString path = iniPath("forms");
-        gDisplay.FontBold = true;
-        gDisplay.ViewNote = true;
-        gDisplay.ForeColor = 255;
-        gDisplay.NoteHeight = 1234;
-        gCommunityName = "Ardent ";
-        gBookmarkText[0] = "Start, of it";
-        gBookmarkID[0] = "-1";
-        gBookmarkPage[9] = "94";
+        m_state.gDisplay.FontBold = true;
+        m_state.gDisplay.ViewNote = true;
+        m_state.gDisplay.ForeColor = 255;
+        m_state.gDisplay.NoteHeight = 1234;
+        m_state.gCommunityName = "Ardent ";
+        m_state.gBookmarkText[0] = "Start, of it";
+        m_state.gBookmarkID[0] = "-1";
+        m_state.gBookmarkPage[9] = "94";
         {
             SettingsStore store(path);
-            QVERIFY(SaveSettings(store));
+            QVERIFY(SaveSettings(m_state, store));
         }
         QSettings raw(path, QSettings::IniFormat);
         raw.beginGroup("Settings");
@@ -143,32 +144,32 @@ private slots:
         d.BackColor = 0;
         d.NoteHeight = 900;
         d.ViewNote = false;
-        gDisplay = d;
-        gCommunityName = QString::fromUtf8("Gem\u00e9inde \"Nord\", S\u00fcd ");
+        m_state.gDisplay = d;
+        m_state.gCommunityName = QString::fromUtf8("Gem\u00e9inde \"Nord\", S\u00fcd ");
         for (int n = 0; n < kBookmarkSlots; ++n) {
-            gBookmarkText[n] = QString("Mark %1, with = and ; [x]").arg(n);
-            gBookmarkSection[n] = n % 2 ? QString("IV") : QString();
-            gBookmarkPage[n] = QString::number(3 + n);
-            gBookmarkID[n] = n == 4 ? QString("-1") : QString::number(100 + n);
+            m_state.gBookmarkText[n] = QString("Mark %1, with = and ; [x]").arg(n);
+            m_state.gBookmarkSection[n] = n % 2 ? QString("IV") : QString();
+            m_state.gBookmarkPage[n] = QString::number(3 + n);
+            m_state.gBookmarkID[n] = n == 4 ? QString("-1") : QString::number(100 + n);
         }
-        const auto text = gBookmarkText;
-        const auto section = gBookmarkSection;
-        const auto page = gBookmarkPage;
-        const auto id = gBookmarkID;
-        const QString community = gCommunityName;
+        const auto text = m_state.gBookmarkText;
+        const auto section = m_state.gBookmarkSection;
+        const auto page = m_state.gBookmarkPage;
+        const auto id = m_state.gBookmarkID;
+        const QString community = m_state.gCommunityName;
         {
             SettingsStore store(path);
-            QVERIFY(SaveSettings(store));
+            QVERIFY(SaveSettings(m_state, store));
         }
-        resetGlobals();
+        m_state = ReaderState{};
         SettingsStore again(path);
-        LoadSettings(again);
-        QCOMPARE(gDisplay, d);
-        QCOMPARE(gCommunityName, community);
-        QCOMPARE(gBookmarkText, text);
-        QCOMPARE(gBookmarkSection, section);
-        QCOMPARE(gBookmarkPage, page);
-        QCOMPARE(gBookmarkID, id);
+        LoadSettings(m_state, again);
+        QCOMPARE(m_state.gDisplay, d);
+        QCOMPARE(m_state.gCommunityName, community);
+        QCOMPARE(m_state.gBookmarkText, text);
+        QCOMPARE(m_state.gBookmarkSection, section);
+        QCOMPARE(m_state.gBookmarkPage, page);
+        QCOMPARE(m_state.gBookmarkID, id);
     }
 
     // The file a save leaves behind, byte for byte, and the order the keys were set in.
@@ -306,26 +307,27 @@ private slots:
         QStringList order;
         {
             SettingsStore store(path);
-            LoadSettings(store);
+            LoadSettings(m_state, store);
             if (awkward) {
-                gDisplay.FontName = "Liberation Serif";
-                gDisplay.FontSize = 17;
-                gDisplay.FontBold = true;
-                gDisplay.ParagraphsPerPage = 10;
-                gDisplay.ForeColor = 0xFFFFFFFFu;
-                gDisplay.BackColor = 0;
-                gDisplay.NoteHeight = -15;
-                gDisplay.ViewNote = false;
-                gCommunityName = QString::fromUtf8("Gemeinde \"Nord\", S\u00fcd\r\nAssembly ");
-                gBookmarkText[0] = "Start, of it = here; [x]";
-                gBookmarkID[0] = "-1";
-                gBookmarkText[3] = "Chapter IV";
-                gBookmarkSection[3] = "IV";
-                gBookmarkPage[3] = "12";
-                gBookmarkID[3] = "345";
-                gBookmarkPage[9] = "94";
+                m_state.gDisplay.FontName = "Liberation Serif";
+                m_state.gDisplay.FontSize = 17;
+                m_state.gDisplay.FontBold = true;
+                m_state.gDisplay.ParagraphsPerPage = 10;
+                m_state.gDisplay.ForeColor = 0xFFFFFFFFu;
+                m_state.gDisplay.BackColor = 0;
+                m_state.gDisplay.NoteHeight = -15;
+                m_state.gDisplay.ViewNote = false;
+                m_state.gCommunityName =
+                    QString::fromUtf8("Gemeinde \"Nord\", S\u00fcd\r\nAssembly ");
+                m_state.gBookmarkText[0] = "Start, of it = here; [x]";
+                m_state.gBookmarkID[0] = "-1";
+                m_state.gBookmarkText[3] = "Chapter IV";
+                m_state.gBookmarkSection[3] = "IV";
+                m_state.gBookmarkPage[3] = "12";
+                m_state.gBookmarkID[3] = "345";
+                m_state.gBookmarkPage[9] = "94";
             }
-            QVERIFY(SaveSettings(store));
+            QVERIFY(SaveSettings(m_state, store));
             order = store.writtenKeys();
         }
         QFile file(path);
@@ -393,7 +395,7 @@ private slots:
         QCOMPARE(row->defaultText.toString(), defaultText);
 
         SettingsStore empty(iniPath("key-empty"));
-        LoadSettings(empty);
+        LoadSettings(m_state, empty);
         QCOMPARE(globalText(writeKey), defaultText);
 
         QCOMPARE(loadThenSave(writeKey + "=" + sample, writeKey), sample);
@@ -412,12 +414,12 @@ private slots:
                                               "fontsize=20\n");
         {
             SettingsStore store(path);
-            LoadSettings(store);
-            QCOMPARE(gDisplay.ForeColor, 42u);
-            QCOMPARE(gDisplay.FontSize, 20);
-            QCOMPARE(gCommunityName, QString("Old"));
-            gCommunityName = "New";
-            QVERIFY(SaveSettings(store));
+            LoadSettings(m_state, store);
+            QCOMPARE(m_state.gDisplay.ForeColor, 42u);
+            QCOMPARE(m_state.gDisplay.FontSize, 20);
+            QCOMPARE(m_state.gCommunityName, QString("Old"));
+            m_state.gCommunityName = "New";
+            QVERIFY(SaveSettings(m_state, store));
         }
         QSettings raw(path, QSettings::IniFormat);
         raw.beginGroup("Settings");
@@ -455,15 +457,19 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(QString, field);
         const QString path = writeIni("nonsense", "[Settings]\n" + line + "\n");
-        gDisplay.FontSize = gDisplay.ParagraphsPerPage = 99;
+        m_state.gDisplay.FontSize = m_state.gDisplay.ParagraphsPerPage = 99;
         SettingsStore store(path);
-        LoadSettings(store);
+        LoadSettings(m_state, store);
         const DisplaySettings d;
         const QMap<QString, QVariant> got = {
-            {"FontName", gDisplay.FontName},   {"FontSize", gDisplay.FontSize},
-            {"FontBold", gDisplay.FontBold},   {"ForeColor", gDisplay.ForeColor},
-            {"BackColor", gDisplay.BackColor}, {"ParagraphsPerPage", gDisplay.ParagraphsPerPage},
-            {"ViewNote", gDisplay.ViewNote},   {"NoteHeight", gDisplay.NoteHeight}};
+            {"FontName", m_state.gDisplay.FontName},
+            {"FontSize", m_state.gDisplay.FontSize},
+            {"FontBold", m_state.gDisplay.FontBold},
+            {"ForeColor", m_state.gDisplay.ForeColor},
+            {"BackColor", m_state.gDisplay.BackColor},
+            {"ParagraphsPerPage", m_state.gDisplay.ParagraphsPerPage},
+            {"ViewNote", m_state.gDisplay.ViewNote},
+            {"NoteHeight", m_state.gDisplay.NoteHeight}};
         const QMap<QString, QVariant> want = {
             {"FontName", d.FontName},   {"FontSize", d.FontSize},
             {"FontBold", d.FontBold},   {"ForeColor", d.ForeColor},
@@ -481,12 +487,12 @@ private slots:
                                        "BookMarkText1=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x1)\n"
                                        "\xff\xfe\x01 binary\nViewNote=False\n[Other]\nx=1\n"));
         SettingsStore store(path);
-        LoadSettings(store);
-        QCOMPARE(gDisplay.FontSize, 14);
-        QCOMPARE(gDisplay.FontName, QString("a, b"));
-        QCOMPARE(gDisplay.ParagraphsPerPage, 4);
-        QCOMPARE(gDisplay.ViewNote, false);
-        QVERIFY(SaveSettings(store));
+        LoadSettings(m_state, store);
+        QCOMPARE(m_state.gDisplay.FontSize, 14);
+        QCOMPARE(m_state.gDisplay.FontName, QString("a, b"));
+        QCOMPARE(m_state.gDisplay.ParagraphsPerPage, 4);
+        QCOMPARE(m_state.gDisplay.ViewNote, false);
+        QVERIFY(SaveSettings(m_state, store));
         SettingsStore again(path);
         QCOMPARE(again.value("FontSize", {}), QString("14"));
     }
@@ -506,8 +512,8 @@ private slots:
         blocker.close();
         QVERIFY(QDir(m_dir.path()).mkpath("folder.ini"));
         SettingsStore store(m_dir.filePath(path));
-        LoadSettings(store);
-        QVERIFY(!SaveSettings(store));
+        LoadSettings(m_state, store);
+        QVERIFY(!SaveSettings(m_state, store));
     }
 };
 

@@ -1,6 +1,6 @@
 #include "FeastCalendar.h"
 #include "FeastWritings.h"
-#include "Globals.h"
+#include "ReaderState.h"
 
 #include <QTest>
 
@@ -10,12 +10,6 @@ class tst_FeastCalendar : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        resetGlobals();
-        BuildFixedTables();
-    }
-
     void itemText()
     {
         QCOMPARE(feastItemText(1), QStringLiteral("Splendor (March 21)"));
@@ -49,7 +43,7 @@ private Q_SLOTS:
     {
         QFETCH(QDate, today);
         QFETCH(QString, feast);
-        QCOMPARE(gFeastNames[size_t(defaultFeastIndex(today))], feast);
+        QCOMPARE(feastTables().gFeastNames[size_t(defaultFeastIndex(today))], feast);
     }
 
     void writing_data()

@@ -2,7 +2,7 @@
 #include "DataControl.h"
 #include "FeastInstall.h"
 #include "FeastWritings.h"
-#include "Globals.h"
+#include "ReaderState.h"
 #include "MainWindowFixture.h"
 #include "Settings.h"
 #include "TestSupport.h"
@@ -158,16 +158,16 @@ private Q_SLOTS:
     {
         MainWindowFixture s(lightRows(3), installFeast);
         QVERIFY(s.opened);
-        gCommunityName = QStringLiteral("Riverside");
+        s.state.gCommunityName = QStringLiteral("Riverside");
         frmFeast* w = openFeast(s);
         auto* name = control<QPlainTextEdit>(w, "txtCommunityName");
         QCOMPARE(name->toPlainText(), QStringLiteral("Riverside"));
         QCOMPARE(name->textCursor().position(), 9);
 
         // Unchanged text is still written.
-        settingsStore().setValue(QStringLiteral("CommunityName"), QStringLiteral("other"));
+        s.settings.setValue(QStringLiteral("CommunityName"), QStringLiteral("other"));
         QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
-        QCOMPARE(settingsStore().value(QStringLiteral("communityname"), {}),
+        QCOMPARE(s.settings.value(QStringLiteral("communityname"), {}),
                  QStringLiteral("Riverside"));
 
         QTest::mouseClick(control<QPushButton>(w, "cmdPrevious", 0), Qt::LeftButton);
@@ -175,15 +175,14 @@ private Q_SLOTS:
         QTest::keyClick(name, Qt::Key_Return);
         QTest::keyClicks(name, QStringLiteral("Assembly"));
         QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
-        QCOMPARE(gCommunityName, QStringLiteral("Riverside\r\nAssembly"));
-        QCOMPARE(settingsStore().value(QStringLiteral("CommunityName"), {}), gCommunityName);
+        QCOMPARE(s.state.gCommunityName, QStringLiteral("Riverside\r\nAssembly"));
+        QCOMPARE(s.settings.value(QStringLiteral("CommunityName"), {}), s.state.gCommunityName);
 
         QTest::mouseClick(control<QPushButton>(w, "cmdPrevious", 0), Qt::LeftButton);
         name->clear();
         QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
-        QVERIFY(settingsStore().contains(QStringLiteral("CommunityName")));
-        QCOMPARE(settingsStore().value(QStringLiteral("CommunityName"), QStringLiteral("x")),
-                 QString());
+        QVERIFY(s.settings.contains(QStringLiteral("CommunityName")));
+        QCOMPARE(s.settings.value(QStringLiteral("CommunityName"), QStringLiteral("x")), QString());
     }
 
     void theme_blankOrMissing()
@@ -264,7 +263,7 @@ private Q_SLOTS:
         rows[1].roman = QStringLiteral(" II ");
         MainWindowFixture s(rows, installFeast);
         QVERIFY(s.opened);
-        gCommunityName = QStringLiteral("Riverside\r\nAssembly");
+        s.state.gCommunityName = QStringLiteral("Riverside\r\nAssembly");
         frmFeast* w = toStep4(s, QStringLiteral("LIGHT"));
         control<QComboBox>(w, "cmbFeastname")->setCurrentIndex(1);
         QStringList lines;
@@ -311,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(lines.first(), QStringLiteral("Page: 3    Light number 1...."));
         const QString heading =
             QStringLiteral("Riverside\r\nAssembly  -  The Feast of Glory (April 9)\r\n\r\n");
-        QCOMPARE(gFeastWritings,
+        QCOMPARE(w->gFeastWritings,
                  (QStringList{heading + QStringLiteral("II  Light number 2.\r\n\r\nVelmora p.4"),
                               heading + QStringLiteral("  Light number 5.\r\n\r\nVelmora p.7"),
                               heading + QStringLiteral("  Light number 9.\r\n\r\nVelmora p.11")}));
@@ -324,7 +323,7 @@ private Q_SLOTS:
         MainWindowFixture s(lightRows(5), installFeast);
         QVERIFY(s.opened);
         frmFeast* w = toStep4(s, QStringLiteral("light"));
-        gFeastWritings = {QStringLiteral("earlier")};
+        w->gFeastWritings = {QStringLiteral("earlier")};
 
         // OK with nothing selected: the message, the window stays, the list is emptied.
         whenSelecting(w, [&](frmFeastSelect* select) {
@@ -334,17 +333,17 @@ private Q_SLOTS:
         QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
         QCOMPARE(s.fakes.messages.texts(),
                  QStringList{QStringLiteral("Please select at least one item please.")});
-        QVERIFY(gFeastWritings.isEmpty());
+        QVERIFY(w->gFeastWritings.isEmpty());
         QCOMPARE(w->CurrentStep, 4);
 
         // The close box leaves an earlier choice as it was.
-        gFeastWritings = {QStringLiteral("earlier")};
+        w->gFeastWritings = {QStringLiteral("earlier")};
         whenSelecting(w, [&](frmFeastSelect* select) {
             clickLine(control<QListWidget>(select, "lstFeast"), 0);
             select->close();
         });
         QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
-        QCOMPARE(gFeastWritings, QStringList{QStringLiteral("earlier")});
+        QCOMPARE(w->gFeastWritings, QStringList{QStringLiteral("earlier")});
 
         // Cancel (here by Esc) empties it and the wizard stays on step 4.
         control<QPushButton>(w, "cmdPrevious", 3)->click();
@@ -353,7 +352,7 @@ private Q_SLOTS:
             QTest::keyClick(control<QListWidget>(select, "lstFeast"), Qt::Key_Escape);
         });
         QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
-        QVERIFY(gFeastWritings.isEmpty());
+        QVERIFY(w->gFeastWritings.isEmpty());
         QCOMPARE(w->CurrentStep, 4);
     }
 
@@ -392,7 +391,7 @@ private Q_SLOTS:
     {
         MainWindowFixture s(lightRows(5), installFeast);
         QVERIFY(s.opened);
-        gCommunityName = QStringLiteral("Riverside Assembly");
+        s.state.gCommunityName = QStringLiteral("Riverside Assembly");
         frmFeast* w = toStep5(s, QStringLiteral("light"), {0, 2, 4});
         QVERIFY(w);
         s.fakes.dialogs.copies = std::nullopt;
@@ -403,9 +402,9 @@ private Q_SLOTS:
         QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 0), Qt::LeftButton);
         QCOMPARE(s.fakes.printer.jobs.size(), 1);
         QCOMPARE(s.fakes.printer.jobs[0].copies, 2);
-        QCOMPARE(s.fakes.printer.jobs[0].texts, gFeastWritings);
-        QCOMPARE(gFeastWritings.size(), 3);
-        QVERIFY(gFeastWritings[2].endsWith(QStringLiteral("Velmora p.7")));
+        QCOMPARE(s.fakes.printer.jobs[0].texts, w->gFeastWritings);
+        QCOMPARE(w->gFeastWritings.size(), 3);
+        QVERIFY(w->gFeastWritings[2].endsWith(QStringLiteral("Velmora p.7")));
         QVERIFY(w->isVisible());
         QCOMPARE(w->CurrentStep, 5);
     }
@@ -419,7 +418,7 @@ private Q_SLOTS:
              row(4, 6, QStringLiteral("Last light \"here\"."), QStringLiteral("III"))},
             installFeast);
         QVERIFY(s.opened);
-        gCommunityName = QStringLiteral("Riverside Assembly");
+        s.state.gCommunityName = QStringLiteral("Riverside Assembly");
         frmFeast* w = toStep5(s, QStringLiteral("\""), {0, 1});
         QVERIFY(w);
         // Back to step 4 and a fresh search for three writings.
@@ -432,7 +431,7 @@ private Q_SLOTS:
         });
         s.fakes.messages.answers = {true};
         QTest::mouseClick(control<QPushButton>(w, "cmdNext", 3), Qt::LeftButton);
-        QCOMPARE(gFeastWritings.size(), 3);
+        QCOMPARE(w->gFeastWritings.size(), 3);
 
         const QString path = s.dir.filePath(QStringLiteral("feast.txt"));
         QFile old(path);
@@ -520,7 +519,7 @@ private Q_SLOTS:
              row(3, 5, QStringLiteral("Third light \"here\"."), QStringLiteral("IV"))},
             installFeast);
         QVERIFY(s.opened);
-        gCommunityName = QStringLiteral("Riverside Assembly");
+        s.state.gCommunityName = QStringLiteral("Riverside Assembly");
         frmFeast* w = toStep5(s, QStringLiteral("light"), {0, 1, 2});
         QVERIFY(w);
         const QString path = s.dir.filePath(QStringLiteral("feast.odt"));
@@ -715,14 +714,14 @@ private Q_SLOTS:
         QVERIFY(s.opened);
         frmFeast* w = openFeast(s);
         // A folder where the settings file should be makes the write fail, even for root.
-        const QString ini = settingsStore().fileName();
+        const QString ini = s.settings.fileName();
         QFile::remove(ini);
         QVERIFY(QDir().mkpath(ini));
         control<QPlainTextEdit>(w, "txtCommunityName")->setPlainText(QStringLiteral("Riverside"));
         QTest::mouseClick(control<QPushButton>(w, "cmdNext", 0), Qt::LeftButton);
         QDir(ini).removeRecursively();
         QCOMPARE(w->CurrentStep, 2);
-        QCOMPARE(gCommunityName, QStringLiteral("Riverside"));
+        QCOMPARE(s.state.gCommunityName, QStringLiteral("Riverside"));
         const QStringList said = s.fakes.messages.texts();
         QVERIFY2(said.size() == 1 &&
                      said[0].startsWith(

@@ -176,7 +176,7 @@ void tst_frmAllNotes::goToParagraph()
 void tst_frmAllNotes::underQuery()
 {
     MainWindowFixture r(book(), installNotes);
-    gQueryActive = true;
+    r.state.gQueryActive = true;
     r.dat().setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*x*")}}));
     QVERIFY(r.dat().Refresh());

@@ -1,5 +1,5 @@
 #include "DataControl.h"
-#include "Globals.h"
+#include "ReaderState.h"
 #include "MainWindowFixture.h"
 #include "OptionsInstall.h"
 #include "TextBox.h"
@@ -40,7 +40,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<MainWindowFixture>();
         QVERIFY(f->open(numberedRows(30), installOptions, MainWindowFixture::When::BeforeLoad));
-        loaded = gDisplay;
+        loaded = f->state.gDisplay;
     }
 
     void cleanup() { f.reset(); }
@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(options->windowTitle(), QStringLiteral("Options"));
         QCOMPARE(control<QComboBox>(options, "cboParagraphsPerPage")->currentText(),
                  QStringLiteral("3"));
-        QCOMPARE(options->WorkingSettings, gDisplay);
+        QCOMPARE(options->WorkingSettings, f->state.gDisplay);
 
         control<QComboBox>(options, "cboParagraphsPerPage")->setCurrentIndex(9);
         f->fakes.dialogs.color = 0x000000FFu; // red
@@ -66,22 +66,23 @@ private Q_SLOTS:
         QCOMPARE(control<QLabel>(options, "txtSample")->font().pointSize(), 14);
         QVERIFY(control<QLabel>(options, "txtSample")->font().bold());
         // Each dialog starts from the working copy.
-        QCOMPARE(f->fakes.dialogs.calls,
-                 (QStringList{QStringLiteral("color:%1").arg(gDisplay.ForeColor),
-                              QStringLiteral("color:%1").arg(gDisplay.BackColor), "font"}));
-        QCOMPARE(gDisplay, loaded); // nothing applied yet
+        QCOMPARE(
+            f->fakes.dialogs.calls,
+            (QStringList{QStringLiteral("color:%1").arg(f->state.gDisplay.ForeColor),
+                         QStringLiteral("color:%1").arg(f->state.gDisplay.BackColor), "font"}));
+        QCOMPARE(f->state.gDisplay, loaded); // nothing applied yet
 
-        const int noteHeight = gDisplay.NoteHeight;
+        const int noteHeight = f->state.gDisplay.NoteHeight;
         control<QPushButton>(options, "cmdOptions", 0)->click();
         QTRY_VERIFY(!f->w->findChild<frmoptions*>());
 
-        QCOMPARE(gDisplay.ParagraphsPerPage, 10);
-        QCOMPARE(gDisplay.ForeColor, 0x000000FFu);
-        QCOMPARE(gDisplay.BackColor, 0x0000FF00u);
-        QCOMPARE(gDisplay.FontName, QStringLiteral("DejaVu Sans"));
-        QCOMPARE(gDisplay.FontSize, 14);
-        QVERIFY(gDisplay.FontBold && gDisplay.FontItalic);
-        QCOMPARE(gDisplay.NoteHeight, noteHeight);
+        QCOMPARE(f->state.gDisplay.ParagraphsPerPage, 10);
+        QCOMPARE(f->state.gDisplay.ForeColor, 0x000000FFu);
+        QCOMPARE(f->state.gDisplay.BackColor, 0x0000FF00u);
+        QCOMPARE(f->state.gDisplay.FontName, QStringLiteral("DejaVu Sans"));
+        QCOMPARE(f->state.gDisplay.FontSize, 14);
+        QVERIFY(f->state.gDisplay.FontBold && f->state.gDisplay.FontItalic);
+        QCOMPARE(f->state.gDisplay.NoteHeight, noteHeight);
         for (int n = 1; n <= 10; ++n)
             QCOMPARE(control<QAction>(f->w.get(), "mnuPara", n)->isChecked(), n == 10);
         QVERIFY(f->w->pageText().contains(QStringLiteral("Paragraph 10.")));
@@ -95,7 +96,7 @@ private Q_SLOTS:
         // Opening again starts from the applied settings.
         options = openOptions();
         QVERIFY(options);
-        QCOMPARE(options->WorkingSettings, gDisplay);
+        QCOMPARE(options->WorkingSettings, f->state.gDisplay);
         QCOMPARE(control<QComboBox>(options, "cboParagraphsPerPage")->currentText(),
                  QStringLiteral("10"));
     }
@@ -138,7 +139,7 @@ private Q_SLOTS:
         // A cancelled colour or font dialog leaves the working copy alone.
         control<QPushButton>(options, "cmdColor")->click();
         control<QPushButton>(options, "cmdChangeFont")->click();
-        QCOMPARE(options->WorkingSettings, gDisplay);
+        QCOMPARE(options->WorkingSettings, f->state.gDisplay);
         QCOMPARE(sampleColor(options, QPalette::WindowText), before);
 
         f->fakes.dialogs.color = 0x000000FFu;
@@ -150,10 +151,10 @@ private Q_SLOTS:
         else
             control<QPushButton>(options, "cmdOptions", 1)->click();
         QTRY_VERIFY(!f->w->findChild<frmoptions*>());
-        QCOMPARE(gDisplay, loaded);
+        QCOMPARE(f->state.gDisplay, loaded);
         QCOMPARE(f->w->pageText(), page);
         QCOMPARE(control<QPlainTextEdit>(f->w.get(), "txtMain")->palette().color(QPalette::Text),
-                 colorFromBgr(gDisplay.ForeColor));
+                 colorFromBgr(f->state.gDisplay.ForeColor));
         QVERIFY(control<QAction>(f->w.get(), "mnuPara", 3)->isChecked());
     }
 
@@ -176,7 +177,7 @@ private Q_SLOTS:
         // Coming back to the main window closes the options, as Cancel.
         QVERIFY(f->activate());
         QTRY_VERIFY(!watched);
-        QCOMPARE(gDisplay, loaded);
+        QCOMPARE(f->state.gDisplay, loaded);
     }
 };
 

@@ -37,7 +37,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // The main window over these rows, so many paragraphs a page, with this area's commands.
 bool openMain(MainWindowFixture& main, const std::vector<BookRow>& rows, int paragraphsPerPage = 1)
 {
-    gDisplay.ParagraphsPerPage = paragraphsPerPage;
+    main.state.gDisplay.ParagraphsPerPage = paragraphsPerPage;
     return main.open(rows, installOutput);
 }
 
@@ -503,10 +503,10 @@ void tst_output::tempWindowSnapshot()
 {
     MainWindowFixture main;
     QVERIFY(openMain(main, numberedRows(4)));
-    gDisplay.FontName = QStringLiteral("Liberation Mono");
-    gDisplay.FontSize = 17;
-    gDisplay.FontBold = true;
-    gDisplay.FontItalic = true;
+    main.state.gDisplay.FontName = QStringLiteral("Liberation Mono");
+    main.state.gDisplay.FontSize = 17;
+    main.state.gDisplay.FontBold = true;
+    main.state.gDisplay.FontItalic = true;
     control<QAction>(main.w.get(), "mnuView", 0)->trigger();
     frmTempWindow* first = tempWindow(*main.w);
     QVERIFY(first);
@@ -519,7 +519,7 @@ void tst_output::tempWindowSnapshot()
     QCOMPARE(font.family(), QStringLiteral("Liberation Mono"));
     QCOMPARE(font.pointSize(), 17);
     QVERIFY(font.bold() && font.italic());
-    QVERIFY(copy->palette().color(QPalette::Base) != colorFromBgr(gDisplay.BackColor));
+    QVERIFY(copy->palette().color(QPalette::Base) != colorFromBgr(main.state.gDisplay.BackColor));
 
     main.w->datMain().MoveNext();
     QVERIFY(control<QPlainTextEdit>(main.w.get(), "txtMain")->toPlainText() != page);

@@ -108,16 +108,13 @@ private slots:
 void tst_qtservices::printToPdfFile()
 {
     QtPrinter printer;
-    Services qt;
-    qt.printer = &printer;
-    setServices(qt);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
     printer.printer().setOutputFormat(QPrinter::PdfFormat);
     printer.printer().setOutputFileName(pdf);
 
-    QVERIFY(
-        PrintText(QStringLiteral("Alice was beginning to get very tired\r\n\r\nVelmora p.12"), 3));
+    QVERIFY(PrintText(
+        &printer, QStringLiteral("Alice was beginning to get very tired\r\n\r\nVelmora p.12"), 3));
     QCOMPARE(printer.printer().copyCount(), 3);
     QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
     // The file keeps no copy count, so the three copies are three pages.
@@ -126,8 +123,6 @@ void tst_qtservices::printToPdfFile()
     QVERIFY2(text.contains(QStringLiteral("Alice was beginning to get very tired")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Velmora p.12")), qPrintable(text));
-
-    setServices({});
 }
 
 namespace
@@ -190,16 +185,12 @@ void tst_qtservices::printFlowsOverSheets()
     QFETCH(QStringList, inOrder);
     QFETCH(int, pages);
     QtPrinter printer;
-    Services qt;
-    qt.printer = &printer;
-    setServices(qt);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheets.pdf"));
     printer.printer().setOutputFormat(QPrinter::PdfFormat);
     printer.printer().setOutputFileName(pdf);
 
-    QVERIFY(PrintText(texts, copies));
-    setServices({});
+    QVERIFY(PrintText(&printer, texts, copies));
 
     const int printed = pdfPages(pdf);
     if (pages < 0)
@@ -254,17 +245,13 @@ void tst_qtservices::previewShowsThePrintedSheets()
 void tst_qtservices::printFailureIsFalse()
 {
     QtPrinter printer;
-    Services qt;
-    qt.printer = &printer;
-    setServices(qt);
     QTemporaryDir dir;
     QFile plain(dir.filePath(QStringLiteral("plain")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
     printer.printer().setOutputFormat(QPrinter::PdfFormat);
     printer.printer().setOutputFileName(dir.filePath(QStringLiteral("plain/page.pdf")));
-    QVERIFY(!PrintText(QStringLiteral("Nowhere to go"), 1));
-    setServices({});
+    QVERIFY(!PrintText(&printer, QStringLiteral("Nowhere to go"), 1));
 }
 
 void tst_qtservices::printThroughCupsQueue()
@@ -279,16 +266,12 @@ void tst_qtservices::printThroughCupsQueue()
         QSKIP("cups-pdf's output folder is unknown (/etc/cups/cups-pdf.conf)");
 
     QtPrinter printer;
-    Services qt;
-    qt.printer = &printer;
-    setServices(qt);
     const QString job = QStringLiteral("velmora-test-%1").arg(QCoreApplication::applicationPid());
     printer.printer().setOutputFormat(QPrinter::NativeFormat);
     printer.printer().setPrinterName(QStringLiteral("PDF"));
     printer.printer().setDocName(job);
     QVERIFY(printer.printer().isValid());
-    QVERIFY(PrintText(QStringLiteral("Down the Rabbit-Hole\r\n\r\nVelmora p.3"), 2));
-    setServices({});
+    QVERIFY(PrintText(&printer, QStringLiteral("Down the Rabbit-Hole\r\n\r\nVelmora p.3"), 2));
 
     QString pdf;
     QElapsedTimer waited;

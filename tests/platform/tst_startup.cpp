@@ -1,4 +1,4 @@
-#include "Globals.h"
+#include "ReaderState.h"
 #include "Startup.h"
 #include "TestSupport.h"
 #include "frmMain.h"
@@ -64,6 +64,9 @@ private:
     QTemporaryDir m_config;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeServices> m_fakes;
+    ReaderState m_state;
+    // No settings store: a load that fails must not need one.
+    AppContext m_context;
     QString m_oldCurrent;
 };
 
@@ -74,10 +77,11 @@ void TestStartup::initTestCase()
 
 void TestStartup::init()
 {
-    resetGlobals();
-    BuildFixedTables();
+    m_state = ReaderState{};
+    BuildFixedTables(m_state);
     m_dir = std::make_unique<QTemporaryDir>();
     m_fakes = std::make_unique<FakeServices>();
+    m_context = AppContext{m_fakes->services(), nullptr, {}};
     m_oldCurrent = QDir::currentPath();
     for (const char* folder : {"c", "d", "here"})
         QDir(m_dir->path()).mkdir(QLatin1String(folder));
@@ -168,7 +172,7 @@ void TestStartup::refusedOpenCountsAsPresent()
 
 void TestStartup::notFoundEndsWithoutSaving()
 {
-    frmMain main;
+    frmMain main(m_state, m_context);
     main.setDatabaseCandidates(candidates());
     QVERIFY(!main.Form_Load());
     QCOMPARE(m_fakes->messages.shown.size(), 1);
@@ -213,7 +217,7 @@ void TestStartup::damagedBook()
         sqlite(path, {QStringLiteral("CREATE TABLE tblMain (ID INTEGER, page INTEGER, body TEXT, "
                                      "note TEXT)")});
     }
-    frmMain main;
+    frmMain main(m_state, m_context);
     main.setDatabaseCandidates(candidates());
     QVERIFY(!main.Form_Load());
     QCOMPARE(m_fakes->messages.shown.size(), 1);

@@ -131,7 +131,7 @@ private slots:
     {
         MainWindowFixture r;
         makeBook(r.book, book());
-        r.w = std::make_unique<frmMain>();
+        r.w = std::make_unique<frmMain>(r.state, r.context);
         r.w->setDatabaseCandidates({{r.book, r.book}});
         QVERIFY(r.w->Form_Load());
         QCOMPARE(r.w->noteText(), QString("Enter Your Note Here\r\n"));
@@ -158,10 +158,10 @@ private slots:
         QPlainTextEdit* txtMain = control<QPlainTextEdit>(&w, "txtMain");
         QPlainTextEdit* txtNote = control<QPlainTextEdit>(&w, "txtNote");
         QPushButton* cmdBar = control<QPushButton>(&w, "cmdBar");
-        QCOMPARE(gDisplay.NoteHeight, 700);
+        QCOMPARE(r.state.gDisplay.NoteHeight, 700);
         w.resize(760, 560);
-        gDisplay.ViewNote = viewNote;
-        gDisplay.NoteHeight = noteHeight;
+        r.state.gDisplay.ViewNote = viewNote;
+        r.state.gDisplay.NoteHeight = noteHeight;
         w.LayoutMainWindow();
 
         const int H = toTwips(w.centralWidget()->height());
@@ -204,12 +204,12 @@ private slots:
         QVERIFY(control<QAction>(&w, "mnuView", 2)->isChecked());
         const int pageHeight = txtMain->height();
         control<QAction>(&w, "mnuView", 2)->trigger();
-        QVERIFY(!gDisplay.ViewNote);
+        QVERIFY(!r.state.gDisplay.ViewNote);
         QVERIFY(!control<QAction>(&w, "mnuView", 2)->isChecked());
         QVERIFY(std::abs(txtMain->height() - (pageHeight + twips(700) + twips(195))) <= 2);
         QVERIFY(!txtNote->isVisible() && !control<QPushButton>(&w, "cmdBar")->isVisible());
         control<QAction>(&w, "mnuView", 2)->trigger();
-        QVERIFY(gDisplay.ViewNote);
+        QVERIFY(r.state.gDisplay.ViewNote);
         QVERIFY(control<QAction>(&w, "mnuView", 2)->isChecked());
         QCOMPARE(txtMain->height(), pageHeight);
         QVERIFY(txtNote->x() > 0 && txtNote->isVisible() &&
@@ -232,7 +232,7 @@ private slots:
         const QRect note = txtNote->geometry();
         w.setWindowState(Qt::WindowMinimized);
         QVERIFY(w.isMinimized());
-        gDisplay.ViewNote = false;
+        r.state.gDisplay.ViewNote = false;
         w.LayoutMainWindow();
         QCOMPARE(txtNote->geometry(), note);
         w.setWindowState(Qt::WindowNoState);
@@ -277,19 +277,19 @@ private slots:
         QCOMPARE(txtMain->geometry(), page);
         QCOMPARE(txtNote->geometry(), note);
         QCOMPARE(control<QGroupBox>(&w, "famLumira")->children().last(), cmdBar);
-        const int dragged = gDisplay.NoteHeight;
+        const int dragged = r.state.gDisplay.NoteHeight;
         QVERIFY(std::abs(dragged - (F - 150 - target)) <= 30);
 
         sendMouse(cmdBar, QEvent::MouseButtonRelease, twips(target - barTop) + 5, Qt::NoButton,
                   Qt::LeftButton);
         if (expect == "free")
-            QCOMPARE(gDisplay.NoteHeight, dragged);
+            QCOMPARE(r.state.gDisplay.NoteHeight, dragged);
         else if (expect == "500")
-            QCOMPARE(gDisplay.NoteHeight, 500);
+            QCOMPARE(r.state.gDisplay.NoteHeight, 500);
         else
-            QCOMPARE(gDisplay.NoteHeight, F - 500);
+            QCOMPARE(r.state.gDisplay.NoteHeight, F - 500);
         // Laid out again at the new height; the note box has the focus.
-        QVERIFY(std::abs(txtNote->height() - twips(gDisplay.NoteHeight)) <= 1);
+        QVERIFY(std::abs(txtNote->height() - twips(r.state.gDisplay.NoteHeight)) <= 1);
         QCOMPARE(cmdBar->y(), txtMain->geometry().bottom() + 1);
         QVERIFY(txtNote->hasFocus());
     }
@@ -299,12 +299,12 @@ private slots:
         MainWindowFixture r(book());
         frmMain& w = *r.w;
         QPushButton* cmdBar = control<QPushButton>(&w, "cmdBar");
-        const int height = gDisplay.NoteHeight;
+        const int height = r.state.gDisplay.NoteHeight;
         const QRect bar = cmdBar->geometry();
         sendMouse(cmdBar, QEvent::MouseMove, 3, Qt::NoButton);
         QCOMPARE(cmdBar->cursor().shape(), Qt::SizeVerCursor);
         QCOMPARE(cmdBar->geometry(), bar);
-        QCOMPARE(gDisplay.NoteHeight, height);
+        QCOMPARE(r.state.gDisplay.NoteHeight, height);
     }
 
     void emptyNoteGetsOneBlank_data()
@@ -362,7 +362,7 @@ private slots:
         control<QAction>(&w, "mnuFont", 2)->trigger();
         QCOMPARE(control<QAction>(&w, "mnuFont", index)->text(), caption);
         control<QAction>(&w, "mnuFont", index)->trigger();
-        QCOMPARE(gDisplay.FontSize, size);
+        QCOMPARE(r.state.gDisplay.FontSize, size);
         QCOMPARE(control<QPlainTextEdit>(&w, "txtMain")->font().pointSize(), size);
         QCOMPARE(control<QPlainTextEdit>(&w, "txtNote")->font().pointSize(), size);
         for (int i = 0; i < 5; ++i)

@@ -141,9 +141,9 @@ private slots:
         QTest::newRow("add bookmark") << "mnuBookMark" << 0 << "BookMark 0";
         QTest::newRow("edit bookmarks") << "mnuBookMark" << 1 << "BookMark 1";
         QTest::newRow("a bookmark slot") << "mnuBookMark" << 5 << "BookMark 5";
-        QTest::newRow("other titles") << "mnuHelp" << 0 << "HelpOtherTitles 0";
+        QTest::newRow("other titles") << "mnuHelpOtherTitles" << -1 << "HelpOtherTitles 0";
         QTest::newRow("keys") << "mnuKeys" << -1 << "HelpKeys 0";
-        QTest::newRow("about") << "mnuHelp" << 2 << "HelpAbout 0";
+        QTest::newRow("about") << "mnuHelpAbout" << -1 << "HelpAbout 0";
         QTest::newRow("headers button") << "cmdGoTo" << -1 << "ShowHeaders 0";
         QTest::newRow("find previous button") << "cmdFind" << 1 << "Find 1";
         QTest::newRow("unquery button") << "cmdQuery" << 1 << "Query 1";
@@ -178,15 +178,16 @@ private slots:
         frmMain& w = *r.w;
         if (!paneOn)
             control<QAction>(&w, "mnuView", 2)->trigger();
-        QCOMPARE(gDisplay.ViewNote, paneOn);
+        QCOMPARE(r.state.gDisplay.ViewNote, paneOn);
         bool paneShownFirst = false;
         w.setCommand(Command::ShowNoteSearch, [&](int) {
-            paneShownFirst = gDisplay.ViewNote && control<QAction>(&w, "mnuView", 2)->isChecked() &&
+            paneShownFirst = r.state.gDisplay.ViewNote &&
+                             control<QAction>(&w, "mnuView", 2)->isChecked() &&
                              control<QPlainTextEdit>(&w, "txtNote")->x() > 0;
         });
         control<QAction>(&w, "mnuTools", 3)->trigger();
         QVERIFY(paneShownFirst);
-        QVERIFY(gDisplay.ViewNote);
+        QVERIFY(r.state.gDisplay.ViewNote);
     }
 
     // Each shortcut pressed where the reader's focus may be; the menu wins over the boxes' keys.
@@ -233,7 +234,7 @@ private slots:
         MainWindowFixture r(book());
         frmMain& w = *r.w;
         std::unique_ptr<QStringList> calls(recordCommands(w));
-        gDisplay.ParagraphsPerPage = 3;
+        r.state.gDisplay.ParagraphsPerPage = 3;
         QVERIFY(r.activate());
         QWidget* box = control<QWidget>(&w, focus);
         box->setFocus();
@@ -244,12 +245,12 @@ private slots:
         if (call.startsWith("sections")) {
             QVERIFY(calls->isEmpty());
             const int n = call.mid(9).toInt();
-            QCOMPARE(gDisplay.ParagraphsPerPage, n);
+            QCOMPARE(r.state.gDisplay.ParagraphsPerPage, n);
             QVERIFY(control<QAction>(&w, "mnuPara", n)->isChecked());
         } else {
             QCOMPARE(calls->join(", "), call);
             if (call.isEmpty())
-                QCOMPARE(gDisplay.ParagraphsPerPage, 3);
+                QCOMPARE(r.state.gDisplay.ParagraphsPerPage, 3);
         }
         // The box's own key did not run besides (no select-all, no copy of its own).
         QCOMPARE(w.noteText(), note);
@@ -309,7 +310,7 @@ private slots:
         QVERIFY(r.activate());
         control<QPlainTextEdit>(&w, "txtNote")->setPlainText("my note");
         control<QPlainTextEdit>(&w, "txtNote")->document()->setModified(true);
-        gDisplay.FontBold = true;
+        r.state.gDisplay.FontBold = true;
         QWidget* box = control<QWidget>(&w, focus);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
@@ -317,8 +318,8 @@ private slots:
         // The note stays (no cut), is written to its row, and the settings are saved.
         QCOMPARE(w.noteText(), QString("my note"));
         QCOMPARE(w.datMain().Fields("note").toString(), QString("my note"));
-        QCOMPARE(settingsStore().fileName(), configHome() + "/velmor/velmor.ini");
-        QSettings saved(settingsStore().fileName(), QSettings::IniFormat);
+        QCOMPARE(r.settings.fileName(), configHome() + "/velmor/velmor.ini");
+        QSettings saved(r.settings.fileName(), QSettings::IniFormat);
         QCOMPARE(saved.value("Settings/FontBold").toString(), QString("-1"));
         QVERIFY(r.fakes.messages.shown.isEmpty());
     }

@@ -156,10 +156,10 @@ std::unique_ptr<MainWindowFixture> openAt(CountingNote** counted, qint64 start, 
                                           bool inQuery)
 {
     auto r = std::make_unique<MainWindowFixture>();
-    gBookmarkText[0] = "six";
-    gBookmarkSection[0] = " ";
-    gBookmarkPage[0] = "5";
-    gBookmarkID[0] = "6";
+    r->state.gBookmarkText[0] = "six";
+    r->state.gBookmarkSection[0] = " ";
+    r->state.gBookmarkPage[0] = "5";
+    r->state.gBookmarkID[0] = "6";
     if (!r->open(book(), installAll, MainWindowFixture::When::BeforeLoad) || !r->activate())
         return nullptr;
     // Kept by the window (it writes through the note on closing), and deleted with it.
@@ -168,7 +168,7 @@ std::unique_ptr<MainWindowFixture> openAt(CountingNote** counted, qint64 start, 
     r->dat().bindNote(note);
     r->w->txtFind()->setText(find);
     if (inQuery) {
-        gQueryActive = true;
+        r->state.gQueryActive = true;
         r->dat().setRecordSource(
             RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*light*")}}));
         r->dat().Refresh();

@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(r.currentId(), 1);
         QVERIFY(r.fakes.messages.shown.isEmpty());
 
-        gQueryActive = true;
+        r.state.gQueryActive = true;
         QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(r.currentId(), 1);
         QCOMPARE(r.fakes.messages.texts(),
@@ -224,8 +224,8 @@ private slots:
         frmMain& w = *r.w;
         QVERIFY(control<QAction>(&w, "mnuPara", 3)->isChecked());
         control<QAction>(&w, "mnuPara", 4)->trigger();
-        QCOMPARE(gDisplay.ParagraphsPerPage, 4);
-        QVERIFY(!gIgnoreEvents);
+        QCOMPARE(r.state.gDisplay.ParagraphsPerPage, 4);
+        QVERIFY(!r.state.gIgnoreEvents);
         for (int i = 1; i <= 10; ++i)
             QCOMPARE(control<QAction>(&w, "mnuPara", i)->isChecked(), i == 4);
         QCOMPARE(w.pageText(), QString("One on three.\r\n\r\nTwo on three.\r\n\r\nThree on five."

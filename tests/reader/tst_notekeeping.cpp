@@ -81,8 +81,6 @@ class tst_NoteKeeping : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { resetGlobals(); }
-
     // The note goes to the book two seconds after the last key, each key putting it off.
     void typingIsWrittenTwoSecondsAfterTheLastKey()
     {
@@ -216,8 +214,8 @@ private Q_SLOTS:
         MainWindowFixture r(threeRows());
         QVERIFY(r.opened && r.activate());
         const QString folder = r.path(QStringLiteral("backups"));
-        setBackupPlace({r.book, folder, [&r] { return r.fakes.clock.now(); }});
-        QVERIFY(makeBackup(nullptr));
+        r.context.backups = {r.book, folder, [&r] { return r.fakes.clock.now(); }};
+        QVERIFY(makeBackup(r.context.backups, nullptr));
         Other other(r.book);
         QVERIFY(other.setNote(2, QStringLiteral("later")));
         typeNote(r, QStringLiteral(" typed"));

@@ -62,7 +62,6 @@ void TestPage::init()
 void TestPage::cleanup()
 {
     m_f.reset();
-    resetGlobals();
 }
 
 void TestPage::open(const std::vector<BookRow>& rows)
@@ -100,8 +99,8 @@ void TestPage::composition()
     QFETCH(qint64, start);
     QFETCH(int, perPage);
     QFETCH(bool, query);
-    gDisplay.ParagraphsPerPage = perPage;
-    gQueryActive = query;
+    m_f->state.gDisplay.ParagraphsPerPage = perPage;
+    m_f->state.gQueryActive = query;
     open(pagedRows());
     m_f->w->datMain().FindFirst(Criterion::idEquals(start));
     QTEST(m_f->w->pageText(), "text");
@@ -110,7 +109,7 @@ void TestPage::composition()
     QCOMPARE(m_f->w->datMain().currentRow()->id, start);
     QCOMPARE(control<QPlainTextEdit>(m_f->w.get(), "txtNote")->toPlainText(),
              m_f->w->datMain().Fields(QStringLiteral("note")).toString());
-    QVERIFY(!gDisplayBusy);
+    QVERIFY(!m_f->state.gDisplayBusy);
     QVERIFY(m_f->fakes.messages.shown.isEmpty());
 }
 
@@ -127,7 +126,7 @@ void TestPage::pageLimit()
 {
     QFETCH(int, composed);
     QFETCH(bool, cut);
-    gDisplay.ParagraphsPerPage = 2;
+    m_f->state.gDisplay.ParagraphsPerPage = 2;
     // Two paragraphs whose composed page (with their blank lines) has the given length.
     const QString a = QString(20000, QLatin1Char('a'));
     const QString b = QString(composed - 20000 - 8, QLatin1Char('b'));
@@ -152,13 +151,13 @@ void TestPage::busyDisplayChangesNothing()
     open(pagedRows());
     const QString text = m_f->w->pageText();
     const QString caption = m_f->w->windowTitle();
-    gDisplayBusy = true;
+    m_f->state.gDisplayBusy = true;
     m_f->w->datMain().FindFirst(Criterion::idEquals(5));
     m_f->w->DisplayPage();
     QCOMPARE(m_f->w->pageText(), text);
     QCOMPARE(m_f->w->windowTitle(), caption);
-    QVERIFY(gDisplayBusy);
-    gDisplayBusy = false;
+    QVERIFY(m_f->state.gDisplayBusy);
+    m_f->state.gDisplayBusy = false;
     m_f->w->DisplayPage();
     QVERIFY(m_f->w->pageText().startsWith(QStringLiteral("Fifth para.")));
 }
@@ -166,7 +165,7 @@ void TestPage::busyDisplayChangesNothing()
 void TestPage::emptyQueryReturnsToWholeBook()
 {
     open(pagedRows());
-    gQueryActive = true;
+    m_f->state.gQueryActive = true;
     DataControl& dat = m_f->w->datMain();
     dat.setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*zzz*")}}));
@@ -180,7 +179,7 @@ void TestPage::emptyQueryReturnsToWholeBook()
     QCOMPARE(dat.currentRow()->id, 1);
     QVERIFY(m_f->w->pageText().startsWith(QStringLiteral("First para.")));
     QCOMPARE(m_f->w->windowTitle(), QStringLiteral("Velmora - Section: IV  p.12"));
-    QVERIFY(gQueryActive);
+    QVERIFY(m_f->state.gQueryActive);
 }
 
 void TestPage::failedFind()

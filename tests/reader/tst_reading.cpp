@@ -42,10 +42,10 @@ std::vector<BookRow> tenRows()
 }
 
 // The page that begins with the record set's paragraph at index first.
-QString pageFrom(const QList<qint64>& ids, qsizetype first)
+QString pageFrom(const QList<qint64>& ids, qsizetype first, int perPage)
 {
     QString text;
-    for (qsizetype i = first; i < ids.size() && i < first + gDisplay.ParagraphsPerPage; ++i)
+    for (qsizetype i = first; i < ids.size() && i < first + perPage; ++i)
         text += body(ids[i]) + "\n\n";
     return text;
 }
@@ -57,7 +57,7 @@ qint64 pageOf(MainWindowFixture& r)
 
 void query(MainWindowFixture& r, const QString& pattern)
 {
-    gQueryActive = true;
+    r.state.gQueryActive = true;
     r.dat().setRecordSource(RecordSource::bodyQuery({{QueryTerm::Join::None, pattern}}));
     QVERIFY(r.dat().Refresh());
 }
@@ -214,7 +214,7 @@ private slots:
         if (!moves)
             QCOMPARE(spy.count(), 0);
         const QList<qint64> ids = r.ids();
-        QCOMPARE(r.page(), pageFrom(ids, ids.indexOf(shown)));
+        QCOMPARE(r.page(), pageFrom(ids, ids.indexOf(shown), r.state.gDisplay.ParagraphsPerPage));
         QVERIFY(r.w->caption().endsWith(QString("p.%1").arg(pageOf(r))) ||
                 r.w->caption().contains(QString("pp.%1-").arg(pageOf(r))));
         QCOMPARE(control<QScrollBar>(r.w.get(), "hsbMain")->value(), pageOf(r));
@@ -278,7 +278,7 @@ private slots:
         for (qint64 id = 1; id <= 23; ++id)
             rows.push_back(row(id * 3, 3 + id / 4, body(id * 3)));
         MainWindowFixture r;
-        gDisplay.ParagraphsPerPage = perPage;
+        r.state.gDisplay.ParagraphsPerPage = perPage;
         QVERIFY(r.open(rows));
         QVERIFY(r.activate());
         auto* page = control<QPlainTextEdit>(r.w.get(), "txtMain");
@@ -348,11 +348,11 @@ private slots:
             rows.push_back(row(page, page, QString("Page %1 %2.").arg(page).arg(x ? "x" : "o")));
         }
         MainWindowFixture r;
-        gDisplay.ParagraphsPerPage = 2;
-        gBookmarkText[0] = "six";
-        gBookmarkSection[0] = " ";
-        gBookmarkPage[0] = "6";
-        gBookmarkID[0] = "6";
+        r.state.gDisplay.ParagraphsPerPage = 2;
+        r.state.gBookmarkText[0] = "six";
+        r.state.gBookmarkSection[0] = " ";
+        r.state.gBookmarkPage[0] = "6";
+        r.state.gBookmarkID[0] = "6";
         QVERIFY(r.open(rows, installAll, MainWindowFixture::When::BeforeLoad));
         QVERIFY(r.activate());
         auto* bar = control<QScrollBar>(r.w.get(), "hsbMain");
@@ -561,7 +561,7 @@ private slots:
             }
         }
         QVERIFY(r.w->close());
-        QSettings saved(settingsStore().fileName(), QSettings::IniFormat);
+        QSettings saved(r.settings.fileName(), QSettings::IniFormat);
         QCOMPARE(saved.value("Session/LastID").toString(), QString::number(remembered));
         saved.beginGroup("Settings");
         QCOMPARE(saved.childKeys().size(), 50);
@@ -591,13 +591,13 @@ private slots:
         QFETCH(qint64, shown);
         MainWindowFixture r;
         if (!stored.isEmpty()) {
-            QSettings file(settingsStore().fileName(), QSettings::IniFormat);
+            QSettings file(r.settings.fileName(), QSettings::IniFormat);
             file.setValue("Session/" + key, stored);
         }
         QVERIFY(r.open(tenRows()));
         QCOMPARE(r.currentId(), shown);
         const QList<qint64> ids = r.ids();
-        QCOMPARE(r.page(), pageFrom(ids, ids.indexOf(shown)));
+        QCOMPARE(r.page(), pageFrom(ids, ids.indexOf(shown), r.state.gDisplay.ParagraphsPerPage));
         QCOMPARE(control<QScrollBar>(r.w.get(), "hsbMain")->value(), pageOf(r));
         QVERIFY(r.fakes.messages.shown.isEmpty());
     }

@@ -110,7 +110,7 @@ void tst_activation::clickIntoMain()
     } else if (query) {
         QTRY_VERIFY(queryReloaded());
         QTRY_COMPARE(QApplication::activeWindow(), openQuery());
-        QCOMPARE(gQueryTerms[0], QStringLiteral("alpha"));
+        QCOMPARE(r.state.gQueryTerms[0], QStringLiteral("alpha"));
     } else {
         QTest::qWait(50);
         QCOMPARE(openNoteSearch(), window);
@@ -122,7 +122,7 @@ void tst_activation::clickIntoMain()
              kind == QLatin1String("headers") || kind == QLatin1String("goto") ? 1 : 0);
     QVERIFY(r.fakes.messages.shown.isEmpty());
     QCOMPARE(r.currentId(), id);
-    QVERIFY(!gQueryActive);
+    QVERIFY(!r.state.gQueryActive);
 }
 
 QTEST_MAIN(tst_activation)

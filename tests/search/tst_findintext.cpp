@@ -182,7 +182,7 @@ void tst_FindInText::queryLimitsFirst()
     txtFind->setText(QStringLiteral("words"));
     cmdFind[2]->click();
     QCOMPARE(r.currentId(), 1);
-    gQueryActive = true;
+    r.state.gQueryActive = true;
     r.dat().setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*light*")}}));
     QVERIFY(r.dat().Refresh());

@@ -141,7 +141,7 @@ void tst_frmContents::jump()
 void tst_frmContents::jumpUnderQuery()
 {
     MainWindowFixture r(book(), installSearch);
-    gQueryActive = true;
+    r.state.gQueryActive = true;
     r.dat().setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*first*")}}));
     QVERIFY(r.dat().Refresh());

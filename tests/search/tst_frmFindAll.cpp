@@ -246,7 +246,7 @@ void tst_frmFindAll::enterRightAfterTyping()
 void tst_frmFindAll::underQuery()
 {
     MainWindowFixture r(book(), installSearch);
-    gQueryActive = true;
+    r.state.gQueryActive = true;
     r.dat().setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*row*")}}));
     QVERIFY(r.dat().Refresh());
@@ -257,7 +257,7 @@ void tst_frmFindAll::underQuery()
                                     "6 | Bottom | C[l]osing row, all delight."}));
 
     // UnQuery: the list is made anew over the whole book.
-    gQueryActive = false;
+    r.state.gQueryActive = false;
     r.dat().setRecordSource(RecordSource::table());
     QVERIFY(r.dat().Refresh());
     QVERIFY(settled(f));

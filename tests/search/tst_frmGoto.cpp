@@ -196,7 +196,7 @@ void tst_frmGoto::underQuery()
     QFETCH(QString, text);
     QFETCH(qint64, landing);
     MainWindowFixture r(book(), installSearch);
-    gQueryActive = true;
+    r.state.gQueryActive = true;
     r.dat().setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*x*")}}));
     QVERIFY(r.dat().Refresh());
@@ -209,7 +209,7 @@ void tst_frmGoto::underQuery()
     QCOMPARE(r.currentId(), landing);
     QVERIFY(r.page().startsWith(QStringLiteral("Page %1 x.").arg(landing)));
     QVERIFY(r.fakes.messages.shown.isEmpty());
-    QVERIFY(gQueryActive);
+    QVERIFY(r.state.gQueryActive);
 }
 
 void tst_frmGoto::keys_data()

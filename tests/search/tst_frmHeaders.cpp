@@ -47,7 +47,7 @@ void tst_frmHeaders::linesFromCurrentPage()
     QCOMPARE(control<QListWidget>(h, "lstAll")->currentRow(), 0);
     QCOMPARE(r.currentId(), 3);
     QCOMPARE(r.page(), page);
-    QVERIFY(!gDisplayBusy && !gIgnoreEvents);
+    QVERIFY(!r.state.gDisplayBusy && !r.state.gIgnoreEvents);
     control<QPushButton>(r.w.get(), "cmdGoTo")->click(); // showing it again does not rebuild
     QCOMPARE(openHeaders(), h);
     QCOMPARE(control<QListWidget>(h, "lstAll")->count(), 3);
@@ -83,7 +83,7 @@ void tst_frmHeaders::limit()
 void tst_frmHeaders::queryStartsAtFirstResult()
 {
     MainWindowFixture r(numberedRows(20), installSearch);
-    gQueryActive = true;
+    r.state.gQueryActive = true;
     r.dat().setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*1*")}}));
     QVERIFY(r.dat().Refresh());
@@ -162,7 +162,7 @@ void tst_frmHeaders::noteCannotBeSaved()
     MainWindowFixture r(numberedRows(12), installSearch);
     QPlainTextEdit* txtNote = control<QPlainTextEdit>(r.w.get(), "txtNote");
     if (query) {
-        gQueryActive = true;
+        r.state.gQueryActive = true;
         r.dat().setRecordSource(
             RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*3*")}}));
         QVERIFY(r.dat().Refresh());
@@ -181,7 +181,7 @@ void tst_frmHeaders::noteCannotBeSaved()
              1); // the lines so far stay, nothing doubled
     QCOMPARE(h->HeaderIDs, QList<qint64>{3});
     QCOMPARE(h->windowTitle(), QStringLiteral("All Headers"));
-    QVERIFY(!gDisplayBusy && !gIgnoreEvents);
+    QVERIFY(!r.state.gDisplayBusy && !r.state.gIgnoreEvents);
     QCOMPARE(r.fakes.messages.shown.size(), 1);
     QVERIFY(
         r.fakes.messages.shown[0].text.startsWith(QStringLiteral("Your note could not be saved")));
@@ -189,7 +189,7 @@ void tst_frmHeaders::noteCannotBeSaved()
     QCOMPARE(txtNote->toPlainText(), QStringLiteral("mine"));
     QCOMPARE(r.currentId(), 3);
     QCOMPARE(r.dat().RecordSource(), source);
-    QCOMPARE(gQueryActive, query);
+    QCOMPARE(r.state.gQueryActive, query);
     h->close();
     QTRY_VERIFY(!openHeaders());
 }

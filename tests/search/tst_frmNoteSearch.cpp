@@ -65,11 +65,11 @@ private Q_SLOTS:
 void tst_frmNoteSearch::placeAndKeys()
 {
     MainWindowFixture r(book(), installSearch);
-    gDisplay.ViewNote = false;
+    r.state.gDisplay.ViewNote = false;
     control<QAction>(r.w.get(), "mnuView", 2)->setChecked(false);
     frmNoteSearch* s = open(r);
     QVERIFY(s);
-    QVERIFY(gDisplay.ViewNote); // Find Your Note turns the note pane on
+    QVERIFY(r.state.gDisplay.ViewNote); // Find Your Note turns the note pane on
     QCOMPARE(s->windowTitle(), QStringLiteral("Search Notes"));
     const QRect screen = s->screen()->geometry();
     QCOMPARE(s->frameGeometry().topLeft(),
@@ -174,7 +174,7 @@ void tst_frmNoteSearch::nextAndPrevious()
 void tst_frmNoteSearch::underQuery()
 {
     MainWindowFixture r(book(), installSearch);
-    gQueryActive = true;
+    r.state.gQueryActive = true;
     r.dat().setRecordSource(
         RecordSource::bodyQuery({{QueryTerm::Join::None, QStringLiteral("*x*")}}));
     QVERIFY(r.dat().Refresh());
@@ -249,7 +249,7 @@ void tst_frmNoteSearch::notePaneTurnedOff()
     frmNoteSearch* s = open(r);
     QVERIFY(s);
     control<QAction>(r.w.get(), "mnuView", 2)->trigger();
-    QVERIFY(!gDisplay.ViewNote);
+    QVERIFY(!r.state.gDisplay.ViewNote);
     control<QLineEdit>(s, "txtNoteSearch")->setText(QStringLiteral("key"));
     control<QPushButton>(s, "cmdNoteSearch", 0)->click();
     QCOMPARE(r.fakes.messages.shown.size(), 1);

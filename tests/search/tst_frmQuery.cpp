@@ -92,7 +92,7 @@ void tst_frmQuery::precedence()
     control<QPushButton>(q, "cmdQuery", 0)->click();
     QCOMPARE(r.ids(), ids);
     QCOMPARE(r.currentId(), ids.first());
-    QVERIFY(gQueryActive);
+    QVERIFY(r.state.gQueryActive);
     QCOMPARE(control<QLineEdit>(r.w.get(), "txtFind")->text(), texts[0]);
 }
 
@@ -108,7 +108,7 @@ void tst_frmQuery::emptyFirstBox()
                  "Please enter some text to look for in at least the first text box.")});
     QCOMPARE(openQuery(), q);
     QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(q, "txtQuery", 0));
-    QVERIFY(!gQueryActive);
+    QVERIFY(!r.state.gQueryActive);
     QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
 }
 
@@ -164,7 +164,7 @@ void tst_frmQuery::countMessage()
     QCOMPARE(r.dat().RecordSource(),
              QStringLiteral("SELECT * FROM tblMain WHERE body LIKE \"*a*\""));
     control<QPushButton>(r.w.get(), "cmdQuery", 1)->click(); // UnQuery
-    QVERIFY(!gQueryActive);
+    QVERIFY(!r.state.gQueryActive);
     QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
     QCOMPARE(r.dat().RecordCount(), 9);
 }
@@ -181,10 +181,10 @@ void tst_frmQuery::emptyResult()
                                         "other text, or less text.")});
     QTRY_VERIFY(!openQuery());
     QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));
-    QVERIFY(gQueryActive);
+    QVERIFY(r.state.gQueryActive);
     QCOMPARE(r.currentId(), 1);
     QCOMPARE(control<QLineEdit>(r.w.get(), "txtFind")->text(), QStringLiteral("omega"));
-    QCOMPARE(gQueryTerms[0], QStringLiteral("omega"));
+    QCOMPARE(r.state.gQueryTerms[0], QStringLiteral("omega"));
 }
 
 void tst_frmQuery::headerOptionEndState_data()
@@ -252,7 +252,7 @@ void tst_frmQuery::noteCannotBeSaved()
     QCOMPARE(error.icon, Messages::Icon::None);
     QTest::qWait(20);
     QCOMPARE(openQuery(), q);
-    QVERIFY(gQueryActive);
+    QVERIFY(r.state.gQueryActive);
     QCOMPARE(r.currentId(), 3);
     QCOMPARE(txtNote->toPlainText(), QStringLiteral("mine"));
     QCOMPARE(r.dat().RecordSource(), QStringLiteral("tblMain"));

@@ -48,14 +48,12 @@ bool OtherApplication::activate()
     return QTest::qWaitForWindowActive(&window);
 }
 
-MainWindowFixture::MainWindowFixture()
+MainWindowFixture::MainWindowFixture() : context{fakes.services(), &settings, {}}
 {
-    temporaryHome();
-    resetGlobals();
-    BuildFixedTables();
+    BuildFixedTables(state);
     // A window that an earlier test closed left its place behind; each window opens on the first
     // page unless its test says otherwise.
-    saveLastId(settingsStore(), std::nullopt);
+    saveLastId(settings, std::nullopt);
     book = dir.filePath(QStringLiteral("velmor.mdb"));
 }
 
@@ -76,7 +74,7 @@ bool MainWindowFixture::open(const std::vector<BookRow>& rows, const Install& in
     makeBook(book, rows);
     if (alterBook)
         alterBook(book);
-    w = std::make_unique<frmMain>();
+    w = std::make_unique<frmMain>(state, context);
     if (install && when == When::BeforeLoad)
         install(*w);
     w->setDatabaseCandidates({{book, book}});
@@ -122,11 +120,11 @@ QList<qint64> MainWindowFixture::ids()
 {
     QList<qint64> out;
     const RowBookmark mark = dat().Bookmark();
-    gDisplayBusy = true;
+    state.gDisplayBusy = true;
     for (dat().MoveFirst(); !dat().Eof(); dat().MoveNext())
         out.append(dat().currentRow()->id);
     dat().setBookmark(mark);
-    gDisplayBusy = false;
+    state.gDisplayBusy = false;
     return out;
 }
 

@@ -2,8 +2,10 @@
 
 #include "Controls.h"
 #include "DataControl.h"
-#include "Globals.h"
+#include "ReaderState.h"
 #include "MainForm.h"
+#include "ReaderState.h"
+#include "Settings.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 
@@ -23,8 +25,8 @@ namespace velmora::test
 {
 
 // One temporary home for the whole run: HOME and the XDG folders point into it, so that nothing
-// a test does reaches the real home. The settings store is opened once per run, so the folder
-// lives as long as the process. Returns the home's path.
+// a test does reaches the real home. The folder lives as long as the process, as a settings
+// store opened over it may. Returns the home's path.
 QString temporaryHome();
 // The settings folder inside it (XDG_CONFIG_HOME).
 QString configHome();
@@ -57,8 +59,8 @@ struct MainWindowFixture {
     using Install = std::function<void(MainForm&)>;
     enum class When { AfterOpen, BeforeLoad };
 
-    // The home, the globals, the fixed tables and the fakes; the window comes with open(), so
-    // that a test can set globals (settings, bookmark tables) first.
+    // The home, the state with its fixed tables, the settings store and the fakes; the window
+    // comes with open(), so that a test can set the state (settings, bookmark tables) first.
     MainWindowFixture();
     // ... and the window over a book of these rows, with install run once the book is open.
     explicit MainWindowFixture(const std::vector<BookRow>& rows, const Install& install = {});
@@ -88,7 +90,15 @@ struct MainWindowFixture {
     // Runs on the written book file before the window loads it (to damage it, say).
     std::function<void(const QString& book)> alterBook;
 
+    // Points the settings store at the temporary home before it opens.
+    struct Home {
+        Home() { temporaryHome(); }
+    } home;
+    ReaderState state;
     FakeServices fakes;
+    SettingsStore settings;
+    // What the window is handed; a test points its backups where it wants them.
+    AppContext context;
     QTemporaryDir dir;
     QString book; // the book file
     std::unique_ptr<frmMain> w;

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "QtPrinter.h"
+
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -161,14 +163,19 @@ void FakeClock::advance(int milliseconds)
     moveTo(end);
 }
 
+QPageLayout FakePrinter::pageLayout() const
+{
+    return makeSharedPrinter()->pageLayout();
+}
+
 FakeServices::FakeServices()
 {
-    setServices({&messages, &dialogs, &printer, &clipboard, &clock});
+    setMessages(&messages);
 }
 
 FakeServices::~FakeServices()
 {
-    setServices({});
+    setMessages(nullptr);
 }
 
 } // namespace velmora::test

@@ -72,6 +72,8 @@ class FakePrinter : public Printer
 public:
     bool printTexts(const QStringList& texts, int copies) override;
     void previewTexts(QWidget*, const QStringList& texts) override { previews << texts; }
+    // The sheet a default printer has, as the print dialog leaves it untouched.
+    QPageLayout pageLayout() const override;
     struct Job {
         QStringList texts; // each from a new sheet, line breaks as given
         int copies;
@@ -114,10 +116,14 @@ private:
     std::shared_ptr<Timers> m_timers;
 };
 
-// One set of fakes, installed as the program's services for its lifetime.
+// One set of fakes; its messages are the ones shown for its lifetime.
 struct FakeServices {
     FakeServices();
     ~FakeServices();
+    FakeServices(const FakeServices&) = delete;
+    FakeServices& operator=(const FakeServices&) = delete;
+    // The services to hand to the windows.
+    Services services() { return {&dialogs, &printer, &clipboard, &clock}; }
     FakeMessages messages;
     FakeDialogs dialogs;
     FakePrinter printer;
