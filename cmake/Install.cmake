@@ -71,7 +71,8 @@ add_custom_command(OUTPUT "${changelog}.gz"
 add_custom_target(velmora_changelog ALL DEPENDS "${changelog}.gz")
 install(FILES "${changelog}.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The manual pages are made from the programs' own --help and --version, so they never drift.
+# The manual pages are made from the programs' own --help and --version, so they never drift,
+# with the FILES and SEE ALSO sections that help2man takes from data/man/<program>.h2m.
 set(VELMORA_MANUAL_NAME_velmora "${PROJECT_DESCRIPTION}")
 set(VELMORA_MANUAL_NAME_velmora-import "make a Velmora book from a plain text or an Access book")
 find_program(HELP2MAN help2man)
@@ -82,9 +83,10 @@ if(HELP2MAN)
         add_custom_command(OUTPUT "${page}.gz"
             COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/man"
             COMMAND "${HELP2MAN}" --no-info --section 1 --name "${VELMORA_MANUAL_NAME_${program}}"
+                    --include "${data}/man/${program}.h2m"
                     --output "${page}" "$<TARGET_FILE:${program}>"
             COMMAND "${GZIP}" -n -9 -f "${page}"
-            DEPENDS ${program}
+            DEPENDS ${program} "${data}/man/${program}.h2m"
             COMMENT "Making the manual page of ${program}"
             VERBATIM)
         install(FILES "${page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
