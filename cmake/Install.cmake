@@ -116,6 +116,15 @@ else()
     message(WARNING "rsvg-convert (librsvg2-bin) was not found: only the SVG icon is installed")
 endif()
 
+# Everything the install takes beside the two programs, so that a build of only these three
+# targets (scripts/run) can be installed and packed: a Ninja install builds nothing first.
+add_custom_target(velmora_install_files)
+foreach(part IN ITEMS velmora_sample_book velmora_changelog velmora_manual_pages velmora_icons)
+    if(TARGET ${part})
+        add_dependencies(velmora_install_files ${part})
+    endif()
+endforeach()
+
 # The Debian package. The SQLite driver is a plug-in Qt loads at run time and the fonts are
 # asked for by name, so dpkg-shlibdeps cannot see either: they are named here.
 set(CPACK_GENERATOR DEB)
