@@ -300,26 +300,8 @@ bool wideScans()
 
 namespace
 {
-using Scan = const char* (*)(const char* hay, size_t n, const char* needle, size_t k);
-
-Scan forwardScan()
-{
-#if VELMORA_SIMD_SCAN
-    return haveAvx2() ? forwardAvx2 : forwardSse2;
-#else
-    return forwardPlain;
-#endif
-}
-
-Scan backwardScan()
-{
-#if VELMORA_SIMD_SCAN
-    return haveAvx2() ? backwardAvx2 : backwardSse2;
-#else
-    return backwardPlain;
-#endif
-}
-
+// The bounds of forward() and backward() below, for the portable scans on their own.
+template <typename Scan>
 size_t forwardBy(Scan scan, std::string_view text, size_t from, std::string_view needle)
 {
     if (from > text.size())
@@ -336,6 +318,7 @@ size_t forwardBy(Scan scan, std::string_view text, size_t from, std::string_view
     return hit ? size_t(hit - text.data()) : npos;
 }
 
+template <typename Scan>
 size_t backwardBy(Scan scan, std::string_view text, size_t end, std::string_view needle)
 {
     end = std::min(end, text.size());
@@ -349,16 +332,59 @@ size_t backwardBy(Scan scan, std::string_view text, size_t end, std::string_view
                              : scan(hay, end, needle.data(), k);
     return hit ? size_t(hit - hay) : npos;
 }
+
 } // namespace
 
+// Written out rather than through forwardBy: finds call these once a row, and in an unoptimised
+// build (the sanitizers') every extra call shows.
 size_t forward(std::string_view text, size_t from, std::string_view needle)
 {
-    return forwardBy(forwardScan(), text, from, needle);
+    if (from > text.size())
+        return npos;
+    const size_t n = text.size() - from;
+    const size_t k = needle.size();
+    if (k == 0)
+        return from;
+    if (k > n)
+        return npos;
+    const char* hay = text.data() + from;
+    const char* hit = nullptr;
+    if (k == 1)
+        hit = static_cast<const char*>(memchr(hay, needle[0], n));
+#if VELMORA_SIMD_SCAN
+    else if (haveAvx2())
+        hit = forwardAvx2(hay, n, needle.data(), k);
+    else
+        hit = forwardSse2(hay, n, needle.data(), k);
+#else
+    else
+        hit = forwardPlain(hay, n, needle.data(), k);
+#endif
+    return hit ? size_t(hit - text.data()) : npos;
 }
 
 size_t backward(std::string_view text, size_t end, std::string_view needle)
 {
-    return backwardBy(backwardScan(), text, end, needle);
+    end = std::min(end, text.size());
+    const size_t k = needle.size();
+    if (k > end)
+        return npos;
+    if (k == 0)
+        return end;
+    const char* hay = text.data();
+    const char* hit = nullptr;
+    if (k == 1)
+        hit = static_cast<const char*>(memrchr(hay, needle[0], end));
+#if VELMORA_SIMD_SCAN
+    else if (haveAvx2())
+        hit = backwardAvx2(hay, end, needle.data(), k);
+    else
+        hit = backwardSse2(hay, end, needle.data(), k);
+#else
+    else
+        hit = backwardPlain(hay, end, needle.data(), k);
+#endif
+    return hit ? size_t(hit - hay) : npos;
 }
 
 bool simdScans()
