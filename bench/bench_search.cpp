@@ -1,13 +1,16 @@
 // Queries, live counts, finds, the headers list, Find All and the opening of a book, over the King
 // James book (VELMORA_BENCH_BOOK) and one ten times as large, which this program makes from it (or
 // takes from VELMORA_BENCH_BOOK10). Each speed is also printed as a ratio ("x_scan") to a plain
-// SSE2 scan of the same folded text, measured in the same run.
+// SSE2 scan of the same folded text, measured in the same run. The scan lines compare the
+// portable scans with the SIMD ones this processor runs ("x_simd") and with the standard
+// library's Boyer-Moore-Horspool search ("x_bmh").
 #include "DataControl.h"
 #include "FindInText.h"
 #include "ReaderState.h"
 #include "SearchInstall.h"
 #include "Services.h"
 #include "Settings.h"
+#include "TextScan.h"
 #include "frmFindAll.h"
 #include "frmHeaders.h"
 #include "frmMain.h"
@@ -30,9 +33,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <emmintrin.h>
+#include <functional>
 #include <map>
 #include <memory>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace velmora;
 
@@ -52,6 +58,13 @@ public:
 extern "C" size_t plainScan(const char* hay, size_t n, const char* needle, size_t k)
 {
     size_t hits = 0;
+#ifndef __SSE2__
+    // Elsewhere the yardstick is the portable scan.
+    const std::string_view text(hay, n), what(needle, k);
+    for (size_t p = 0; (p = scan::portable::forward(text, p, what)) != scan::npos; p += k)
+        ++hits;
+    return hits;
+#else
     const __m128i first = _mm_set1_epi8(needle[0]);
     const __m128i last = _mm_set1_epi8(needle[k - 1]);
     size_t i = 0;
@@ -69,6 +82,7 @@ extern "C" size_t plainScan(const char* hay, size_t n, const char* needle, size_
     for (; i + k <= n; ++i)
         hits += memcmp(hay + i, needle, k) == 0;
     return hits;
+#endif
 }
 
 QString g_book[2]; // the KJV book and the tenfold one
@@ -235,6 +249,80 @@ void plain(benchmark::State& state, const char* which)
     }
     clock.report(state);
     state.counters["MB"] = double(text.size()) / 1e6;
+}
+
+// Every place of needle in text, one scan after another, forwards or backwards.
+template <typename Forward>
+size_t countForward(std::string_view text, std::string_view needle, Forward forward)
+{
+    size_t hits = 0;
+    for (size_t p = 0; (p = forward(text, p, needle)) != scan::npos; p += needle.size())
+        ++hits;
+    return hits;
+}
+
+template <typename Backward>
+size_t countBackward(std::string_view text, std::string_view needle, Backward backward)
+{
+    size_t hits = 0;
+    for (size_t end = text.size(); (end = backward(text, end, needle)) != scan::npos;)
+        ++hits;
+    return hits;
+}
+
+size_t bmhForward(std::string_view text, size_t from, std::string_view needle)
+{
+    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+    const auto hit = std::search(text.begin() + std::ptrdiff_t(from), text.end(), searcher);
+    return hit == text.end() ? scan::npos : size_t(hit - text.begin());
+}
+
+// The portable scans against the ones this build chose (SIMD on x86) and against the standard
+// library's Boyer-Moore-Horspool, each timed right after the others over the whole folded text.
+void portableScan(benchmark::State& state, const char* which, const char* direction,
+                  const char* needle)
+{
+    const int book = bookOf(which);
+    DataControl dat;
+    dat.setDatabaseName(g_book[book]);
+    if (g_book[book].isEmpty() || !dat.Refresh()) {
+        state.SkipWithError("no book");
+        return;
+    }
+    const std::string_view text = dat.table()->foldedText(), what(needle);
+    const bool forward = std::strcmp(direction, "forward") == 0;
+    auto timed = [](std::vector<double>& ms, auto&& run) {
+        const auto t = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(run());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t)
+                         .count());
+    };
+    std::vector<double> portable, chosen, bmh;
+    size_t hits = 0;
+    for (auto _ : state) {
+        if (forward) {
+            timed(portable,
+                  [&] { return hits = countForward(text, what, scan::portable::forward); });
+            timed(chosen, [&] { return countForward(text, what, scan::forward); });
+            timed(bmh, [&] { return countForward(text, what, bmhForward); });
+        } else {
+            timed(portable, [&] { return countBackward(text, what, scan::portable::backward); });
+            timed(chosen, [&] { return hits = countBackward(text, what, scan::backward); });
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["portable_ms"] = median(portable);
+    state.counters["simd_ms"] = median(chosen);
+    state.counters["x_simd"] = median(portable) / median(chosen);
+    if (forward) {
+        state.counters["bmh_ms"] = median(bmh);
+        state.counters["x_bmh"] = median(portable) / median(bmh);
+    }
+    state.counters["hits"] = double(hits);
+    state.counters["simd"] = scan::simdScans() ? (scan::wideScans() ? 2 : 1) : 0;
 }
 
 // A main window over the King James book.
@@ -441,6 +529,12 @@ const char* kSeven = "light AND darkness OR lamp AND oil OR sun AND moon OR star
 
 BENCHMARK_CAPTURE(plain, kjv, "kjv")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plain, kjv10, "kjv10")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(portableScan, kjv_forward_light, "kjv", "forward", "light")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(portableScan, kjv_forward_absent, "kjv", "forward", "xylophonequartz")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(portableScan, kjv_backward_absent, "kjv", "backward", "xylophonequartz")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(query, kjv_one_term, "kjv", "light")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(query, kjv_two_and, "kjv", "light AND darkness")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(query, kjv_seven, "kjv", kSeven)->Unit(benchmark::kMillisecond);

@@ -74,7 +74,8 @@ add_custom_command(OUTPUT "${changelog}.gz"
 add_custom_target(velmora_changelog ALL DEPENDS "${changelog}.gz")
 install(FILES "${changelog}.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The manual pages are made from the programs' own --help and --version, so they never drift.
+# The manual pages are made from the programs' own --help and --version, so they never drift,
+# with the FILES and SEE ALSO sections that help2man takes from data/man/<program>.h2m.
 set(VELMORA_MANUAL_NAME_velmora "${PROJECT_DESCRIPTION}")
 set(VELMORA_MANUAL_NAME_velmora-import "make a Velmora book from a plain text or an Access book")
 find_program(HELP2MAN help2man)
@@ -85,9 +86,10 @@ if(HELP2MAN)
         add_custom_command(OUTPUT "${page}.gz"
             COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/man"
             COMMAND "${HELP2MAN}" --no-info --section 1 --name "${VELMORA_MANUAL_NAME_${program}}"
+                    --include "${data}/man/${program}.h2m"
                     --output "${page}" "$<TARGET_FILE:${program}>"
             COMMAND "${GZIP}" -n -9 -f "${page}"
-            DEPENDS ${program}
+            DEPENDS ${program} "${data}/man/${program}.h2m"
             COMMENT "Making the manual page of ${program}"
             VERBATIM)
         install(FILES "${page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -117,6 +119,15 @@ else()
     message(WARNING "rsvg-convert (librsvg2-bin) was not found: only the SVG icon is installed")
 endif()
 
+# Everything the install takes beside the two programs, so that a build of only these three
+# targets (scripts/run) can be installed and packed: a Ninja install builds nothing first.
+add_custom_target(velmora_install_files)
+foreach(part IN ITEMS velmora_sample_book velmora_changelog velmora_manual_pages velmora_icons)
+    if(TARGET ${part})
+        add_dependencies(velmora_install_files ${part})
+    endif()
+endforeach()
+
 # The Debian package. The SQLite driver is a plug-in Qt loads at run time and the fonts are
 # asked for by name, so dpkg-shlibdeps cannot see either: they are named here.
 set(CPACK_GENERATOR DEB)
@@ -144,4 +155,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-liberation")
+# The window icon built in is an SVG, which Qt draws through a plug-in of this package.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6")
+set(CPACK_VELMORA_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake")
 include(CPack)

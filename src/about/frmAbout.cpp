@@ -6,6 +6,7 @@
 #include "Services.h"
 #include "Startup.h"
 #include "Twips.h"
+#include "Version.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -31,6 +32,18 @@ frmAbout::frmAbout(MainForm& main) : QDialog(main.window())
     QPalette blue = lblTitle->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     lblTitle->setPalette(blue);
+
+    // Below the title, in the system font: selectable, so that the address can be copied.
+    lblDetails = new QLabel(this);
+    lblDetails->setObjectName(QStringLiteral("lblDetails"));
+    placeTwips(lblDetails, 420, 960, 4080, 2280);
+    lblDetails->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblDetails->setWordWrap(true);
+    lblDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblDetails->setText(QStringLiteral("Version %1\n\nFree software under the GNU General Public "
+                                       "License, version 3 or later (%2)\n\n%3")
+                            .arg(QStringLiteral(VELMORA_VERSION), QStringLiteral(VELMORA_LICENSE),
+                                 QStringLiteral(VELMORA_HOMEPAGE)));
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));

@@ -11,7 +11,8 @@ namespace velmora
 
 class MainForm;
 
-// Shows the program's title; closes on Close, Esc, or when another window of ours is activated.
+// Shows the program's title, and below it its version, licence and home; closes on Close, Esc, or
+// when another window of ours is activated.
 class frmAbout : public QDialog
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ protected:
 private:
     // Controls, by their names; tests find them by their object names.
     QLabel* lblTitle;
+    QLabel* lblDetails;
     QPushButton* cmdClose;
 };
 

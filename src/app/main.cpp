@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
+#include <QIcon>
 #include <memory>
 
 namespace
@@ -68,6 +69,9 @@ int main(int argc, char* argv[])
         parser.process(app);
     }
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // The icon theme's, where the program is installed; else the one built in.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("velmora"), QIcon(QStringLiteral(":/icons/velmora.svg"))));
     // Before any window exists, so that every control is read with the program's own names.
     velmora::installAccessibility();
     QApplication::setQuitOnLastWindowClosed(false);

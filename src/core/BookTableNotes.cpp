@@ -116,7 +116,7 @@ BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optio
         return NoteWrite::Failed;
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const QVariant nullText(QMetaType(QMetaType::QString));
+    const QVariant nullText{QMetaType(QMetaType::QString)};
     const std::optional<QString> held = this->note(index);
     QSqlQuery query(db);
     // One statement compares and writes, so that no other write can come in between.

@@ -45,7 +45,7 @@ bool fillBook(const std::vector<BookRow>& rows, QByteArray* bytes, QString* erro
                 return fail(db.lastError().text());
             query.prepare(QStringLiteral(
                 "INSERT INTO tblMain (ID, page, body, note, roman) VALUES (?, ?, ?, ?, ?)"));
-            const QVariant nullText(QMetaType(QMetaType::QString));
+            const QVariant nullText{QMetaType(QMetaType::QString)};
             for (const BookRow& row : rows) {
                 query.addBindValue(row.id);
                 query.addBindValue(row.page);

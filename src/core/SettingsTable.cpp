@@ -13,6 +13,8 @@ namespace
 template <class... F> struct Overloaded : F... {
     using F::operator()...;
 };
+// clang 14 does not deduce an aggregate's template arguments by itself.
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 using enum SettingType;
 using D = DisplaySettings;

@@ -2,14 +2,78 @@
 
 #include <algorithm>
 #include <cstring>
-#include <immintrin.h>
 #include <type_traits>
+
+// The SIMD scans are x86's; every other processor, and a build with VELMORA_PORTABLE_SCAN, takes
+// the portable ones, which the compiler vectorises for its own target.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(VELMORA_PORTABLE_SCAN)
+#define VELMORA_SIMD_SCAN 1
+#include <immintrin.h>
+#else
+#define VELMORA_SIMD_SCAN 0
+#endif
 
 namespace velmora::scan
 {
 
 namespace
 {
+// The portable scans test a block of places at a time for the needle's first and last byte, in
+// plain loops without a branch that the compiler turns into vector compares, and compare in full
+// only where both match. k >= 2 and k <= n.
+constexpr size_t kBlock = 32;
+
+const char* forwardPlain(const char* hay, size_t n, const char* needle, size_t k)
+{
+    const char first = needle[0], last = needle[k - 1];
+    size_t i = 0;
+    for (; i + k - 1 + kBlock <= n; i += kBlock) {
+        const char* a = hay + i;
+        const char* b = hay + i + k - 1;
+        unsigned char any = 0;
+        for (size_t j = 0; j < kBlock; ++j)
+            any |= static_cast<unsigned char>((a[j] == first) & (b[j] == last));
+        if (!any)
+            continue;
+        for (size_t j = 0; j < kBlock; ++j) {
+            if (a[j] == first && b[j] == last && memcmp(a + j + 1, needle + 1, k - 2) == 0)
+                return a + j;
+        }
+    }
+    for (; i + k <= n; ++i) {
+        if (hay[i] == first && memcmp(hay + i, needle, k) == 0)
+            return hay + i;
+    }
+    return nullptr;
+}
+
+const char* backwardPlain(const char* hay, size_t n, const char* needle, size_t k)
+{
+    const char first = needle[0], last = needle[k - 1];
+    size_t end = n - k + 1; // places below end are left to look at
+    while (end >= kBlock) {
+        const size_t s = end - kBlock;
+        const char* a = hay + s;
+        const char* b = hay + s + k - 1;
+        unsigned char any = 0;
+        for (size_t j = 0; j < kBlock; ++j)
+            any |= static_cast<unsigned char>((a[j] == first) & (b[j] == last));
+        if (any) {
+            for (size_t j = kBlock; j-- > 0;) {
+                if (a[j] == first && b[j] == last && memcmp(a + j + 1, needle + 1, k - 2) == 0)
+                    return a + j;
+            }
+        }
+        end = s;
+    }
+    for (size_t p = end; p-- > 0;) {
+        if (hay[p] == first && memcmp(hay + p, needle, k) == 0)
+            return hay + p;
+    }
+    return nullptr;
+}
+
+#if VELMORA_SIMD_SCAN
 // The plain scans: 16 places at a time are tested for the needle's first and last byte, and only
 // those places are compared in full. k >= 2 and k <= n.
 const char* forwardSse2(const char* hay, size_t n, const char* needle, size_t k)
@@ -110,6 +174,12 @@ bool haveAvx2()
     static const bool yes = __builtin_cpu_supports("avx2");
     return yes;
 }
+#else
+constexpr bool haveAvx2()
+{
+    return false;
+}
+#endif
 
 // Where a pass records what it found: the row of each hit, found by the row offsets, and the
 // needles already found in that row, which later places of the same row no longer check.
@@ -146,6 +216,7 @@ struct Marker {
     }
 };
 
+#if VELMORA_SIMD_SCAN
 // Up to eight needles in one pass, each in a bucket of its own: for each of the first three bytes
 // of a place, two table look-ups by its low and high half tell which needles may begin there
 // (exactly, with one needle a bucket; a needle shorter than three bytes lets any byte pass
@@ -205,6 +276,7 @@ __attribute__((target("avx2"))) void bucketsAvx2(Marker& marker, int count)
     for (; i < n; ++i)
         marker.place(i, all);
 }
+#endif
 
 // Without AVX2: one scan per needle, each skipping to the end of a row that holds it.
 void bucketsOneByOne(Marker& marker, int count)
@@ -226,6 +298,45 @@ bool wideScans()
     return haveAvx2();
 }
 
+namespace
+{
+// The bounds of forward() and backward() below, for the portable scans on their own.
+template <typename Scan>
+size_t forwardBy(Scan scan, std::string_view text, size_t from, std::string_view needle)
+{
+    if (from > text.size())
+        return npos;
+    const size_t n = text.size() - from;
+    const size_t k = needle.size();
+    if (k == 0)
+        return from;
+    if (k > n)
+        return npos;
+    const char* hay = text.data() + from;
+    const char* hit = k == 1 ? static_cast<const char*>(memchr(hay, needle[0], n))
+                             : scan(hay, n, needle.data(), k);
+    return hit ? size_t(hit - text.data()) : npos;
+}
+
+template <typename Scan>
+size_t backwardBy(Scan scan, std::string_view text, size_t end, std::string_view needle)
+{
+    end = std::min(end, text.size());
+    const size_t k = needle.size();
+    if (k > end)
+        return npos;
+    if (k == 0)
+        return end;
+    const char* hay = text.data();
+    const char* hit = k == 1 ? static_cast<const char*>(memrchr(hay, needle[0], end))
+                             : scan(hay, end, needle.data(), k);
+    return hit ? size_t(hit - hay) : npos;
+}
+
+} // namespace
+
+// Written out rather than through forwardBy: finds call these once a row, and in an unoptimised
+// build (the sanitizers') every extra call shows.
 size_t forward(std::string_view text, size_t from, std::string_view needle)
 {
     if (from > text.size())
@@ -240,10 +351,15 @@ size_t forward(std::string_view text, size_t from, std::string_view needle)
     const char* hit = nullptr;
     if (k == 1)
         hit = static_cast<const char*>(memchr(hay, needle[0], n));
+#if VELMORA_SIMD_SCAN
     else if (haveAvx2())
         hit = forwardAvx2(hay, n, needle.data(), k);
     else
         hit = forwardSse2(hay, n, needle.data(), k);
+#else
+    else
+        hit = forwardPlain(hay, n, needle.data(), k);
+#endif
     return hit ? size_t(hit - text.data()) : npos;
 }
 
@@ -259,11 +375,31 @@ size_t backward(std::string_view text, size_t end, std::string_view needle)
     const char* hit = nullptr;
     if (k == 1)
         hit = static_cast<const char*>(memrchr(hay, needle[0], end));
+#if VELMORA_SIMD_SCAN
     else if (haveAvx2())
         hit = backwardAvx2(hay, end, needle.data(), k);
     else
         hit = backwardSse2(hay, end, needle.data(), k);
+#else
+    else
+        hit = backwardPlain(hay, end, needle.data(), k);
+#endif
     return hit ? size_t(hit - hay) : npos;
+}
+
+bool simdScans()
+{
+    return VELMORA_SIMD_SCAN != 0;
+}
+
+size_t portable::forward(std::string_view text, size_t from, std::string_view needle)
+{
+    return forwardBy(forwardPlain, text, from, needle);
+}
+
+size_t portable::backward(std::string_view text, size_t end, std::string_view needle)
+{
+    return backwardBy(backwardPlain, text, end, needle);
 }
 
 namespace
@@ -391,11 +527,14 @@ std::vector<std::uint32_t> rowsHolding(std::string_view text, std::span<const si
         const int count = int(std::min<size_t>(8, total - first));
         Marker marker{text.data(),     text.size(), starts, needles.data() + first,
                       unsigned(first), rows.data()};
+#if VELMORA_SIMD_SCAN
         // One needle alone goes fastest by its first and last byte.
-        if (count > 1 && haveAvx2())
+        if (count > 1 && haveAvx2()) {
             bucketsAvx2(marker, count);
-        else
-            bucketsOneByOne(marker, count);
+            continue;
+        }
+#endif
+        bucketsOneByOne(marker, count);
     }
     return rows;
 }

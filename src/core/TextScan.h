@@ -40,7 +40,17 @@ qsizetype indexOfWord(const QString& text, const QString& word, qsizetype from =
 std::vector<std::uint32_t> rowsHolding(std::string_view text, std::span<const size_t> starts,
                                        std::span<const std::string> needles);
 
-// Whether this processor runs the wide scans (else the plain SSE2 ones serve).
+// Whether this processor runs the wide scans (AVX2; else the SSE2 or the portable ones serve).
 bool wideScans();
+// Whether this build scans with x86's SIMD instructions; without them the portable scans serve.
+bool simdScans();
+
+// The portable scans, which serve where there are no SIMD ones; they are always built, so that
+// the tests hold them to the same answers and the benchmarks measure them beside the others.
+namespace portable
+{
+size_t forward(std::string_view text, size_t from, std::string_view needle);
+size_t backward(std::string_view text, size_t end, std::string_view needle);
+} // namespace portable
 
 } // namespace velmora::scan

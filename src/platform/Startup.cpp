@@ -94,10 +94,22 @@ std::optional<QString> findDatabase(const QList<DatabaseCandidate>& candidates)
     return std::nullopt;
 }
 
-QString databaseNotFoundMessage()
+QString databaseNotFoundMessage(const QList<DatabaseCandidate>& searched)
 {
-    return QStringLiteral("Unable to find: velmor.mdb") + kCrLf + kCrLf +
-           QStringLiteral("Please make sure it is in the same directory as this program.");
+    // "This program" lives in a bin folder the reader cannot write, so the folders are named.
+    QStringList folders;
+    for (const DatabaseCandidate& candidate : searched) {
+        const QString folder = QFileInfo(candidate.tested).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    QString text = QStringLiteral("Unable to find: velmor.mdb") + kCrLf + kCrLf +
+                   QStringLiteral("Please make sure it is in the same directory as this program.");
+    if (!folders.isEmpty())
+        text += kCrLf + kCrLf +
+                QStringLiteral("Velmora looked for it in these folders, in order:") + kCrLf +
+                folders.join(kCrLf);
+    return text;
 }
 
 void backUpAtStart(BackupPlace& place, const QString& book, const QString& folder, Clock* clock)

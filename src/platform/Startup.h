@@ -40,7 +40,8 @@ QList<DatabaseCandidate> databaseCandidates();
 // candidate is present.
 std::optional<QString> findDatabase(const QList<DatabaseCandidate>& candidates);
 
-QString databaseNotFoundMessage();
+// What the reader is told when no candidate is present, with the folders that were searched.
+QString databaseNotFoundMessage(const QList<DatabaseCandidate>& searched);
 
 // Points the backup place at this book and the program's clock, and backs the book up when a
 // note changed since the last backup; a backup that fails is told, and the program goes on.

@@ -252,7 +252,7 @@ bool frmMain::LocateDatabase()
 {
     const std::optional<QString> found = findDatabase(m_candidates);
     if (!found) {
-        messages().critical(databaseNotFoundMessage());
+        messages().critical(databaseNotFoundMessage(m_candidates));
         return false;
     }
     const FoundBook book = prepareFoundBook(*found);

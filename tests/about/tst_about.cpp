@@ -1,6 +1,7 @@
 #include "AboutInstall.h"
 #include "ReaderState.h"
 #include "MainWindowFixture.h"
+#include "Version.h"
 #include "frmAbout.h"
 #include "frmKeys.h"
 
@@ -55,6 +56,26 @@ private Q_SLOTS:
         // Chosen twice: still one window.
         control<QAction>(f->w.get(), "mnuHelpAbout")->trigger();
         QCOMPARE(f->w->findChildren<frmAbout*>().size(), 1);
+    }
+
+    // The version, licence and home sit between the title, which keeps its text, and Close.
+    void detailsUnderTheTitle()
+    {
+        auto* about = openAbout();
+        QVERIFY(about);
+        const auto* title = control<QLabel>(about, "lblTitle");
+        const auto* details = control<QLabel>(about, "lblDetails");
+        const QString text = details->text();
+        QVERIFY2(text.contains(QStringLiteral("Version " VELMORA_VERSION)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("GNU General Public License, version 3 or later")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(VELMORA_HOMEPAGE)), qPrintable(text));
+        QCOMPARE(title->text(), QStringLiteral("Velmora: Study Tool"));
+        QVERIFY(details->geometry().top() >= title->geometry().bottom());
+        QVERIFY(details->geometry().bottom() < control<QPushButton>(about, "cmdClose")->y());
+        QVERIFY(about->rect().contains(details->geometry()));
+        // Every line fits the label's width: nothing is cut at the sides.
+        QVERIFY(details->heightForWidth(details->width()) <= details->height());
     }
 
     void closes_data()

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, checks what it installs and depends on, and
-# that lintian finds no error and no warning in it.
+# Builds the Debian package from the build tree twice, checks that both are the same bytes with
+# the last commit's time on every file, what it installs and depends on, that its manual pages
+# have their FILES and SEE ALSO, and that lintian finds no error and no warning in it.
 # Usage: package.sh <build dir> <1 when the sample book is built, else 0>
 set -euo pipefail
 build=$(cd "$1" && pwd)
 with_book=$2
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
+for tool in cpack dpkg-deb dpkg-shlibdeps cmp; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 out=$(mktemp -d)
@@ -20,6 +21,12 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&
 debs=("$out"/*.deb)
 if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then fail "expected one .deb in $out"; fi
 deb=${debs[0]}
+
+# Reproducible: a second packing of the same tree gives the same bytes.
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out/again" >"$out/cpack-again.log" 2>&1 ||
+    fail "the second cpack failed: $(cat "$out/cpack-again.log")"
+cmp -s "$deb" "$out/again/$(basename "$deb")" || fail "two packings of one tree differ"
+rm -rf "$out/again"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 expected=(
@@ -56,10 +63,21 @@ done
 # The manual pages are the programs' own --help, with the version they answer.
 version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -x "$deb" "$out/root"
+source=$(cd "$(dirname "$0")/../.." && pwd)
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git -C "$source" log -1 --format=%ct 2>/dev/null); then
+    stamp=$(stat -c %Y "$out/root/usr/bin/velmora")
+    [ "$stamp" = "$epoch" ] || fail "the files carry the time $stamp, not the last commit's $epoch"
+fi
 for program in velmora velmora-import; do
     page=$(zcat "$out/root/usr/share/man/man1/$program.1.gz")
     grep -q '^\.TH .*"'"$program $version"'"' <<<"$page" || fail "the manual page of $program is not for $version"
     grep -qF -- '\-\-version' <<<"$page" || fail "the manual page of $program does not show --version"
+    grep -qx '\.SH FILES' <<<"$page" || fail "the manual page of $program has no FILES"
+    grep -qx '\.SH "SEE ALSO"' <<<"$page" || fail "the manual page of $program has no SEE ALSO"
+done
+page=$(zcat "$out/root/usr/share/man/man1/velmora.1.gz")
+for file in .config/velmor/velmor.ini .local/share/velmor/backups/ /usr/share/velmor/ lumira/velmor/; do
+    grep -qF -- "$file" <<<"$page" || fail "the manual page of velmora does not name $file"
 done
 grep -qxF 'License: GPL-3.0-or-later' "$out/root/usr/share/doc/velmora/copyright" ||
     fail "the copyright file does not name GPL-3.0-or-later"

@@ -256,6 +256,9 @@ void tst_qtservices::printFailureIsFalse()
 
 void tst_qtservices::printThroughCupsQueue()
 {
+    // A job through the machine's own print system, which scripts/test sets up for it.
+    if (qEnvironmentVariable("VELMORA_TEST_SYSTEM") != QLatin1String("1"))
+        QSKIP("prints through the system's CUPS queue: VELMORA_TEST_SYSTEM=1 allows it");
     if (!run(QStringLiteral("lpstat"), {QStringLiteral("-r")})
              .contains(QStringLiteral("scheduler is running")))
         QSKIP("cupsd is not running (scripts/start-cups starts it, as root)");

@@ -177,9 +177,23 @@ void TestStartup::notFoundEndsWithoutSaving()
     QVERIFY(!main.Form_Load());
     QCOMPARE(m_fakes->messages.shown.size(), 1);
     QCOMPARE(m_fakes->messages.shown[0].icon, Messages::Icon::Critical);
+    // The folders in the order they are looked in, each once (the current one is two places).
+    const QString c = m_dir->filePath(QStringLiteral("c/velmor")),
+                  d = m_dir->filePath(QStringLiteral("d/velmor"));
+    const QStringList folders = {c,
+                                 d,
+                                 QDir::currentPath(),
+                                 m_dir->filePath(QStringLiteral("c/corlan/velmor")),
+                                 m_dir->filePath(QStringLiteral("d/corlan/velmor")),
+                                 m_dir->filePath(QStringLiteral("c/sorvane/velmor")),
+                                 m_dir->filePath(QStringLiteral("d/sorvane/velmor")),
+                                 m_dir->filePath(QStringLiteral("c/lumira/velmor")),
+                                 m_dir->filePath(QStringLiteral("d/lumira/velmor"))};
     QCOMPARE(m_fakes->messages.shown[0].text,
              QStringLiteral("Unable to find: velmor.mdb\r\n\r\nPlease make sure it is in the same "
-                            "directory as this program."));
+                            "directory as this program.\r\n\r\nVelmora looked for it in these "
+                            "folders, in order:\r\n") +
+                 folders.join(QStringLiteral("\r\n")));
     QVERIFY(main.datMain().DatabaseName().isEmpty());
     QVERIFY(QDir(m_config.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }

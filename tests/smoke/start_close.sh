@@ -28,6 +28,12 @@ done
 [ -n "$window" ] || fail "no window; log: $(cat "$work/velmora.log")"
 expected="Velmora - Section: Top  p.3"
 [ "$title" = "$expected" ] || fail "title '$title', expected '$expected'"
+# The program's own icon, not the toolkit's generic one: uninstalled, the one built in.
+icon=$(xprop -id "$window" -notype _NET_WM_ICON 2>/dev/null | head -c 200)
+iconWidth=0
+# xprop draws an icon as "Icon (16 x 16):" and a picture of it.
+[[ "$icon" =~ Icon\ \(([0-9]+)\ x\ [0-9]+\) ]] && iconWidth=${BASH_REMATCH[1]}
+[ "$iconWidth" -gt 0 ] || fail "the window has no icon of its own: '$icon'"
 
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 # A key that comes before the program has taken in its activation is no shortcut yet: send it
@@ -45,4 +51,4 @@ ini="$XDG_CONFIG_HOME/velmor/velmor.ini"
 [ -f "$ini" ] || fail "no settings file at exit"
 keys=$(sed -n '/^\[Settings\]/,/^\[/p' "$ini" | grep -c '=')
 [ "$keys" -eq 50 ] || fail "$keys settings keys, expected 50"
-echo "PASS: '$title', $keys settings keys"
+echo "PASS: '$title', $keys settings keys, a $iconWidth-pixel icon"
