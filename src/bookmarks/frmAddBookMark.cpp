@@ -7,7 +7,6 @@
 #include "Globals.h"
 #include "MainForm.h"
 #include "Services.h"
-#include "Startup.h"
 #include "Twips.h"
 
 #include <QCloseEvent>

@@ -9,7 +9,6 @@
 #include "MainForm.h"
 #include "Services.h"
 #include "Settings.h"
-#include "Startup.h"
 #include "TextBox.h"
 #include "Twips.h"
 #include "frmFeastSelect.h"

@@ -6,7 +6,6 @@
 #include "FormSetup.h"
 #include "Globals.h"
 #include "Services.h"
-#include "Startup.h"
 #include "Twips.h"
 
 #include <QGroupBox>

@@ -5,7 +5,6 @@
 #include "FormSetup.h"
 #include "MainForm.h"
 #include "Services.h"
-#include "Startup.h"
 #include "TextBox.h"
 #include "Twips.h"
 

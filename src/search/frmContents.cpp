@@ -6,7 +6,6 @@
 #include "Globals.h"
 #include "HitList.h"
 #include "MainForm.h"
-#include "Startup.h"
 #include "TextBox.h"
 #include "Twips.h"
 

@@ -5,7 +5,6 @@
 #include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
-#include "Startup.h"
 #include "TextBox.h"
 #include "Twips.h"
 

@@ -8,7 +8,6 @@
 #include "MainForm.h"
 #include "SearchInstall.h"
 #include "Services.h"
-#include "Startup.h"
 #include "Twips.h"
 
 #include <QGroupBox>

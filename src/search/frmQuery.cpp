@@ -9,7 +9,6 @@
 #include "QueryCounter.h"
 #include "SearchInstall.h"
 #include "Services.h"
-#include "Startup.h"
 #include "Twips.h"
 #include "frmHeaders.h"
 

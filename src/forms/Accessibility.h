@@ -25,10 +25,6 @@ void nameScrollBars(QAbstractScrollArea* box);
 // A message box is read with its text, and its icon by what it means ("Warning").
 void describeMessageBox(QMessageBox* box);
 
-// Keeps a window whose frame has no minimise button from being minimised, whatever the window
-// manager draws: the button hint goes and a minimising state change is undone.
-void refuseMinimise(QWidget* window);
-
 // Installs the accessibility fixes that apply to every window: combo names, window roles. Safe
 // to call more than once; the helpers above call it themselves.
 void installAccessibility();

@@ -1,9 +1,12 @@
 #include "FormSetup.h"
 
 #include "Accessibility.h"
+#include "MinimiseGuard.h"
 #include "Twips.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include <QPushButton>
@@ -62,6 +65,17 @@ void setupForm(QWidget* form, const QString& name, const QString& caption, FormB
         form->setFixedSize(client);
         refuseMinimise(form);
     }
+}
+
+void CenterForm(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
 }
 
 QString controlName(const QString& name, int index)
