@@ -7,7 +7,6 @@
 
 #include <QMainWindow>
 #include <QMap>
-#include <QPointer>
 #include <array>
 #include <memory>
 #include <optional>
@@ -27,7 +26,6 @@ namespace velmora
 {
 
 class DataControlBar;
-class frmRestore;
 
 // The reader's main window: the page, the note pane, the four bottom frames and the menus.
 // Every move of datMain ends in datMain_Reposition, which composes the page.
@@ -148,7 +146,6 @@ private:
     void mnuTools_Click(int index);
 
     QString noteNotSavedText(const QString& reason) const;
-    QPointer<frmRestore> m_frmRestore;
 
     DataControl* m_datMain;
     QList<ShownParagraph> m_shown;

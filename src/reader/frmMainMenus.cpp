@@ -2,7 +2,6 @@
 #include "FormSetup.h"
 #include "Globals.h"
 #include "frmMain.h"
-#include "frmRestore.h"
 
 #include <QAction>
 #include <QMenu>
@@ -52,11 +51,7 @@ void frmMain::buildMenus()
     connect(mnuFileImportNotes, &QAction::triggered, this, [this] { run(Command::ImportNotes); });
     mnuFileRestore = entry(file, "mnuFileRestore", -1, tr("&Restore Notes from Backup..."));
     file->insertAction(mnuFile[3], mnuFileRestore);
-    connect(mnuFileRestore, &QAction::triggered, this, [this] {
-        // The list shows the notes as stored, the one being typed included.
-        m_datMain->commitNote();
-        showForm(m_frmRestore, *this);
-    });
+    connect(mnuFileRestore, &QAction::triggered, this, [this] { run(Command::RestoreNotes); });
 
     // Beside Print, as the reader looks for them there.
     mnuFilePreview = file->addAction(tr("Print Pre&view..."));

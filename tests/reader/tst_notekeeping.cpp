@@ -1,5 +1,6 @@
 #include "Backups.h"
 #include "MainWindowFixture.h"
+#include "NotesInstall.h"
 
 #include <QAction>
 #include <QDialog>
@@ -213,7 +214,7 @@ private Q_SLOTS:
     // the box.
     void restoreNotesFromABackup()
     {
-        MainWindowFixture r(threeRows());
+        MainWindowFixture r(threeRows(), installNotes);
         QVERIFY(r.opened && r.activate());
         const QString folder = r.path(QStringLiteral("backups"));
         setBackupPlace({r.book, folder, [&r] { return r.fakes.clock.now(); }});
