@@ -5,7 +5,6 @@
 #include "DataControl.h"
 #include "FindInText.h"
 #include "Globals.h"
-#include "SearchInstall.h"
 #include "Services.h"
 #include "frmFindAll.h"
 #include "frmHeaders.h"

@@ -1,6 +1,5 @@
 // The menu tree and where each entry goes.
 #include "FormSetup.h"
-#include "Globals.h"
 #include "frmMain.h"
 
 #include <QAction>

@@ -6,8 +6,8 @@
 #include "FormSetup.h"
 #include "Globals.h"
 #include "MainForm.h"
-#include "SearchInstall.h"
 #include "Services.h"
+#include "TextBox.h"
 #include "Twips.h"
 
 #include <QGroupBox>

@@ -1,5 +1,4 @@
 #include "AboutInstall.h"
-#include "Globals.h"
 #include "MainWindowFixture.h"
 #include "frmAbout.h"
 #include "frmKeys.h"
