@@ -9,7 +9,8 @@ class QWidget;
 namespace velmora
 {
 
-// A caption as it is read: the access-key mark gone ("&Ok" -> "Ok", "&&" -> "&").
+// A caption as it is read: the access-key mark gone ("&Ok" -> "Ok", "&&" -> "&"). Accessible
+// names, status tips and the keys list all take their captions from here.
 QString plainCaption(const QString& caption);
 
 // Names a control by the caption shown on it or beside it (its frame's title, the label to its

@@ -1,4 +1,5 @@
 // The menu tree and where each entry goes.
+#include "Accessibility.h"
 #include "FormSetup.h"
 #include "frmMain.h"
 
@@ -155,7 +156,7 @@ void frmMain::buildMenus()
 
     for (QAction* action : findChildren<QAction*>()) {
         if (!action->text().isEmpty())
-            action->setStatusTip(QString(action->text()).remove(QLatin1Char('&')));
+            action->setStatusTip(plainCaption(action->text()));
     }
 }
 
