@@ -68,7 +68,10 @@ std::map<QString, std::weak_ptr<BookTable>>& openTables()
 const char* const kColumns[] = {"ID", "page", "body", "note", "roman"};
 } // namespace
 
-QString BookTable::validate(const QString& path)
+namespace
+{
+// The reason the first bytes of the file are no SQLite book's, or an empty text.
+QString checkHead(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -83,41 +86,46 @@ QString BookTable::validate(const QString& path)
         return QStringLiteral("The book file %1 is not a book database (it is not an SQLite "
                               "file, or it is damaged).")
             .arg(path);
-    file.close();
+    return {};
+}
 
+// The reason the open database has no table tblMain with the book's columns, or an empty text.
+QString checkColumns(const QSqlDatabase& db, const QString& path)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(tblMain)")))
+        return QStringLiteral("The book file %1 cannot be read: %2.")
+            .arg(path, query.lastError().text());
+    QStringList present;
+    while (query.next())
+        present << query.value(1).toString();
+    if (present.isEmpty())
+        return QStringLiteral("The book file %1 has no table tblMain.").arg(path);
+    QStringList missing;
+    for (const char* column : kColumns) {
+        if (!present.contains(QLatin1String(column), Qt::CaseInsensitive))
+            missing << QLatin1String(column);
+    }
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("The table tblMain of the book file %1 lacks the column(s): %2.")
+        .arg(path, missing.join(QStringLiteral(", ")));
+}
+} // namespace
+
+QString BookTable::validate(const QString& path)
+{
+    if (QString problem = checkHead(path); !problem.isEmpty())
+        return problem;
     const QString connection = QUuid::createUuid().toString();
     QString problem;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") + busyTimeoutOption());
-        if (!db.open()) {
-            problem = QStringLiteral("The book file %1 cannot be opened: %2.")
-                          .arg(path, db.lastError().text());
-        } else {
-            QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("PRAGMA table_info(tblMain)"))) {
-                problem = QStringLiteral("The book file %1 cannot be read: %2.")
-                              .arg(path, query.lastError().text());
-            } else {
-                QStringList present;
-                while (query.next())
-                    present << query.value(1).toString();
-                if (present.isEmpty()) {
-                    problem = QStringLiteral("The book file %1 has no table tblMain.").arg(path);
-                } else {
-                    QStringList missing;
-                    for (const char* column : kColumns) {
-                        if (!present.contains(QLatin1String(column), Qt::CaseInsensitive))
-                            missing << QLatin1String(column);
-                    }
-                    if (!missing.isEmpty())
-                        problem = QStringLiteral("The table tblMain of the book file %1 lacks "
-                                                 "the column(s): %2.")
-                                      .arg(path, missing.join(QStringLiteral(", ")));
-                }
-            }
-        }
+        problem = db.open() ? checkColumns(db, path)
+                            : QStringLiteral("The book file %1 cannot be opened: %2.")
+                                  .arg(path, db.lastError().text());
     }
     QSqlDatabase::removeDatabase(connection);
     return problem;

@@ -20,27 +20,28 @@ LikePattern::LikePattern(const QString& pattern)
     }
 }
 
-bool LikePattern::matches(std::string_view text) const
+bool LikePattern::matches(std::string_view folded) const
 {
     if (!m_hasWildcard)
-        return text == (m_segments.empty() ? std::string_view() : m_segments.front());
+        return folded == (m_segments.empty() ? std::string_view() : m_segments.front());
     const size_t n = m_segments.size();
     size_t i = 0, pos = 0;
     if (m_anchorStart && n > 0) {
-        if (!text.starts_with(m_segments.front()))
+        if (!folded.starts_with(m_segments.front()))
             return false;
         pos = m_segments.front().size();
         i = 1;
     }
     const size_t unanchored = m_anchorEnd && i < n ? n - 1 : n;
     for (; i < unanchored; ++i) {
-        const size_t hit = text.find(m_segments[i], pos);
+        const size_t hit = folded.find(m_segments[i], pos);
         if (hit == std::string_view::npos)
             return false;
         pos = hit + m_segments[i].size();
     }
     if (i < n) // the anchored last piece
-        return text.size() >= pos + m_segments.back().size() && text.ends_with(m_segments.back());
+        return folded.size() >= pos + m_segments.back().size() &&
+               folded.ends_with(m_segments.back());
     return true;
 }
 

@@ -13,6 +13,8 @@ namespace
 template <class... F> struct Overloaded : F... {
     using F::operator()...;
 };
+// Spelled out for compilers without class template argument deduction for aggregates.
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 using enum SettingType;
 using D = DisplaySettings;

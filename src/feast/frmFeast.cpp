@@ -145,7 +145,7 @@ frmFeast::frmFeast(MainForm& main)
                        QStringLiteral(">> &Next"), 1995, 1575);
         connect(cmdNext[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdNext_Click(i); });
         cmdPrevious[size_t(i)] =
-            makeButton(famFeast[size_t(i + 1)], controlName(QStringLiteral("cmdPrevious"), i),
+            makeButton(famFeast[size_t(i) + 1], controlName(QStringLiteral("cmdPrevious"), i),
                        QStringLiteral("<< Previous"), 840, 1575);
         connect(cmdPrevious[size_t(i)], &QPushButton::clicked, this,
                 [this, i] { cmdPrevious_Click(i); });

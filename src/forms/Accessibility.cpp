@@ -55,7 +55,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        const QString value =
+        QString value =
             combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText();
         if (t == QAccessible::Value)
             return value;

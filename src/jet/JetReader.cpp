@@ -22,6 +22,8 @@ constexpr char kMainTable[] = "tblMain";
 constexpr std::array<const char*, 5> kColumns = {"ID", "page", "body", "note", "roman"};
 enum { ColId, ColPage, ColBody, ColNote, ColRoman };
 constexpr int kOffsetMask = 0x1fff;
+// iconv_open's own value for a converter it could not make.
+const iconv_t kNoConverter = iconv_t(-1); // NOLINT(performance-no-int-to-ptr)
 
 JetType typeOf(int mdbType)
 {
@@ -56,14 +58,14 @@ struct Handle {
 bool useOwnDecoding(MdbHandle* mdb)
 {
     mdb_iconv_close(mdb);
-    mdb->iconv_in = mdb->iconv_out = iconv_t(-1);
+    mdb->iconv_in = mdb->iconv_out = kNoConverter;
     if (IS_JET3(mdb)) {
         const QByteArray page = mdb->f->code_page
                                     ? "CP" + QByteArray::number(int(mdb->f->code_page))
                                     : QByteArray("CP1252");
         mdb->iconv_in = iconv_open("UTF-8", page.constData());
         mdb->iconv_out = iconv_open(page.constData(), "UTF-8");
-        if (mdb->iconv_in == iconv_t(-1) || mdb->iconv_out == iconv_t(-1)) {
+        if (mdb->iconv_in == kNoConverter || mdb->iconv_out == kNoConverter) {
             mdb_iconv_close(mdb);
             mdb->iconv_in = iconv_open("UTF-8", "CP1252");
             mdb->iconv_out = iconv_open("CP1252", "UTF-8");
@@ -72,7 +74,7 @@ bool useOwnDecoding(MdbHandle* mdb)
         mdb->iconv_in = iconv_open("UTF-8", "UTF-16LE");
         mdb->iconv_out = iconv_open("UTF-16LE", "UTF-8");
     }
-    return mdb->iconv_in != iconv_t(-1) && mdb->iconv_out != iconv_t(-1);
+    return mdb->iconv_in != kNoConverter && mdb->iconv_out != kNoConverter;
 }
 
 // The fields of the row that mdb_fetch_row has just read, with their null flags, indexed by

@@ -20,8 +20,8 @@ void frmMain::buildMenus()
         mnuMain[size_t(i)]->setObjectName(controlName(QStringLiteral("mnuMain"), i));
     }
     // Every entry is an element of its menu's control array.
-    auto entry = [this](QMenu* menu, const char* array, int index, const QString& caption,
-                        const QKeySequence& shortcut = {}) {
+    auto entry = [](QMenu* menu, const char* array, int index, const QString& caption,
+                    const QKeySequence& shortcut = {}) {
         QAction* action =
             caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
         // A negative index names an entry that is not part of a control array.
