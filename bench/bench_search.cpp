@@ -7,7 +7,6 @@
 #include "DataControl.h"
 #include "FindInText.h"
 #include "ReaderState.h"
-#include "SearchInstall.h"
 #include "Services.h"
 #include "Settings.h"
 #include "TextScan.h"

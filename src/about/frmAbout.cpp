@@ -4,7 +4,6 @@
 #include "FormSetup.h"
 #include "MainForm.h"
 #include "Services.h"
-#include "Startup.h"
 #include "Twips.h"
 #include "Version.h"
 

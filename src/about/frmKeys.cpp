@@ -3,7 +3,6 @@
 #include "Accessibility.h"
 #include "FormSetup.h"
 #include "MainForm.h"
-#include "Startup.h"
 #include "Twips.h"
 
 #include <QAbstractButton>

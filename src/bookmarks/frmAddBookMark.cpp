@@ -7,7 +7,6 @@
 #include "MainForm.h"
 #include "ReaderState.h"
 #include "Services.h"
-#include "Startup.h"
 #include "Twips.h"
 
 #include <QCloseEvent>

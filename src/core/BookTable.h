@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Criterion.h"
+#include "LikePattern.h"
+#include "RowMatcher.h"
 
 #include <QObject>
 #include <QString>
@@ -26,33 +28,6 @@ struct BookRow {
     std::optional<QString> note; // nullopt is Null
     std::optional<QString> roman;
 };
-
-// A LIKE pattern compiled for matching against case-folded UTF-8: '*' stands for any run of
-// characters, every other character (%, _, ?, #, [ included) for itself.
-class LikePattern
-{
-public:
-    explicit LikePattern(const QString& pattern);
-    bool matches(std::string_view folded) const;
-    // The longest fixed piece, which every matching text contains.
-    std::string_view probe() const { return m_probe; }
-    // "*piece*": a text matches exactly when it holds the probe.
-    bool isContains() const
-    {
-        return m_hasWildcard && !m_anchorStart && !m_anchorEnd && m_segments.size() == 1;
-    }
-    // Asterisks alone.
-    bool matchesAll() const { return m_hasWildcard && m_segments.empty(); }
-
-private:
-    std::vector<std::string> m_segments;
-    bool m_anchorStart = true;
-    bool m_anchorEnd = true;
-    bool m_hasWildcard = false;
-    std::string m_probe;
-};
-
-std::string foldForMatch(const QString& text);
 
 struct QueryCount {
     int rows = 0;
@@ -86,6 +61,7 @@ public:
     // How long a read or write waits for another program's lock on the file before it fails
     // (1 s unless set); it holds for the files opened after the call. Tests shorten the wait.
     static void setBusyTimeout(int milliseconds);
+    static int busyTimeout();
 
     ~BookTable();
     BookTable(const BookTable&) = delete;
@@ -116,16 +92,15 @@ public:
     // is written into a damaged file.
     const QString& damage() const { return m_damage; }
 
-    // Writes one row's note to the file; on failure the row keeps its old note.
-    bool writeNote(int index, const std::optional<QString>& note, QString* error);
     // Writes several notes in one transaction: all of them, or (on failure) none.
     bool writeNotes(const std::vector<NoteChange>& changes, QString* error);
     // Readers of the table listen here; the notifier is not part of the table's state.
     BookTableEvents* events() const { return &m_events; }
 
     enum class NoteWrite { Written, Changed, Failed };
-    // As writeNote, but only while the stored note is still the one this table last read or
-    // wrote: Changed, with the stored note, when another program changed it meanwhile.
+    // Writes one row's note to the file (on failure the row keeps its old note), but only while
+    // the stored note is still the one this table last read or wrote: Changed, with the stored
+    // note, when another program changed it meanwhile.
     NoteWrite writeNoteIfUnchanged(int index, const std::optional<QString>& note,
                                    std::optional<QString>* stored, QString* error);
     // Reads the row's note from the file again, as another program may have changed it; the
@@ -155,10 +130,16 @@ private:
     // The WHERE terms that name one row, and their values.
     QString rowKey() const;
     void bindRowKey(QSqlQuery& query, int index) const;
+    // True, with the reason, when the file is damaged and nothing may be written into it.
+    bool refuseWhenDamaged(QString* error) const;
+    void prepareNoteUpdate(QSqlQuery& query, bool onlyIfUnchanged) const;
+    void bindNoteUpdate(QSqlQuery& query, int index, const std::optional<QString>& note) const;
     // Bit t of a row's mask: the row matches terms[t] (at most 32 terms).
     std::vector<std::uint32_t> termMasks(const QList<QueryTerm>& terms) const;
     static std::vector<std::uint32_t> andGroups(const QList<QueryTerm>& terms);
+    // Reads every row of the file into memory (BookTableRead.cpp).
     bool readRows(QString* error);
+
     void fold();
     void setNote(int index, const std::optional<QString>& note);
     static std::optional<QString> lookUp(const std::unordered_map<int, QString>& column, int index);
@@ -181,26 +162,6 @@ private:
     std::atomic<bool> m_prepared{false};
     std::shared_future<void> m_preparation; // makes m_folded and m_start
     mutable BookTableEvents m_events;
-};
-
-// A criterion compiled against one table.
-class RowMatcher
-{
-public:
-    RowMatcher(const BookTable& table, const Criterion& criterion);
-    bool matches(int index) const;
-    // The first row at or after from that may match (table size if none).
-    int nextCandidate(int from) const;
-    // The last row before `before` that may match (-1 if none).
-    int previousCandidate(int before) const;
-    // The length of the fixed piece the candidate scan looks for.
-    size_t probeLength() const;
-
-private:
-    const BookTable* m_table;
-    Criterion m_criterion;
-    std::optional<LikePattern> m_pattern;
-    std::string m_word; // folded, for a whole-word criterion
 };
 
 } // namespace velmora

@@ -9,89 +9,16 @@ namespace velmora
 
 // The writes of notes into the book file, and rereading them after another program wrote.
 
-bool BookTable::writeNote(int index, const std::optional<QString>& note, QString* error)
-{
-    if (!m_damage.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("the book file is damaged, so nothing is written into it");
-        return false;
-    }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery query(db);
-    // The ID is checked too, so that a row another program put in its place is not written.
-    query.prepare(m_byRowid
-                      ? QStringLiteral("UPDATE tblMain SET note = ? WHERE rowid = ? AND ID = ?")
-                      : QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
-    query.addBindValue(note ? QVariant(*note) : QVariant(QMetaType(QMetaType::QString)));
-    if (m_byRowid)
-        query.addBindValue(m_rowids[size_t(index)]);
-    query.addBindValue(m_ids[size_t(index)]);
-    if (!query.exec()) {
-        if (error)
-            *error = query.lastError().text();
-        return false;
-    }
-    if (query.numRowsAffected() != 1) {
-        if (error)
-            *error = QStringLiteral("the paragraph is no longer in the book file");
-        return false;
-    }
-    setNote(index, note);
-    Q_EMIT m_events.notesWritten();
-    return true;
-}
-
-bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* error)
-{
-    if (changes.empty())
-        return true;
-    if (!m_damage.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("the book file is damaged, so nothing is written into it");
-        return false;
-    }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        db.rollback();
-        return false;
-    };
-    if (!db.transaction())
-        return fail(db.lastError().text());
-    {
-        QSqlQuery query(db);
-        // As writeNote: by rowid where there is one, the ID checked too.
-        query.prepare(m_byRowid
-                          ? QStringLiteral("UPDATE tblMain SET note = ? WHERE rowid = ? AND ID = ?")
-                          : QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
-        for (const NoteChange& change : changes) {
-            const size_t at = size_t(change.index);
-            query.addBindValue(change.note ? QVariant(*change.note)
-                                           : QVariant(QMetaType(QMetaType::QString)));
-            if (m_byRowid)
-                query.addBindValue(m_rowids[at]);
-            query.addBindValue(m_ids[at]);
-            if (!query.exec())
-                return fail(query.lastError().text());
-            if (query.numRowsAffected() != 1)
-                return fail(
-                    QStringLiteral("paragraph %1 is no longer in the book file").arg(m_ids[at]));
-        }
-    }
-    if (!db.commit())
-        return fail(db.lastError().text());
-    for (const NoteChange& change : changes)
-        setNote(change.index, change.note);
-    Q_EMIT m_events.notesWritten();
-    return true;
-}
-
 namespace
 {
 bool sameNote(const std::optional<QString>& a, const std::optional<QString>& b)
 {
     return a.value_or(QString()) == b.value_or(QString());
+}
+
+QVariant noteValue(const std::optional<QString>& note)
+{
+    return note ? QVariant(*note) : QVariant(QMetaType(QMetaType::QString));
 }
 } // namespace
 
@@ -107,24 +34,78 @@ void BookTable::bindRowKey(QSqlQuery& query, int index) const
     query.addBindValue(m_ids[size_t(index)]);
 }
 
+bool BookTable::refuseWhenDamaged(QString* error) const
+{
+    if (m_damage.isEmpty())
+        return false;
+    if (error)
+        *error = QStringLiteral("the book file is damaged, so nothing is written into it");
+    return true;
+}
+
+// The one statement that writes a note: by rowid where there is one, the ID checked too, so that
+// a row another program put in its place is not written; when `onlyIfUnchanged`, the stored note
+// must also be the one bound last.
+void BookTable::prepareNoteUpdate(QSqlQuery& query, bool onlyIfUnchanged) const
+{
+    query.prepare(
+        QStringLiteral("UPDATE tblMain SET note = ? WHERE ") + rowKey() +
+        (onlyIfUnchanged ? QStringLiteral(" AND IFNULL(note, '') = IFNULL(?, '')") : QString()));
+}
+
+void BookTable::bindNoteUpdate(QSqlQuery& query, int index,
+                               const std::optional<QString>& note) const
+{
+    query.addBindValue(noteValue(note));
+    bindRowKey(query, index);
+}
+
+bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* error)
+{
+    if (changes.empty())
+        return true;
+    if (refuseWhenDamaged(error))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        db.rollback();
+        return false;
+    };
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    {
+        QSqlQuery query(db);
+        prepareNoteUpdate(query, false);
+        for (const NoteChange& change : changes) {
+            bindNoteUpdate(query, change.index, change.note);
+            if (!query.exec())
+                return fail(query.lastError().text());
+            if (query.numRowsAffected() != 1)
+                return fail(QStringLiteral("paragraph %1 is no longer in the book file")
+                                .arg(m_ids[size_t(change.index)]));
+        }
+    }
+    if (!db.commit())
+        return fail(db.lastError().text());
+    for (const NoteChange& change : changes)
+        setNote(change.index, change.note);
+    Q_EMIT m_events.notesWritten();
+    return true;
+}
+
 BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optional<QString>& note,
                                                      std::optional<QString>* stored, QString* error)
 {
-    if (!m_damage.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("the book file is damaged, so nothing is written into it");
+    if (refuseWhenDamaged(error))
         return NoteWrite::Failed;
-    }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const QVariant nullText{QMetaType(QMetaType::QString)};
-    const std::optional<QString> held = this->note(index);
     QSqlQuery query(db);
     // One statement compares and writes, so that no other write can come in between.
-    query.prepare(QStringLiteral("UPDATE tblMain SET note = ? WHERE ") + rowKey() +
-                  QStringLiteral(" AND IFNULL(note, '') = IFNULL(?, '')"));
-    query.addBindValue(note ? QVariant(*note) : nullText);
-    bindRowKey(query, index);
-    query.addBindValue(held ? QVariant(*held) : nullText);
+    prepareNoteUpdate(query, true);
+    bindNoteUpdate(query, index, note);
+    query.addBindValue(noteValue(this->note(index)));
     if (!query.exec()) {
         if (error)
             *error = query.lastError().text();

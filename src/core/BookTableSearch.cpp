@@ -53,54 +53,73 @@ int BookTable::previousHoldingWord(std::string_view word, int before) const
     return hit == scan::npos ? -1 : rowOfOffset(hit);
 }
 
-std::vector<std::uint32_t> BookTable::termMasks(const QList<QueryTerm>& terms) const
+namespace
 {
-    waitUntilPrepared();
-    // Each term's longest fixed piece goes into one pass over the text; a term that is more
-    // than "*piece*" is then checked in full on the rows that hold its piece.
+// Each term's pattern and longest fixed piece; terms with the same piece share it.
+struct TermProbes {
     std::vector<LikePattern> patterns;
     std::vector<std::string> probes;
-    std::vector<int> probeOf;
+    std::vector<int> probeOf; // the piece of each term, -1 for none
+};
+
+TermProbes probesOf(const QList<QueryTerm>& terms)
+{
+    TermProbes out;
     for (const QueryTerm& term : terms) {
-        patterns.emplace_back(term.pattern);
-        const std::string probe(patterns.back().probe());
+        out.patterns.emplace_back(term.pattern);
+        const std::string probe(out.patterns.back().probe());
         int k = -1;
         if (!probe.empty()) {
-            k = int(std::find(probes.begin(), probes.end(), probe) - probes.begin());
-            if (k == int(probes.size()))
-                probes.push_back(probe);
+            k = int(std::find(out.probes.begin(), out.probes.end(), probe) - out.probes.begin());
+            if (k == int(out.probes.size()))
+                out.probes.push_back(probe);
         }
-        probeOf.push_back(k);
+        out.probeOf.push_back(k);
     }
-    std::vector<std::uint32_t> masks = scan::rowsHolding(m_folded, m_start, probes);
-    // From the pieces a row holds to the terms it may match, by a table of the eight pieces
-    // that nearly every query has at most, or term by term beyond that.
+    return out;
+}
+
+// From the pieces a row holds to the terms it may match, by a table of the eight pieces that
+// nearly every query has at most, or term by term beyond that.
+void piecesToTerms(std::vector<std::uint32_t>& masks, const TermProbes& probes)
+{
     auto termsOf = [&](std::uint32_t held) {
         std::uint32_t out = 0;
-        for (size_t t = 0; t < patterns.size(); ++t) {
-            const int k = probeOf[t];
+        for (size_t t = 0; t < probes.probeOf.size(); ++t) {
+            const int k = probes.probeOf[t];
             if (k < 0 || (held >> k) & 1u)
                 out |= 1u << t;
         }
         return out;
     };
-    if (probes.size() <= 8) {
-        std::uint32_t table[256];
-        for (std::uint32_t held = 0; held < 256; ++held)
-            table[held] = termsOf(held);
-        for (std::uint32_t& mask : masks)
-            mask = table[mask & 0xff];
-    } else {
+    if (probes.probes.size() > 8) {
         for (std::uint32_t& mask : masks)
             mask = termsOf(mask);
+        return;
     }
-    for (size_t t = 0; t < patterns.size(); ++t) {
-        const bool exact = patterns[t].isContains() || (probeOf[t] < 0 && patterns[t].matchesAll());
-        if (exact)
+    std::uint32_t table[256];
+    for (std::uint32_t held = 0; held < 256; ++held)
+        table[held] = termsOf(held);
+    for (std::uint32_t& mask : masks)
+        mask = table[mask & 0xff];
+}
+} // namespace
+
+std::vector<std::uint32_t> BookTable::termMasks(const QList<QueryTerm>& terms) const
+{
+    waitUntilPrepared();
+    // Each term's longest fixed piece goes into one pass over the text; a term that is more
+    // than "*piece*" is then checked in full on the rows that hold its piece.
+    const TermProbes probes = probesOf(terms);
+    std::vector<std::uint32_t> masks = scan::rowsHolding(m_folded, m_start, probes.probes);
+    piecesToTerms(masks, probes);
+    for (size_t t = 0; t < probes.patterns.size(); ++t) {
+        const LikePattern& pattern = probes.patterns[t];
+        if (pattern.isContains() || (probes.probeOf[t] < 0 && pattern.matchesAll()))
             continue;
         const std::uint32_t bit = 1u << t;
         for (size_t r = 0; r < masks.size(); ++r) {
-            if ((masks[r] & bit) && !patterns[t].matches(foldedBody(int(r))))
+            if ((masks[r] & bit) && !pattern.matches(foldedBody(int(r))))
                 masks[r] &= ~bit;
         }
     }
@@ -186,67 +205,6 @@ std::vector<int> BookTable::select(const RecordSource& source) const
         }
     }
     return rows;
-}
-
-RowMatcher::RowMatcher(const BookTable& table, const Criterion& criterion)
-    : m_table(&table), m_criterion(criterion)
-{
-    if (criterion.kind() == Criterion::Kind::Like)
-        m_pattern.emplace(criterion.text());
-    else if (criterion.kind() == Criterion::Kind::Word)
-        m_word = foldForMatch(criterion.text());
-}
-
-bool RowMatcher::matches(int index) const
-{
-    const BookTable& table = *m_table;
-    auto other = [&](const std::optional<QString>& value) {
-        if (!value)
-            return false;
-        return m_pattern ? m_pattern->matches(foldForMatch(*value))
-                         : value->compare(m_criterion.text(), Qt::CaseInsensitive) == 0;
-    };
-    switch (m_criterion.column()) {
-    case Column::ID:
-        return m_pattern ? m_pattern->matches(QString::number(table.id(index)).toStdString())
-                         : double(table.id(index)) == m_criterion.number();
-    case Column::Page:
-        return m_pattern ? m_pattern->matches(QString::number(table.page(index)).toStdString())
-                         : double(table.page(index)) == m_criterion.number();
-    case Column::Body:
-        if (m_criterion.kind() == Criterion::Kind::Word)
-            return scan::forwardWord(table.foldedBody(index), 0, m_word) != scan::npos;
-        return m_pattern ? m_pattern->matches(table.foldedBody(index))
-                         : table.body(index).compare(m_criterion.text(), Qt::CaseInsensitive) == 0;
-    case Column::Note:
-        return other(table.note(index));
-    case Column::Roman:
-        return other(table.roman(index));
-    }
-    return false;
-}
-
-size_t RowMatcher::probeLength() const
-{
-    return m_pattern ? m_pattern->probe().size() : m_word.size();
-}
-
-int RowMatcher::nextCandidate(int from) const
-{
-    if (m_criterion.kind() == Criterion::Kind::Word)
-        return m_table->nextHoldingWord(m_word, from);
-    if (m_pattern && m_criterion.column() == Column::Body)
-        return m_table->nextContaining(m_pattern->probe(), from);
-    return std::min(from, m_table->size());
-}
-
-int RowMatcher::previousCandidate(int before) const
-{
-    if (m_criterion.kind() == Criterion::Kind::Word)
-        return m_table->previousHoldingWord(m_word, before);
-    if (m_pattern && m_criterion.column() == Column::Body)
-        return m_table->previousContaining(m_pattern->probe(), before);
-    return std::max(before - 1, -1);
 }
 
 } // namespace velmora

@@ -20,6 +20,57 @@ namespace velmora
 
 namespace
 {
+// Creates tblMain in the open database and inserts the rows in one transaction.
+bool insertRows(QSqlDatabase& db, const std::vector<BookRow>& rows, QString* error)
+{
+    QSqlQuery query(db);
+    auto fail = [&](const QString& why) {
+        *error = why;
+        return false;
+    };
+    if (!query.exec(QStringLiteral("CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, "
+                                   "page INTEGER NOT NULL, body TEXT NOT NULL, "
+                                   "note TEXT, roman TEXT)")))
+        return fail(query.lastError().text());
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    query.prepare(
+        QStringLiteral("INSERT INTO tblMain (ID, page, body, note, roman) VALUES (?, ?, ?, ?, ?)"));
+    const QVariant nullText{QMetaType(QMetaType::QString)};
+    for (const BookRow& row : rows) {
+        query.addBindValue(row.id);
+        query.addBindValue(row.page);
+        query.addBindValue(row.body.isNull() ? QString(QLatin1String("")) : row.body);
+        query.addBindValue(row.note ? QVariant(*row.note) : nullText);
+        query.addBindValue(row.roman ? QVariant(*row.roman) : nullText);
+        if (!query.exec())
+            return fail(query.lastError().text());
+    }
+    return db.commit() || fail(db.lastError().text());
+}
+
+// The bytes of the whole in-memory database, as a book file holds them.
+bool serialize(const QSqlDatabase& db, QByteArray* bytes, QString* error)
+{
+    const QVariant handle = db.driver()->handle();
+    sqlite3* sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3* const*>(handle.data())
+                          : nullptr;
+    if (!sqlite) {
+        *error = QStringLiteral("the SQLite driver gives no handle");
+        return false;
+    }
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(sqlite, "main", &size, 0);
+    if (!data) {
+        *error = QStringLiteral("the book does not fit in memory");
+        return false;
+    }
+    *bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    sqlite3_free(data);
+    return true;
+}
+
 // The book is made in memory and then written out whole through SafeFile, so that a full disk is
 // reported as such and never leaves half a book.
 bool fillBook(const std::vector<BookRow>& rows, QByteArray* bytes, QString* error)
@@ -29,50 +80,10 @@ bool fillBook(const std::vector<BookRow>& rows, QByteArray* bytes, QString* erro
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(QStringLiteral(":memory:"));
-        QSqlQuery query(db);
-        auto fail = [&](const QString& why) {
-            *error = why;
-            return false;
-        };
-        ok = [&] {
-            if (!db.open())
-                return fail(db.lastError().text());
-            if (!query.exec(QStringLiteral("CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, "
-                                           "page INTEGER NOT NULL, body TEXT NOT NULL, "
-                                           "note TEXT, roman TEXT)")))
-                return fail(query.lastError().text());
-            if (!db.transaction())
-                return fail(db.lastError().text());
-            query.prepare(QStringLiteral(
-                "INSERT INTO tblMain (ID, page, body, note, roman) VALUES (?, ?, ?, ?, ?)"));
-            const QVariant nullText{QMetaType(QMetaType::QString)};
-            for (const BookRow& row : rows) {
-                query.addBindValue(row.id);
-                query.addBindValue(row.page);
-                query.addBindValue(row.body.isNull() ? QString(QLatin1String("")) : row.body);
-                query.addBindValue(row.note ? QVariant(*row.note) : nullText);
-                query.addBindValue(row.roman ? QVariant(*row.roman) : nullText);
-                if (!query.exec())
-                    return fail(query.lastError().text());
-            }
-            if (!db.commit())
-                return fail(db.lastError().text());
-            query.finish();
-            const QVariant handle = db.driver()->handle();
-            sqlite3* sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                                  ? *static_cast<sqlite3* const*>(handle.data())
-                                  : nullptr;
-            if (!sqlite)
-                return fail(QStringLiteral("the SQLite driver gives no handle"));
-            sqlite3_int64 size = 0;
-            unsigned char* data = sqlite3_serialize(sqlite, "main", &size, 0);
-            if (!data)
-                return fail(QStringLiteral("the book does not fit in memory"));
-            *bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
-            sqlite3_free(data);
-            return true;
-        }();
-        query.finish();
+        if (!db.open())
+            *error = db.lastError().text();
+        else
+            ok = insertRows(db, rows, error) && serialize(db, bytes, error);
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);

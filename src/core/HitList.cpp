@@ -131,43 +131,55 @@ TextSpan firstHit(const QString& text, const QString& what, bool wholeWord)
     return {start, stop - start};
 }
 
+namespace
+{
+// Before the hit: from the paragraph's start, or from the first word that begins within reach;
+// a word longer than reach is cut where reach ends.
+int contextStart(const QString& body, int s, int reach)
+{
+    if (s <= reach)
+        return 0;
+    int from = s - reach;
+    for (int p = s - reach; p <= s; ++p) {
+        if (isBlank(body[p - 1])) {
+            from = p;
+            break;
+        }
+    }
+    if (from < int(body.size()) && body[from].isLowSurrogate())
+        ++from;
+    return from;
+}
+
+// After it: to the paragraph's end, or to the last word that ends within reach.
+int contextEnd(const QString& body, int e, int reach)
+{
+    const int n = int(body.size());
+    if (n - e <= reach)
+        return n;
+    int to = e + reach;
+    for (int q = e + reach; q >= e; --q) {
+        if (isBlank(body[q])) {
+            to = q;
+            break;
+        }
+    }
+    if (to > e && body[to - 1].isHighSurrogate())
+        --to;
+    return to;
+}
+} // namespace
+
 HitContext hitContext(const QString& body, TextSpan hit, int reach)
 {
     const int n = int(body.size());
     const int s = std::clamp(hit.start, 0, n);
     const int e = std::clamp(hit.start + hit.length, s, n);
 
-    // Before the hit: from the paragraph's start, or from the first word that begins within
-    // reach; a word longer than reach is cut where reach ends.
-    int from = 0;
-    bool cutBefore = false;
-    if (s > reach) {
-        cutBefore = true;
-        from = s - reach;
-        for (int p = s - reach; p <= s; ++p) {
-            if (isBlank(body[p - 1])) {
-                from = p;
-                break;
-            }
-        }
-        if (from < n && body[from].isLowSurrogate())
-            ++from;
-    }
-    // After it: to the paragraph's end, or to the last word that ends within reach.
-    int to = n;
-    bool cutAfter = false;
-    if (n - e > reach) {
-        cutAfter = true;
-        to = e + reach;
-        for (int q = e + reach; q >= e; --q) {
-            if (isBlank(body[q])) {
-                to = q;
-                break;
-            }
-        }
-        if (to > e && body[to - 1].isHighSurrogate())
-            --to;
-    }
+    const int from = contextStart(body, s, reach);
+    const bool cutBefore = from > 0;
+    const int to = contextEnd(body, e, reach);
+    const bool cutAfter = to < n;
 
     const QString dots = QStringLiteral("...");
     QString before = oneLine(QStringView(body).mid(from, s - from));
@@ -185,7 +197,7 @@ HitContext hitContext(const QString& body, TextSpan hit, int reach)
     }
     QString shown = oneLine(QStringView(body).mid(s, e - s));
     // A wildcard can make a hit of a whole page: its two ends show.
-    if (shown.size() > 2 * reach)
+    if (shown.size() > 2 * qsizetype(reach))
         shown = shown.left(reach) + dots + shown.right(reach);
     return {before + shown + after, int(before.size()), int(shown.size())};
 }

@@ -82,7 +82,7 @@ std::vector<NoteEntry> collectNotes(const BookTable& table)
 
 QString beginningOf(const QString& text, int length)
 {
-    const QString line = oneLine(text);
+    QString line = oneLine(text);
     if (line.size() <= length)
         return line;
     QString cut = leftChars(line, length);
@@ -125,6 +125,40 @@ QByteArray notesToCsv(const std::vector<NoteEntry>& notes)
 
 namespace
 {
+// Reads the quoted field whose opening quote is at i onto field; i ends past the closing quote
+// and line counts the line breaks inside. What is wrong with it, or an empty text (line is then
+// the line the field opened on).
+QString readQuoted(const QString& text, qsizetype& i, QString& field, int& line)
+{
+    const qsizetype n = text.size();
+    const int opened = line;
+    ++i;
+    while (true) {
+        if (i >= n) {
+            line = opened;
+            return QStringLiteral("a quoted field is not closed");
+        }
+        const QChar q = text.at(i);
+        if (q == QLatin1Char('"')) {
+            if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                field += QLatin1Char('"');
+                i += 2;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        if (q == QLatin1Char('\n'))
+            ++line;
+        field += q;
+        ++i;
+    }
+    if (i < n && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char('\r') &&
+        text.at(i) != QLatin1Char('\n'))
+        return QStringLiteral("text follows a closing quote");
+    return {};
+}
+
 // RFC 4180 records; LF alone also ends a record. Nothing on a malformed quote.
 std::optional<QList<QStringList>> splitCsv(const QString& text, QString* error)
 {
@@ -143,31 +177,8 @@ std::optional<QList<QStringList>> splitCsv(const QString& text, QString* error)
     while (i < n) {
         const QChar c = text.at(i);
         if (atFieldStart && c == QLatin1Char('"')) {
-            const int opened = line;
-            ++i;
-            while (true) {
-                if (i >= n) {
-                    line = opened;
-                    return fail(QStringLiteral("a quoted field is not closed"));
-                }
-                const QChar q = text.at(i);
-                if (q == QLatin1Char('"')) {
-                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                if (q == QLatin1Char('\n'))
-                    ++line;
-                field += q;
-                ++i;
-            }
-            if (i < n && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char('\r') &&
-                text.at(i) != QLatin1Char('\n'))
-                return fail(QStringLiteral("text follows a closing quote"));
+            if (const QString why = readQuoted(text, i, field, line); !why.isEmpty())
+                return fail(why);
             atFieldStart = false;
             continue;
         }

@@ -49,7 +49,7 @@ QString resolvedTarget(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isSymLink()) {
-        const QString target = info.symLinkTarget();
+        QString target = info.symLinkTarget();
         if (!target.isEmpty())
             return target;
     }
@@ -101,6 +101,27 @@ bool readWhole(int fd, QByteArray* bytes)
     return true;
 }
 
+// Claims the space for size bytes, where the file system can; the errno of a refusal, or 0.
+int claimSpace(int fd, qsizetype size)
+{
+    const int claimed = ::posix_fallocate(fd, 0, off_t(size));
+    return claimed != 0 && claimed != EOPNOTSUPP && claimed != EINVAL ? claimed : 0;
+}
+
+// Writes bytes from the start of the file; the errno of a failure (ENOSPC for a short write), or 0.
+int writeAt(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += n;
+    }
+    return 0;
+}
+
 // Rewrites the file itself, so that every one of its names sees the new bytes. The space is
 // claimed first: a full disk then stops the write before any old byte is overwritten.
 int rewriteInPlace(const QString& path, const QByteArray& bytes)
@@ -111,21 +132,9 @@ int rewriteInPlace(const QString& path, const QByteArray& bytes)
     struct stat st {
     };
     const off_t oldSize = ::fstat(fd, &st) == 0 ? st.st_size : 0;
-    int err = 0;
-    if (bytes.size() > oldSize) {
-        const int claimed = ::posix_fallocate(fd, 0, off_t(bytes.size()));
-        if (claimed != 0 && claimed != EOPNOTSUPP && claimed != EINVAL)
-            err = claimed;
-    }
-    for (qsizetype done = 0; err == 0 && done < bytes.size();) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            err = n < 0 ? errno : ENOSPC;
-        else
-            done += n;
-    }
+    int err = bytes.size() > oldSize ? claimSpace(fd, bytes.size()) : 0;
+    if (err == 0)
+        err = writeAt(fd, bytes);
     if (err == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
         err = errno;
     if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)

@@ -13,7 +13,7 @@ namespace
 template <class... F> struct Overloaded : F... {
     using F::operator()...;
 };
-// clang 14 does not deduce an aggregate's template arguments by itself.
+// Spelled out for compilers without class template argument deduction for aggregates.
 template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 using enum SettingType;

@@ -9,7 +9,6 @@
 #include "ReaderState.h"
 #include "Services.h"
 #include "Settings.h"
-#include "Startup.h"
 #include "TextBox.h"
 #include "Twips.h"
 #include "frmFeastSelect.h"
@@ -56,6 +55,46 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     return velmora::makeButton(parent, name, caption, left, top, 1065, 435);
 }
 
+// The prompt of each step, in the frames of the steps.
+std::array<QLabel*, 5> makePrompts(const std::array<QGroupBox*, 5>& frames)
+{
+    std::array<QLabel*, 5> labels{};
+    // Prompt index, its frame, place and text.
+    struct Prompt {
+        int index, frame, left, top, width, height;
+        QString text;
+    };
+    // Prompts 0 and 4 reach almost to the frame's edge (60 + 3165 instead of 105 + 3060):
+    // the substitute font is a little wider, and at the narrower width they broke into a fourth
+    // line that the control below hid.
+    const std::array<Prompt, 5> prompts = {{
+        {0, 0, 60, 315, 3165, 645,
+         QStringLiteral("Please enter the name of the Assembly administering this Feast. eg "
+                        "'Local Spiritual Assembly of the Bahá'ís of London'")},
+        {1, 1, 105, 315, 3060, 330, QStringLiteral("Please choose the name of the Feast.")},
+        {2, 3, 105, 315, 3060, 540,
+         QStringLiteral("Enter ONE word describing a theme for the Writings to be selected. eg "
+                        "'unity'")},
+        {3, 2, 210, 315, 2955, 645,
+         QStringLiteral("How many Writings would you like to use? You will be able to change "
+                        "this later if you wish.")},
+        {4, 4, 60, 315, 3165, 645,
+         QStringLiteral("How would you like to output the Writings you chose? SAVE TO DISK is "
+                        "strongly recommended as it gives you more control.")},
+    }};
+    for (const Prompt& p : prompts) {
+        auto* label = new QLabel(p.text, frames[size_t(p.frame)]);
+        label->setObjectName(controlName(QStringLiteral("Label1"), p.index));
+        label->setAccessibleName(p.text);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        placeTwips(label, p.left, p.top, p.width, p.height);
+        labels[size_t(p.index)] = label;
+    }
+
+    return labels;
+}
+
 } // namespace
 
 frmFeast::frmFeast(MainForm& main)
@@ -82,38 +121,7 @@ frmFeast::frmFeast(MainForm& main)
         famFeast[size_t(i)] = frame;
     }
 
-    // Prompt index, its frame, place and text.
-    struct Prompt {
-        int index, frame, left, top, width, height;
-        QString text;
-    };
-    // Prompts 0 and 4 reach almost to the frame's edge (60 + 3165 instead of 105 + 3060):
-    // the substitute font is a little wider, and at the narrower width they broke into a fourth
-    // line that the control below hid.
-    const std::array<Prompt, 5> prompts = {{
-        {0, 0, 60, 315, 3165, 645,
-         QStringLiteral("Please enter the name of the Assembly administering this Feast. eg "
-                        "'Local Spiritual Assembly of the Bahá'ís of London'")},
-        {1, 1, 105, 315, 3060, 330, QStringLiteral("Please choose the name of the Feast.")},
-        {2, 3, 105, 315, 3060, 540,
-         QStringLiteral("Enter ONE word describing a theme for the Writings to be selected. eg "
-                        "'unity'")},
-        {3, 2, 210, 315, 2955, 645,
-         QStringLiteral("How many Writings would you like to use? You will be able to change "
-                        "this later if you wish.")},
-        {4, 4, 60, 315, 3165, 645,
-         QStringLiteral("How would you like to output the Writings you chose? SAVE TO DISK is "
-                        "strongly recommended as it gives you more control.")},
-    }};
-    for (const Prompt& p : prompts) {
-        auto* label = new QLabel(p.text, famFeast[size_t(p.frame)]);
-        label->setObjectName(controlName(QStringLiteral("Label1"), p.index));
-        label->setAccessibleName(p.text);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        placeTwips(label, p.left, p.top, p.width, p.height);
-        Label1[size_t(p.index)] = label;
-    }
+    Label1 = makePrompts(famFeast);
 
     txtCommunityName = new QPlainTextEdit(famFeast[0]);
     txtCommunityName->setObjectName(QStringLiteral("txtCommunityName"));
@@ -146,7 +154,7 @@ frmFeast::frmFeast(MainForm& main)
                        QStringLiteral(">> &Next"), 1995, 1575);
         connect(cmdNext[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdNext_Click(i); });
         cmdPrevious[size_t(i)] =
-            makeButton(famFeast[size_t(i + 1)], controlName(QStringLiteral("cmdPrevious"), i),
+            makeButton(famFeast[size_t(i) + 1], controlName(QStringLiteral("cmdPrevious"), i),
                        QStringLiteral("<< Previous"), 840, 1575);
         connect(cmdPrevious[size_t(i)], &QPushButton::clicked, this,
                 [this, i] { cmdPrevious_Click(i); });

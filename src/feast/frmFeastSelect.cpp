@@ -5,7 +5,6 @@
 #include "FeastWritings.h"
 #include "FormSetup.h"
 #include "Services.h"
-#include "Startup.h"
 #include "Twips.h"
 
 #include <QGroupBox>

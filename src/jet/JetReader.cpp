@@ -22,6 +22,8 @@ constexpr char kMainTable[] = "tblMain";
 constexpr std::array<const char*, 5> kColumns = {"ID", "page", "body", "note", "roman"};
 enum { ColId, ColPage, ColBody, ColNote, ColRoman };
 constexpr int kOffsetMask = 0x1fff;
+// iconv_open's own value for a converter it could not make.
+const iconv_t kNoConverter = iconv_t(-1); // NOLINT(performance-no-int-to-ptr)
 
 JetType typeOf(int mdbType)
 {
@@ -56,14 +58,14 @@ struct Handle {
 bool useOwnDecoding(MdbHandle* mdb)
 {
     mdb_iconv_close(mdb);
-    mdb->iconv_in = mdb->iconv_out = iconv_t(-1);
+    mdb->iconv_in = mdb->iconv_out = kNoConverter;
     if (IS_JET3(mdb)) {
         const QByteArray page = mdb->f->code_page
                                     ? "CP" + QByteArray::number(int(mdb->f->code_page))
                                     : QByteArray("CP1252");
         mdb->iconv_in = iconv_open("UTF-8", page.constData());
         mdb->iconv_out = iconv_open(page.constData(), "UTF-8");
-        if (mdb->iconv_in == iconv_t(-1) || mdb->iconv_out == iconv_t(-1)) {
+        if (mdb->iconv_in == kNoConverter || mdb->iconv_out == kNoConverter) {
             mdb_iconv_close(mdb);
             mdb->iconv_in = iconv_open("UTF-8", "CP1252");
             mdb->iconv_out = iconv_open("CP1252", "UTF-8");
@@ -72,7 +74,7 @@ bool useOwnDecoding(MdbHandle* mdb)
         mdb->iconv_in = iconv_open("UTF-8", "UTF-16LE");
         mdb->iconv_out = iconv_open("UTF-16LE", "UTF-8");
     }
-    return mdb->iconv_in != iconv_t(-1) && mdb->iconv_out != iconv_t(-1);
+    return mdb->iconv_in != kNoConverter && mdb->iconv_out != kNoConverter;
 }
 
 // The fields of the row that mdb_fetch_row has just read, with their null flags, indexed by
@@ -206,33 +208,45 @@ QString checkJetCatalog(const JetCatalog& catalog)
     return {};
 }
 
-JetBook readJetBook(const QString& path)
+namespace
 {
-    JetBook book;
-    auto fail = [&](const QString& why) {
-        book.rows.clear();
-        book.error = why;
-        return book;
-    };
-    if (!hasJetHeader(path))
-        return fail(QStringLiteral("it is not an Access (Jet) database"));
-    const qint64 fileSize = QFileInfo(path).size();
+// An open Jet file and its table tblMain, with what each step of the reading learns of it.
+struct JetFile {
     Handle h;
-    h.mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    if (!h.mdb)
-        return fail(QStringLiteral("it cannot be opened as an Access (Jet) database"));
-    MdbHandle* mdb = h.mdb;
-    const qint64 pageSize = mdb->fmt->pg_size;
-    if (pageSize <= 0 || fileSize % pageSize != 0 || fileSize < 2 * pageSize)
-        return fail(QStringLiteral("the file is incomplete (it does not end on a page)"));
-    const qint64 pageCount = fileSize / pageSize;
-    if (!useOwnDecoding(mdb))
-        return fail(QStringLiteral("no converter from its text encoding is available"));
+    qint64 pageCount = 0;
+    std::array<int, kColumns.size()> columnOf{};     // the table's column of each of kColumns
+    std::array<int, kColumns.size()> typeOfColumn{}; // and its libmdb type
+    qint64 liveRows = 0;
+    qint64 bindSize = 4096;
+};
 
-    GPtrArray* catalog = catalogSound(mdb, pageCount) ? mdb_read_catalog(mdb, MDB_TABLE) : nullptr;
+QString openJetFile(const QString& path, JetFile& file)
+{
+    if (!hasJetHeader(path))
+        return QStringLiteral("it is not an Access (Jet) database");
+    const qint64 fileSize = QFileInfo(path).size();
+    file.h.mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    if (!file.h.mdb)
+        return QStringLiteral("it cannot be opened as an Access (Jet) database");
+    const qint64 pageSize = file.h.mdb->fmt->pg_size;
+    if (pageSize <= 0 || fileSize % pageSize != 0 || fileSize < 2 * pageSize)
+        return QStringLiteral("the file is incomplete (it does not end on a page)");
+    file.pageCount = fileSize / pageSize;
+    if (!useOwnDecoding(file.h.mdb))
+        return QStringLiteral("no converter from its text encoding is available");
+    return {};
+}
+
+// Reads the definition of tblMain, when the file has one, checking what libmdb would follow
+// blindly.
+QString readMainTable(JetFile& file, JetCatalog& shape)
+{
+    MdbHandle* mdb = file.h.mdb;
+    GPtrArray* catalog =
+        catalogSound(mdb, file.pageCount) ? mdb_read_catalog(mdb, MDB_TABLE) : nullptr;
     if (!catalog)
-        return fail(QStringLiteral("its list of tables cannot be read; the file is incomplete "
-                                   "or damaged"));
+        return QStringLiteral("its list of tables cannot be read; the file is incomplete "
+                              "or damaged");
     MdbCatalogEntry* entry = nullptr;
     for (guint i = 0; i < catalog->len; ++i) {
         auto* candidate = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
@@ -241,94 +255,121 @@ JetBook readJetBook(const QString& path)
                     .compare(QLatin1String(kMainTable), Qt::CaseInsensitive) == 0)
             entry = candidate;
     }
-    JetCatalog shape;
-    if (entry) {
-        h.table = mdb_read_table(entry);
-        if (!h.table)
-            return fail(QStringLiteral("its table %1 cannot be read").arg(kMainTable));
-        if (!usageMapSound(h.table, pageCount))
-            return fail(
-                QStringLiteral("the list of pages of its table %1 is damaged").arg(kMainTable));
-        // A damaged definition leaves the columns unread, or fewer than the count it states.
-        const GPtrArray* columns = mdb_read_columns(h.table);
-        if (!columns || columns != h.table->columns || h.table->num_cols == 0 ||
-            h.table->num_cols > columns->len)
-            return fail(
-                QStringLiteral("the definition of its table %1 is damaged").arg(kMainTable));
-        shape.hasMainTable = true;
-    }
-    MdbTableDef* table = h.table;
-    std::array<int, kColumns.size()> columnOf{};
-    std::array<int, kColumns.size()> typeOfColumn{};
+    if (!entry)
+        return {};
+    file.h.table = mdb_read_table(entry);
+    if (!file.h.table)
+        return QStringLiteral("its table %1 cannot be read").arg(kMainTable);
+    if (!usageMapSound(file.h.table, file.pageCount))
+        return QStringLiteral("the list of pages of its table %1 is damaged").arg(kMainTable);
+    // A damaged definition leaves the columns unread, or fewer than the count it states.
+    const GPtrArray* columns = mdb_read_columns(file.h.table);
+    if (!columns || columns != file.h.table->columns || file.h.table->num_cols == 0 ||
+        file.h.table->num_cols > columns->len)
+        return QStringLiteral("the definition of its table %1 is damaged").arg(kMainTable);
+    shape.hasMainTable = true;
+    return {};
+}
+
+// Finds the book's columns among the table's, then checks the table can give a book.
+QString findColumns(JetFile& file, JetCatalog& shape)
+{
+    MdbTableDef* table = file.h.table;
     for (guint i = 0; table && i < table->num_cols; ++i) {
         const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
         if (!column)
-            return fail(
-                QStringLiteral("the definition of its table %1 is damaged").arg(kMainTable));
+            return QStringLiteral("the definition of its table %1 is damaged").arg(kMainTable);
         const QString name = QString::fromUtf8(column->name);
         shape.columns.push_back({name, typeOf(column->col_type)});
         for (size_t c = 0; c < kColumns.size(); ++c)
             if (name.compare(QLatin1String(kColumns[c]), Qt::CaseInsensitive) == 0) {
-                columnOf[c] = int(i);
-                typeOfColumn[c] = column->col_type;
+                file.columnOf[c] = int(i);
+                file.typeOfColumn[c] = column->col_type;
             }
     }
-    if (const QString problem = checkJetCatalog(shape); !problem.isEmpty())
-        return fail(problem);
+    return checkJetCatalog(shape);
+}
 
-    // A data page the table's map names but the file lacks would end the scan early.
-    for (int page = 0;
-         (page = mdb_map_find_next(mdb, table->usage_map, table->map_sz, guint32(page))) > 0;) {
-        if (page >= pageCount)
-            return fail(QStringLiteral("the file is incomplete (page %1 of %2 is missing)")
-                            .arg(page)
-                            .arg(kMainTable));
+// A data page the table's map names but the file lacks would end the scan early.
+QString checkDataPages(const JetFile& file)
+{
+    const MdbTableDef* table = file.h.table;
+    for (int page = 0; (page = mdb_map_find_next(file.h.mdb, table->usage_map, table->map_sz,
+                                                 guint32(page))) > 0;) {
+        if (page >= file.pageCount)
+            return QStringLiteral("the file is incomplete (page %1 of %2 is missing)")
+                .arg(page)
+                .arg(kMainTable);
     }
+    return {};
+}
 
-    // First pass, nothing bound: check every memo is whole and find the longest text, so that
-    // the bind size can hold every value.
+// First pass, nothing bound: checks every memo is whole and finds the longest text, so that
+// the bind size can hold every value.
+QString measureRows(JetFile& file)
+{
+    MdbTableDef* table = file.h.table;
     std::vector<MdbField> fields;
-    qint64 liveRows = 0;
-    qint64 bindSize = 4096;
     mdb_rewind_table(table);
     while (mdb_fetch_row(table)) {
-        ++liveRows;
+        ++file.liveRows;
         if (!currentFields(table, &fields))
-            return fail(
-                QStringLiteral("row %1 of %2 cannot be read").arg(liveRows).arg(kMainTable));
+            return QStringLiteral("row %1 of %2 cannot be read").arg(file.liveRows).arg(kMainTable);
         for (int c = ColBody; c <= ColRoman; ++c) {
-            const MdbField& field = fields[size_t(columnOf[size_t(c)])];
+            const MdbField& field = fields[size_t(file.columnOf[size_t(c)])];
             if (field.is_null)
                 continue;
             qint64 stored = field.siz;
-            if (typeOfColumn[size_t(c)] == MDB_MEMO)
-                stored = memoStoredLength(mdb, field, pageCount);
+            if (file.typeOfColumn[size_t(c)] == MDB_MEMO)
+                stored = memoStoredLength(file.h.mdb, field, file.pageCount);
             if (stored < 0)
-                return fail(QStringLiteral("the %1 of row %2 is incomplete in the file")
-                                .arg(fieldName(c))
-                                .arg(liveRows));
+                return QStringLiteral("the %1 of row %2 is incomplete in the file")
+                    .arg(fieldName(c))
+                    .arg(file.liveRows);
             // A stored byte or pair of bytes never takes more than three bytes of UTF-8.
-            bindSize = std::max(bindSize, 3 * stored + 16);
+            file.bindSize = std::max(file.bindSize, 3 * stored + 16);
         }
     }
-    if (liveRows != qint64(table->num_rows))
-        return fail(QStringLiteral("the file is incomplete: %1 holds %2 rows, but only %3 can "
-                                   "be read")
-                        .arg(kMainTable)
-                        .arg(table->num_rows)
-                        .arg(liveRows));
+    if (file.liveRows != qint64(table->num_rows))
+        return QStringLiteral("the file is incomplete: %1 holds %2 rows, but only %3 can "
+                              "be read")
+            .arg(kMainTable)
+            .arg(table->num_rows)
+            .arg(file.liveRows);
+    return {};
+}
 
+// The row's ID and page from their bound texts, or the name of the one that is missing.
+QString takeNumbers(const std::optional<QString>& id, const std::optional<QString>& page,
+                    BookRow& row)
+{
+    bool idOk = false, pageOk = false;
+    if (id)
+        row.id = id->toLongLong(&idOk);
+    if (page)
+        row.page = page->toLongLong(&pageOk);
+    if (!idOk)
+        return QStringLiteral("ID");
+    return pageOk ? QString() : QStringLiteral("page");
+}
+
+// Second pass: every row through buffers bound to the book's columns.
+QString readRows(JetFile& file, std::vector<BookRow>& rows)
+{
+    MdbTableDef* table = file.h.table;
+    const qint64 bindSize = file.bindSize;
     // Set only now: the catalog reads into buffers of the default size, and a larger bind
     // size while they are bound writes past them.
-    mdb_set_bind_size(mdb, size_t(bindSize));
+    mdb_set_bind_size(file.h.mdb, size_t(bindSize));
     std::array<std::vector<char>, kColumns.size()> buffers;
     std::array<int, kColumns.size()> lengths{};
     for (size_t c = 0; c < kColumns.size(); ++c) {
         buffers[c].assign(size_t(bindSize), '\0');
-        mdb_bind_column(table, columnOf[c] + 1, buffers[c].data(), &lengths[c]);
+        mdb_bind_column(table, file.columnOf[c] + 1, buffers[c].data(), &lengths[c]);
     }
+    std::vector<MdbField> fields;
     auto text = [&](int c) -> std::optional<QString> {
-        if (fields[size_t(columnOf[size_t(c)])].is_null)
+        if (fields[size_t(file.columnOf[size_t(c)])].is_null)
             return std::nullopt;
         return QString::fromUtf8(buffers[size_t(c)].data(), lengths[size_t(c)]);
     };
@@ -337,41 +378,65 @@ JetBook readJetBook(const QString& path)
     while (mdb_fetch_row(table)) {
         ++ordinal;
         if (!currentFields(table, &fields))
-            return fail(QStringLiteral("row %1 of %2 cannot be read").arg(ordinal).arg(kMainTable));
+            return QStringLiteral("row %1 of %2 cannot be read").arg(ordinal).arg(kMainTable);
         for (size_t c = 0; c < kColumns.size(); ++c)
             if (lengths[c] < 0 || lengths[c] >= bindSize - 1)
-                return fail(QStringLiteral("the %1 of row %2 is too long to be read whole")
-                                .arg(fieldName(int(c)))
-                                .arg(ordinal));
+                return QStringLiteral("the %1 of row %2 is too long to be read whole")
+                    .arg(fieldName(int(c)))
+                    .arg(ordinal);
         BookRow row;
-        bool idOk = false, pageOk = false;
-        const std::optional<QString> id = text(ColId);
-        const std::optional<QString> page = text(ColPage);
-        if (id)
-            row.id = id->toLongLong(&idOk);
-        if (page)
-            row.page = page->toLongLong(&pageOk);
-        if (!idOk || !pageOk)
-            return fail(QStringLiteral("row %1 of %2 has no %3")
-                            .arg(ordinal)
-                            .arg(kMainTable)
-                            .arg(idOk ? QStringLiteral("page") : QStringLiteral("ID")));
+        if (const QString missing = takeNumbers(text(ColId), text(ColPage), row);
+            !missing.isEmpty())
+            return QStringLiteral("row %1 of %2 has no %3")
+                .arg(ordinal)
+                .arg(kMainTable)
+                .arg(missing);
         // The book's body column cannot hold Null; an absent body is an empty one.
         row.body = text(ColBody).value_or(QString(QLatin1String("")));
         row.note = text(ColNote);
         row.roman = text(ColRoman);
-        book.rows.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
-    if (ordinal != liveRows)
-        return fail(QStringLiteral("the rows of %1 changed while they were read").arg(kMainTable));
+    if (ordinal != file.liveRows)
+        return QStringLiteral("the rows of %1 changed while they were read").arg(kMainTable);
+    return {};
+}
 
-    std::stable_sort(book.rows.begin(), book.rows.end(),
+// Puts the rows in ID order, which must name each row once.
+QString sortById(std::vector<BookRow>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
                      [](const BookRow& a, const BookRow& b) { return a.id < b.id; });
-    for (size_t i = 1; i < book.rows.size(); ++i)
-        if (book.rows[i].id == book.rows[i - 1].id)
-            return fail(QStringLiteral("two rows of %1 have the ID %2")
-                            .arg(kMainTable)
-                            .arg(book.rows[i].id));
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].id == rows[i - 1].id)
+            return QStringLiteral("two rows of %1 have the ID %2").arg(kMainTable).arg(rows[i].id);
+    return {};
+}
+} // namespace
+
+JetBook readJetBook(const QString& path)
+{
+    JetBook book;
+    JetFile file;
+    JetCatalog shape;
+    QString problem = openJetFile(path, file);
+    if (problem.isEmpty())
+        problem = readMainTable(file, shape);
+    if (problem.isEmpty())
+        problem = findColumns(file, shape);
+    // From here on the table is there: checkJetCatalog refuses a file without one.
+    if (problem.isEmpty())
+        problem = checkDataPages(file);
+    if (problem.isEmpty())
+        problem = measureRows(file);
+    if (problem.isEmpty())
+        problem = readRows(file, book.rows);
+    if (problem.isEmpty())
+        problem = sortById(book.rows);
+    if (!problem.isEmpty()) {
+        book.rows.clear();
+        book.error = problem;
+    }
     return book;
 }
 

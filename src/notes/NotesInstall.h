@@ -5,6 +5,7 @@ namespace velmora
 
 class MainForm;
 class frmAllNotes;
+class frmRestore;
 
 // Connects this area's commands to the main window.
 void installNotes(MainForm& main);
@@ -13,5 +14,8 @@ void installNotes(MainForm& main);
 frmAllNotes* showAllNotes(MainForm& main);
 // The open notes window, or nullptr.
 frmAllNotes* openAllNotes();
+
+// File > Restore Notes from Backup, once at a time, after the note being typed is written.
+frmRestore* showRestore(MainForm& main);
 
 } // namespace velmora

@@ -5,7 +5,6 @@
 #include "FormSetup.h"
 #include "MainForm.h"
 #include "Services.h"
-#include "Startup.h"
 #include "TextBox.h"
 #include "Twips.h"
 
@@ -66,8 +65,8 @@ frmoptions::frmoptions(MainForm& main) : QDialog(main.window()), m_main(main)
     txtSample->setFrameShape(QFrame::StyledPanel);
     placeTwips(txtSample, 120, 240, 1575, 1335);
 
-    auto button = [this](QWidget* parent, const QString& name, const QString& caption,
-                         const QString& accessible) {
+    auto button = [](QWidget* parent, const QString& name, const QString& caption,
+                     const QString& accessible) {
         auto* b = new QPushButton(caption, parent);
         b->setObjectName(name);
         b->setAccessibleName(accessible);

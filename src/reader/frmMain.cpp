@@ -79,11 +79,6 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     return b;
 }
 
-QString accessible(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 // The small controls of the window use the classic 8-point dialog face; a metric twin of Arial
 // stands in where it is missing, so that captions fit the places the twips give them.
 QFont controlFont()
@@ -161,7 +156,7 @@ void frmMain::buildControls()
     for (int i = 0; i < 4; ++i) {
         cmdFind[size_t(i)] =
             button(famTextToLookFor, controlName(QStringLiteral("cmdFind"), i), findCaptions[i]);
-        cmdFind[size_t(i)]->setAccessibleName(accessible(findCaptions[i]));
+        cmdFind[size_t(i)]->setAccessibleName(plainCaption(findCaptions[i]));
         placeTwips(cmdFind[size_t(i)], findLeft[i], 600, 800, 375);
         connect(cmdFind[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdFind_Click(i); });
     }
@@ -194,7 +189,7 @@ void frmMain::buildControls()
     for (int i = 0; i < 2; ++i) {
         cmdQuery[size_t(i)] =
             button(famQuery, controlName(QStringLiteral("cmdQuery"), i), queryCaptions[i]);
-        cmdQuery[size_t(i)]->setAccessibleName(accessible(queryCaptions[i]));
+        cmdQuery[size_t(i)]->setAccessibleName(plainCaption(queryCaptions[i]));
         placeTwips(cmdQuery[size_t(i)], i == 0 ? 130 : 135, i == 0 ? 255 : 660, 855, 330);
         connect(cmdQuery[size_t(i)], &QPushButton::clicked, this,
                 [this, i] { run(Command::Query, i); });

@@ -8,7 +8,6 @@
 
 #include <QMainWindow>
 #include <QMap>
-#include <QPointer>
 #include <array>
 #include <memory>
 #include <optional>
@@ -29,7 +28,6 @@ namespace velmora
 
 class DataControlBar;
 class NoteKeeper;
-class frmRestore;
 
 // The reader's main window: the page, the note pane, the four bottom frames and the menus.
 // Every move of datMain ends in datMain_Reposition, which composes the page.
@@ -150,7 +148,6 @@ private:
     void mnuFont_Click(int index);
     void mnuTools_Click(int index);
 
-    QPointer<frmRestore> m_frmRestore;
 
     ReaderState& m_state;
     const AppContext& m_context;

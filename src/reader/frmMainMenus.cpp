@@ -1,8 +1,8 @@
 // The menu tree and where each entry goes.
+#include "Accessibility.h"
 #include "FormSetup.h"
 #include "ReaderState.h"
 #include "frmMain.h"
-#include "frmRestore.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,8 +21,8 @@ void frmMain::buildMenus()
         mnuMain[size_t(i)]->setObjectName(controlName(QStringLiteral("mnuMain"), i));
     }
     // Every entry is an element of its menu's control array.
-    auto entry = [this](QMenu* menu, const char* array, int index, const QString& caption,
-                        const QKeySequence& shortcut = {}) {
+    auto entry = [](QMenu* menu, const char* array, int index, const QString& caption,
+                    const QKeySequence& shortcut = {}) {
         QAction* action =
             caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
         // A negative index names an entry that is not part of a control array.
@@ -52,11 +52,7 @@ void frmMain::buildMenus()
     connect(mnuFileImportNotes, &QAction::triggered, this, [this] { run(Command::ImportNotes); });
     mnuFileRestore = entry(file, "mnuFileRestore", -1, tr("&Restore Notes from Backup..."));
     file->insertAction(mnuFile[3], mnuFileRestore);
-    connect(mnuFileRestore, &QAction::triggered, this, [this] {
-        // The list shows the notes as stored, the one being typed included.
-        m_datMain->commitNote();
-        showForm(m_frmRestore, *this);
-    });
+    connect(mnuFileRestore, &QAction::triggered, this, [this] { run(Command::RestoreNotes); });
 
     // Beside Print, as the reader looks for them there.
     mnuFilePreview = file->addAction(tr("Print Pre&view..."));
@@ -162,7 +158,7 @@ void frmMain::buildMenus()
 
     for (QAction* action : findChildren<QAction*>()) {
         if (!action->text().isEmpty())
-            action->setStatusTip(QString(action->text()).remove(QLatin1Char('&')));
+            action->setStatusTip(plainCaption(action->text()));
     }
 }
 

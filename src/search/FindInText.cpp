@@ -3,7 +3,6 @@
 #include "DataControl.h"
 #include "FormSetup.h"
 #include "MainForm.h"
-#include "SearchInstall.h"
 #include "Services.h"
 #include "TextBox.h"
 #include "TextScan.h"

@@ -44,7 +44,9 @@ void UnQuery(MainForm& main)
 
 frmQuery* showQuery(MainForm& main)
 {
-    return showForm(g_query, main);
+    return showForm(
+        g_query, main,
+        QueryLinks{[&main] { return showHeaders(main); }, [&main] { showQuery(main); }});
 }
 frmHeaders* showHeaders(MainForm& main)
 {

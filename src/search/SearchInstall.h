@@ -1,11 +1,5 @@
 #pragma once
 
-#include "TextBox.h"
-
-#include <QString>
-
-class QWidget;
-
 namespace velmora
 {
 

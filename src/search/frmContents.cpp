@@ -6,7 +6,6 @@
 #include "HitList.h"
 #include "MainForm.h"
 #include "ReaderState.h"
-#include "Startup.h"
 #include "TextBox.h"
 #include "Twips.h"
 

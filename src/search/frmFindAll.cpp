@@ -5,7 +5,6 @@
 #include "FormSetup.h"
 #include "MainForm.h"
 #include "ReaderState.h"
-#include "Startup.h"
 #include "TextBox.h"
 #include "Twips.h"
 
@@ -196,6 +195,34 @@ QVariant FindAllModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
+namespace
+{
+// The list of what was found: one line a paragraph, its page, section and the hit in context.
+QTableView* makeList(QWidget* parent, FindAllModel* model)
+{
+    auto* list = new QTableView(parent);
+    list->setObjectName(QStringLiteral("lstFindAll"));
+    setAccessibleCaption(list, QStringLiteral("Paragraphs found"));
+    list->setModel(model);
+    list->setItemDelegateForColumn(FindAllModel::TextColumn, new HitDelegate(list));
+    list->setShowGrid(false);
+    list->setWordWrap(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setTabKeyNavigation(false);
+    list->verticalHeader()->hide();
+    // One fixed height for every line: the view never asks a hundred thousand lines their size.
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(parent->fontMetrics().height() + twips(60));
+    list->horizontalHeader()->setHighlightSections(false);
+    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->setColumnWidth(FindAllModel::PageColumn, twips(700));
+    list->setColumnWidth(FindAllModel::SectionColumn, twips(900));
+    list->horizontalHeader()->setStretchLastSection(true);
+    return list;
+}
+} // namespace
+
 frmFindAll::frmFindAll(MainForm& main) : QDialog(main.window()), m_main(main)
 {
     setupForm(this, QStringLiteral("frmFindAll"), QStringLiteral("Find All"), FormBorder::Sizable,
@@ -220,25 +247,7 @@ frmFindAll::frmFindAll(MainForm& main) : QDialog(main.window()), m_main(main)
     }
 
     m_model = new FindAllModel(this);
-    lstFindAll = new QTableView(this);
-    lstFindAll->setObjectName(QStringLiteral("lstFindAll"));
-    setAccessibleCaption(lstFindAll, QStringLiteral("Paragraphs found"));
-    lstFindAll->setModel(m_model);
-    lstFindAll->setItemDelegateForColumn(FindAllModel::TextColumn, new HitDelegate(lstFindAll));
-    lstFindAll->setShowGrid(false);
-    lstFindAll->setWordWrap(false);
-    lstFindAll->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstFindAll->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstFindAll->setTabKeyNavigation(false);
-    lstFindAll->verticalHeader()->hide();
-    // One fixed height for every line: the view never asks a hundred thousand lines their size.
-    lstFindAll->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lstFindAll->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + twips(60));
-    lstFindAll->horizontalHeader()->setHighlightSections(false);
-    lstFindAll->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lstFindAll->setColumnWidth(FindAllModel::PageColumn, twips(700));
-    lstFindAll->setColumnWidth(FindAllModel::SectionColumn, twips(900));
-    lstFindAll->horizontalHeader()->setStretchLastSection(true);
+    lstFindAll = makeList(this, m_model);
     lstFindAll->installEventFilter(this);
     connect(lstFindAll, &QAbstractItemView::doubleClicked, this, [this] { Jump(); });
 

@@ -6,9 +6,8 @@
 #include "FormSetup.h"
 #include "MainForm.h"
 #include "ReaderState.h"
-#include "SearchInstall.h"
 #include "Services.h"
-#include "Startup.h"
+#include "TextBox.h"
 #include "Twips.h"
 
 #include <QGroupBox>

@@ -7,9 +7,7 @@
 #include "MainForm.h"
 #include "QueryCounter.h"
 #include "ReaderState.h"
-#include "SearchInstall.h"
 #include "Services.h"
-#include "Startup.h"
 #include "Twips.h"
 #include "frmHeaders.h"
 
@@ -26,7 +24,8 @@
 namespace velmora
 {
 
-frmQuery::frmQuery(MainForm& main) : QDialog(main.window()), m_main(main)
+frmQuery::frmQuery(MainForm& main, QueryLinks links)
+    : QDialog(main.window()), m_main(main), m_links(std::move(links))
 {
     setupForm(this, QStringLiteral("frmQuery"),
               QStringLiteral("Query to view only certain paragraphs"), FormBorder::FixedDialog,
@@ -131,9 +130,9 @@ void frmQuery::reject()
 // Another window of ours took the activation: come back fresh, with the texts kept.
 void frmQuery::Form_Deactivate()
 {
-    MainForm& main = m_main;
+    std::function<void()> reopen = m_links.reopen;
     close();
-    QTimer::singleShot(0, main.window(), [&main] { showQuery(main); });
+    QTimer::singleShot(0, m_main.window(), [reopen] { reopen(); });
 }
 
 void frmQuery::recount()
@@ -262,7 +261,7 @@ void frmQuery::RunQuery()
     const bool headers = chkHeader->isChecked();
     frmHeaders* list = nullptr;
     if (headers) {
-        list = showHeaders(m_main);
+        list = m_links.showHeaders();
     } else {
         dat.MoveLast();
         if (dat.RecordSource() != table)

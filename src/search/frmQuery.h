@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +19,16 @@ namespace velmora
 class ActivationWatcher;
 class MainForm;
 class QueryCounter;
+class frmHeaders;
 struct QueryCount;
+
+// What the query window asks of the rest of its area, which keeps the open windows.
+struct QueryLinks {
+    // The headers index of the query's paragraphs, shown.
+    std::function<frmHeaders*()> showHeaders;
+    // A fresh query window, once this one has closed after losing the activation.
+    std::function<void()> reopen;
+};
 
 // Collects up to seven words joined by AND and OR and narrows the main cursor to the
 // paragraphs that match them. Reloads itself when another window of the program is activated.
@@ -26,7 +36,7 @@ class frmQuery : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmQuery(MainForm& main);
+    frmQuery(MainForm& main, QueryLinks links);
 
     void cmdQuery_Click(int index);
     // The typed query of the boxes and connectors; box 1 must hold text.
@@ -58,6 +68,7 @@ private:
     void showCount(int request, const QueryCount& count);
 
     MainForm& m_main;
+    QueryLinks m_links;
     ActivationWatcher* m_watcher;
     QueryCounter* m_counter = nullptr;
     std::array<int, 7> m_termOfRow{}; // the term of each row in the counted query, or -1

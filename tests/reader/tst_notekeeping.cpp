@@ -1,5 +1,6 @@
 #include "Backups.h"
 #include "MainWindowFixture.h"
+#include "NotesInstall.h"
 
 #include <QAction>
 #include <QDialog>
@@ -211,7 +212,7 @@ private Q_SLOTS:
     // the box.
     void restoreNotesFromABackup()
     {
-        MainWindowFixture r(threeRows());
+        MainWindowFixture r(threeRows(), installNotes);
         QVERIFY(r.opened && r.activate());
         const QString folder = r.path(QStringLiteral("backups"));
         r.context.backups = {r.book, folder, [&r] { return r.fakes.clock.now(); }};

@@ -4,7 +4,6 @@
 #include "MainWindowFixture.h"
 #include "OutputInstall.h"
 #include "SearchInstall.h"
-#include "Session.h"
 #include "Settings.h"
 
 #include <QAction>

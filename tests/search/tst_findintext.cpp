@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "SearchInstall.h"
+#include "TextBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

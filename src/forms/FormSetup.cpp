@@ -1,9 +1,12 @@
 #include "FormSetup.h"
 
 #include "Accessibility.h"
+#include "MinimiseGuard.h"
 #include "Twips.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include <QPushButton>
@@ -64,6 +67,17 @@ void setupForm(QWidget* form, const QString& name, const QString& caption, FormB
     }
 }
 
+void CenterForm(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
+}
+
 QString controlName(const QString& name, int index)
 {
     return name + QLatin1Char('_') + QString::number(index);
@@ -74,7 +88,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    button->setAccessibleName(plainCaption(caption));
     placeTwips(button, left, top, width, height);
     return button;
 }

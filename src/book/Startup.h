@@ -4,8 +4,6 @@
 #include <QString>
 #include <optional>
 
-class QWidget;
-
 namespace velmora
 {
 
@@ -17,9 +15,6 @@ struct BackupPlace;
 bool FileExists(const QString& path);
 // Whether an open that failed with this errno still means the file is there (access refused).
 bool presentDespiteOpenError(int error);
-
-// Centres a top-level window on the screen.
-void CenterForm(QWidget* window);
 
 // The folder that stands for the drive root "c:\" (the user's data folder) and for "d:\" (the
 // installed program's data folder, "share" beside its "bin").

@@ -20,7 +20,7 @@ namespace
 // The folder that stands for "c:\": the documents folder, or home where there is none.
 QString initialSaveFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QDir(documents).exists())
         return documents;
     return QDir::homePath();

@@ -6,10 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStandardPaths>
-#include <QWidget>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,17 +31,6 @@ bool FileExists(const QString& path)
 bool presentDespiteOpenError(int error)
 {
     return error == EACCES || error == EPERM;
-}
-
-void CenterForm(QWidget* window)
-{
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize size = window->frameGeometry().size();
-    window->move(area.x() + (area.width() - size.width()) / 2,
-                 area.y() + (area.height() - size.height()) / 2);
 }
 
 QString userDataRoot()

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <utility>
 
 class QPushButton;
 class QWidget;
@@ -38,12 +39,17 @@ QString controlName(const QString& name, int index);
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left,
                         int top, int width, int height);
 
+// Centres a top-level window on the screen.
+void CenterForm(QWidget* window);
+
 // Brings the open window of its kind to the front, or loads and shows a new one when none is
 // open. The windows delete themselves on closing; one closed but not yet deleted is not open.
-template <typename Form> Form* showForm(QPointer<Form>& slot, MainForm& main)
+// Whatever follows main is handed to a new window's constructor.
+template <typename Form, typename... Links>
+Form* showForm(QPointer<Form>& slot, MainForm& main, Links&&... links)
 {
     if (!slot || !slot->isVisible())
-        slot = new Form(main);
+        slot = new Form(main, std::forward<Links>(links)...);
     slot->show();
     slot->raise();
     slot->activateWindow();

@@ -9,7 +9,8 @@ class QWidget;
 namespace velmora
 {
 
-// A caption as it is read: the access-key mark gone ("&Ok" -> "Ok", "&&" -> "&").
+// A caption as it is read: the access-key mark gone ("&Ok" -> "Ok", "&&" -> "&"). Accessible
+// names, status tips and the keys list all take their captions from here.
 QString plainCaption(const QString& caption);
 
 // Names a control by the caption shown on it or beside it (its frame's title, the label to its
@@ -24,10 +25,6 @@ void nameScrollBars(QAbstractScrollArea* box);
 
 // A message box is read with its text, and its icon by what it means ("Warning").
 void describeMessageBox(QMessageBox* box);
-
-// Keeps a window whose frame has no minimise button from being minimised, whatever the window
-// manager draws: the button hint goes and a minimising state change is undone.
-void refuseMinimise(QWidget* window);
 
 // Installs the accessibility fixes that apply to every window: combo names, window roles. Safe
 // to call more than once; the helpers above call it themselves.

@@ -1,6 +1,6 @@
 #include "frmSplash.h"
 
-#include "Startup.h"
+#include "FormSetup.h"
 #include "Twips.h"
 
 #include <QLabel>

@@ -52,6 +52,7 @@ enum class Command {
     ShowAllNotes,        // View > All Notes
     ExportNotes,         // File > Export All Notes
     ImportNotes,         // File > Import Notes
+    RestoreNotes,        // File > Restore Notes from Backup
 };
 
 // What the other areas use of the main window: its cursor, boxes and shared routines.

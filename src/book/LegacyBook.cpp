@@ -44,7 +44,7 @@ QString keepAside(const QString& path, QString* error)
             n == 1
                 ? QStringLiteral("%1.jet.%2").arg(info.completeBaseName(), info.suffix())
                 : QStringLiteral("%1.jet-%3.%2").arg(info.completeBaseName(), info.suffix()).arg(n);
-        const QString aside = dir.filePath(name);
+        QString aside = dir.filePath(name);
         // A name left by a conversion that stopped before the new book was in place.
         if (sameFile(path, aside))
             return aside;
