@@ -316,8 +316,9 @@ void frmFeast::cmdOutput_Click(int index)
         PrintFeastWritings(this, gFeastWritings);
         return;
     }
-    SaveFeastWritings(this, gFeastWritings);
-    close();
+    // Cancelled or failed: the wizard stays on this step, so that nothing chosen is lost.
+    if (SaveFeastWritings(this, gFeastWritings))
+        close();
 }
 
 void frmFeast::cmdcancel_Click()
