@@ -41,7 +41,8 @@ bool BookTable::writeNote(int index, const std::optional<QString>& note, QString
     return true;
 }
 
-bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* error)
+bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* error,
+                           std::vector<int>* changed)
 {
     if (changes.empty())
         return true;
@@ -65,18 +66,44 @@ bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* erro
         query.prepare(m_byRowid
                           ? QStringLiteral("UPDATE tblMain SET note = ? WHERE rowid = ? AND ID = ?")
                           : QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+        // The compare and the write are one statement, so that no other write comes between.
+        QSqlQuery compared(db);
+        compared.prepare(QStringLiteral("UPDATE tblMain SET note = ? WHERE ") + rowKey() +
+                         QStringLiteral(" AND note IS ?"));
+        QSqlQuery present(db);
+        present.prepare(QStringLiteral("SELECT 1 FROM tblMain WHERE ") + rowKey());
+        const QVariant nullText(QMetaType(QMetaType::QString));
+        std::vector<int> others;
         for (const NoteChange& change : changes) {
             const size_t at = size_t(change.index);
-            query.addBindValue(change.note ? QVariant(*change.note)
-                                           : QVariant(QMetaType(QMetaType::QString)));
+            QSqlQuery& write = change.compare ? compared : query;
+            write.addBindValue(change.note ? QVariant(*change.note) : nullText);
             if (m_byRowid)
-                query.addBindValue(m_rowids[at]);
-            query.addBindValue(m_ids[at]);
-            if (!query.exec())
-                return fail(query.lastError().text());
-            if (query.numRowsAffected() != 1)
-                return fail(
-                    QStringLiteral("paragraph %1 is no longer in the book file").arg(m_ids[at]));
+                write.addBindValue(m_rowids[at]);
+            write.addBindValue(m_ids[at]);
+            if (change.compare)
+                write.addBindValue(change.expected ? QVariant(*change.expected) : nullText);
+            if (!write.exec())
+                return fail(write.lastError().text());
+            if (write.numRowsAffected() == 1)
+                continue;
+            if (change.compare) {
+                bindRowKey(present, change.index);
+                if (!present.exec())
+                    return fail(present.lastError().text());
+                if (present.next()) {
+                    others.push_back(change.index);
+                    continue;
+                }
+            }
+            return fail(
+                QStringLiteral("paragraph %1 is no longer in the book file").arg(m_ids[at]));
+        }
+        if (!others.empty()) {
+            if (changed)
+                *changed = others;
+            return fail(QStringLiteral("another program changed %1 of these notes meanwhile")
+                            .arg(others.size()));
         }
     }
     if (!db.commit())
@@ -138,12 +165,15 @@ BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optio
     QSqlQuery read(db);
     read.prepare(QStringLiteral("SELECT note FROM tblMain WHERE ") + rowKey());
     bindRowKey(read, index);
-    if (!read.exec() || !read.next()) {
+    if (!read.exec()) {
         if (error)
-            *error = read.lastError().isValid()
-                         ? read.lastError().text()
-                         : QStringLiteral("the paragraph is no longer in the book file");
+            *error = read.lastError().text();
         return NoteWrite::Failed;
+    }
+    if (!read.next()) {
+        if (error)
+            *error = QStringLiteral("the paragraph is no longer in the book file");
+        return NoteWrite::Gone;
     }
     const std::optional<QString> now =
         read.isNull(0) ? std::nullopt : std::optional(read.value(0).toString());

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "FormSetup.h"
 #include "Globals.h"
+#include "LongRunWrap.h"
 #include "MainForm.h"
 #include "Services.h"
 #include "Startup.h"
@@ -26,6 +27,7 @@ frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent) : QDialog(parent),
     txtTempWindow->setObjectName(QStringLiteral("txtTempWindow"));
     setAccessibleCaption(txtTempWindow, tr("Page text"));
     txtTempWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    wrapLongRunsAnywhere(txtTempWindow);
     // Tab moves on to the buttons; Ctrl+Tab types a tab (EditingKeys).
     txtTempWindow->setTabChangesFocus(true);
     placeTwips(txtTempWindow, 0, 0, 7815, 4575);
@@ -61,7 +63,7 @@ void frmTempWindow::FillTempWindow()
     font.setPointSize(gDisplay.FontSize);
     font.setItalic(gDisplay.FontItalic);
     txtTempWindow->setFont(font);
-    txtTempWindow->setPlainText(m_main.txtMain()->toPlainText());
+    setPlainTextWrapped(txtTempWindow, m_main.txtMain()->toPlainText());
 }
 
 void frmTempWindow::cmdTemp_Click(int index)

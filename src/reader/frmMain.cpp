@@ -6,6 +6,10 @@
 #include "EditingKeys.h"
 #include "FormSetup.h"
 #include "Globals.h"
+#include "LongRunWrap.h"
+#include "NoteLimit.h"
+#include "NotesFile.h"
+#include "OrphanedNote.h"
 #include "Services.h"
 #include "Session.h"
 #include "Settings.h"
@@ -46,6 +50,13 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_candidates(databaseCa
     connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
     connect(m_datMain, &DataControl::noteNotSaved, this, &frmMain::datMain_NoteNotSaved);
     connect(m_datMain, &DataControl::noteSaved, this, [this] { m_noteFailing = false; });
+    connect(m_datMain, &DataControl::noteOrphaned, this,
+            [this, told = qint64(-1)](qint64 id, const QString& paragraph,
+                                      const QString& note) mutable {
+                // Timed writes go on as the reader types: told once, kept every time.
+                keepOrphanedNote(m_datMain->DatabaseName(), id, paragraph, note, told != id);
+                told = id;
+            });
     connect(m_txtNote, &QPlainTextEdit::textChanged, this, &frmMain::txtNote_Change);
     m_datMain->setNoteConflictResolver([this](const QString& mine, const QString& other) {
         return datMain_NoteConflict(mine, other);
@@ -143,6 +154,7 @@ void frmMain::buildControls()
     m_txtMain->setReadOnly(true);
     m_txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    wrapLongRunsAnywhere(m_txtMain);
     QFont pageFont(QStringLiteral("MS Sans Serif"));
     pageFont.setPointSizeF(9.75);
     m_txtMain->setFont(pageFont);
@@ -164,6 +176,8 @@ void frmMain::buildControls()
     m_txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on, as in every other box; Ctrl+Tab types a tab (EditingKeys).
     m_txtNote->setTabChangesFocus(true);
+    wrapLongRunsAnywhere(m_txtNote);
+    limitNoteLength(m_txtNote, kMaxNoteLength);
     m_txtNote->setPlainText(QStringLiteral("Enter Your Note Here\n"));
     placeTwips(m_txtNote, 210, 945, 2850, 645);
     m_txtNote->installEventFilter(this);

@@ -1,6 +1,7 @@
 // Page display: the Reposition hub, page composition and the caption.
 #include "DataControlBar.h"
 #include "Globals.h"
+#include "LongRunWrap.h"
 #include "Services.h"
 #include "TextBox.h"
 #include "TextScan.h"
@@ -81,7 +82,7 @@ void frmMain::DisplayPage()
                QStringLiteral("WARNING: You requested more than 32,000 characters, which is more "
                               "than can be displayed. This output has been truncated to 31500 "
                               "characters.");
-    m_txtMain->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
+    setPlainTextWrapped(m_txtMain, QString(text).replace(kCrLf, QStringLiteral("\n")));
     const qint64 lastPage = dat.currentRow()->page;
     dat.setBookmark(first);
     SetPageCaption(firstPage, QString::number(lastPage));
