@@ -2,6 +2,7 @@
 #include "Accessibility.h"
 #include "Backups.h"
 #include "BookmarksInstall.h"
+#include "EndRequests.h"
 #include "FeastInstall.h"
 #include "NotesInstall.h"
 #include "OptionsInstall.h"
@@ -114,15 +115,30 @@ int main(int argc, char* argv[])
         return 1; // the reader has been told why; nothing is saved
     // One program per book: a second start brings the first forward and ends.
     SingleInstance instance(main.datMain().DatabaseName());
-    if (instance.bringRunningForward())
+    switch (instance.askRunning()) {
+    case SingleInstance::Running::Answered:
         return 0;
+    case SingleInstance::Running::NotAnswering:
+        // Never a second writer: the other program is there, only not answering (stopped).
+        messages().exclamation(
+            QStringLiteral("Velmora already has the book %1 open, but it does not answer.")
+                .arg(main.datMain().DatabaseName()) +
+            kCrLf + kCrLf + QStringLiteral("Switch to it, or end it, and start Velmora again."));
+        return 1;
+    case SingleInstance::Running::None:
+        break;
+    }
     instance.listen();
     QObject::connect(&instance, &SingleInstance::activationRequested, &main,
                      &frmMain::bringToFront);
-    backUpAtStart(context.backups, main.datMain().DatabaseName(), backupFolder(), &clock);
     splash.reset();
     main.show();
     if (!main.openBook())
         return 1;
+    // Once the book has been read: a book that cannot be read is told as that alone.
+    backUpAtStart(context.backups, main.datMain().DatabaseName(), backupFolder(), &clock);
+    // A signal or the end of the desktop session closes the window as File > Exit does.
+    EndRequests ending;
+    QObject::connect(&ending, &EndRequests::endRequested, &main, &QWidget::close);
     return QApplication::exec();
 }

@@ -42,10 +42,13 @@ Q_SIGNALS:
     void notesWritten();
 };
 
-// One note to write: the row (by index) and its new text, nullopt for Null.
+// One note to write: the row (by index) and its new text, nullopt for Null. With compare, it is
+// written only while the stored note is still `expected`.
 struct NoteChange {
     int index = 0;
     std::optional<QString> note;
+    bool compare = false;
+    std::optional<QString> expected = std::nullopt;
 };
 
 // The rows of tblMain of one book file, held in memory in ascending ID: the bodies once, as UTF-8
@@ -92,15 +95,18 @@ public:
     // is written into a damaged file.
     const QString& damage() const { return m_damage; }
 
-    // Writes several notes in one transaction: all of them, or (on failure) none.
-    bool writeNotes(const std::vector<NoteChange>& changes, QString* error);
+    // Writes several notes in one transaction: all of them, or (on failure) none. Rows whose
+    // stored note is no longer the one a change expects fail it too, and go to changed.
+    bool writeNotes(const std::vector<NoteChange>& changes, QString* error,
+                    std::vector<int>* changed = nullptr);
     // Readers of the table listen here; the notifier is not part of the table's state.
     BookTableEvents* events() const { return &m_events; }
 
-    enum class NoteWrite { Written, Changed, Failed };
+    enum class NoteWrite { Written, Changed, Failed, Gone };
     // Writes one row's note to the file (on failure the row keeps its old note), but only while
     // the stored note is still the one this table last read or wrote: Changed, with the stored
-    // note, when another program changed it meanwhile.
+    // note, when another program changed it meanwhile; Gone when another program removed the
+    // row from the file.
     NoteWrite writeNoteIfUnchanged(int index, const std::optional<QString>& note,
                                    std::optional<QString>* stored, QString* error);
     // Reads the row's note from the file again, as another program may have changed it; the

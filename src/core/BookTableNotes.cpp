@@ -60,7 +60,8 @@ void BookTable::bindNoteUpdate(QSqlQuery& query, int index,
     bindRowKey(query, index);
 }
 
-bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* error)
+bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* error,
+                           std::vector<int>* changed)
 {
     if (changes.empty())
         return true;
@@ -76,15 +77,41 @@ bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* erro
     if (!db.transaction())
         return fail(db.lastError().text());
     {
-        QSqlQuery query(db);
-        prepareNoteUpdate(query, false);
+        QSqlQuery plain(db);
+        prepareNoteUpdate(plain, false);
+        // A change that expects a stored note compares and writes in one statement, so that no
+        // other write comes between.
+        QSqlQuery compared(db);
+        prepareNoteUpdate(compared, true);
+        QSqlQuery present(db);
+        present.prepare(QStringLiteral("SELECT 1 FROM tblMain WHERE ") + rowKey());
+        std::vector<int> others;
         for (const NoteChange& change : changes) {
-            bindNoteUpdate(query, change.index, change.note);
-            if (!query.exec())
-                return fail(query.lastError().text());
-            if (query.numRowsAffected() != 1)
-                return fail(QStringLiteral("paragraph %1 is no longer in the book file")
-                                .arg(m_ids[size_t(change.index)]));
+            QSqlQuery& write = change.compare ? compared : plain;
+            bindNoteUpdate(write, change.index, change.note);
+            if (change.compare)
+                write.addBindValue(noteValue(change.expected));
+            if (!write.exec())
+                return fail(write.lastError().text());
+            if (write.numRowsAffected() == 1)
+                continue;
+            if (change.compare) {
+                bindRowKey(present, change.index);
+                if (!present.exec())
+                    return fail(present.lastError().text());
+                if (present.next()) {
+                    others.push_back(change.index);
+                    continue;
+                }
+            }
+            return fail(QStringLiteral("paragraph %1 is no longer in the book file")
+                            .arg(m_ids[size_t(change.index)]));
+        }
+        if (!others.empty()) {
+            if (changed)
+                *changed = others;
+            return fail(QStringLiteral("another program changed %1 of these notes meanwhile")
+                            .arg(others.size()));
         }
     }
     if (!db.commit())
@@ -119,12 +146,15 @@ BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optio
     QSqlQuery read(db);
     read.prepare(QStringLiteral("SELECT note FROM tblMain WHERE ") + rowKey());
     bindRowKey(read, index);
-    if (!read.exec() || !read.next()) {
+    if (!read.exec()) {
         if (error)
-            *error = read.lastError().isValid()
-                         ? read.lastError().text()
-                         : QStringLiteral("the paragraph is no longer in the book file");
+            *error = read.lastError().text();
         return NoteWrite::Failed;
+    }
+    if (!read.next()) {
+        if (error)
+            *error = QStringLiteral("the paragraph is no longer in the book file");
+        return NoteWrite::Gone;
     }
     const std::optional<QString> now =
         read.isNull(0) ? std::nullopt : std::optional(read.value(0).toString());

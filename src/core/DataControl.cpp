@@ -354,6 +354,14 @@ bool DataControl::commitNote(QString* error)
         else if (result == BookTable::NoteWrite::Changed)
             why = QStringLiteral("another program keeps changing the note");
     }
+    if (result == BookTable::NoteWrite::Gone) {
+        // The note has no row left to go to; refusing the move would hold the reader on a
+        // paragraph that is not there, so the note is handed on and the move goes ahead.
+        const QString typed = m_note->text();
+        m_note->setModified(false);
+        Q_EMIT noteOrphaned(m_table->id(index), m_table->row(index).body, typed);
+        return true;
+    }
     if (result != BookTable::NoteWrite::Written) {
         // A move refused for this note tells its callers why through lastError().
         m_lastError = QStringLiteral("The note could not be saved: ") + why;
@@ -384,14 +392,15 @@ bool DataControl::commitNote()
     return false;
 }
 
-bool DataControl::writeNotes(const std::vector<NoteChange>& changes, QString* error)
+bool DataControl::writeNotes(const std::vector<NoteChange>& changes, QString* error,
+                             std::vector<int>* changed)
 {
     if (!m_table) {
         if (error)
             *error = QStringLiteral("the book is not open");
         return false;
     }
-    if (!m_table->writeNotes(changes, error))
+    if (!m_table->writeNotes(changes, error, changed))
         return false;
     showBoundNote();
     return true;

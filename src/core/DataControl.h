@@ -124,8 +124,10 @@ public:
     // As commitNote, but returns the reason instead of raising noteNotSaved().
     bool commitNote(QString* error);
     // Writes several rows' notes in one transaction (all or none) and shows the current row's
-    // note as now stored; the bound note must have been committed first.
-    bool writeNotes(const std::vector<NoteChange>& changes, QString* error);
+    // note as now stored; the bound note must have been committed first. Rows another program
+    // changed against a change's expected note go to changed (BookTable::writeNotes).
+    bool writeNotes(const std::vector<NoteChange>& changes, QString* error,
+                    std::vector<int>* changed = nullptr);
     // Takes every note from the file again after they were rewritten behind the cursor (a
     // restore); the bound note shows the current row's and the cursor repositions in place.
     void reloadNotes();
@@ -143,6 +145,10 @@ Q_SIGNALS:
     void noteNotSaved(const QString& reason);
     // A changed note was written to the book.
     void noteSaved();
+    // Another program removed the current row from the book file while its note was being
+    // written; the move goes on, so whoever hears this keeps the note. paragraph is the row's
+    // body, note the text typed ('\n' line breaks).
+    void noteOrphaned(qint64 id, const QString& paragraph, const QString& note);
 
 private:
     enum class Direction { First, Last, Next, Previous };

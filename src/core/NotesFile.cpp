@@ -1,7 +1,9 @@
 #include "NotesFile.h"
 
+#include <QBuffer>
 #include <QStringDecoder>
 #include <map>
+#include <unordered_set>
 
 namespace velmora
 {
@@ -53,6 +55,21 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
+// The paragraph's beginning the CSV carries: at most kCsvParagraph characters, ending at a word
+// (a single word longer than that is cut). No ellipsis, as the import matches it as it is.
+QString paragraphBeginning(const QString& body)
+{
+    const QString line = oneLine(body);
+    QString cut = leftChars(line, kCsvParagraph);
+    if (cut.size() == line.size() || cut.endsWith(QLatin1Char(' ')) ||
+        line.at(cut.size()) == QLatin1Char(' '))
+        return cut;
+    const qsizetype space = cut.lastIndexOf(QLatin1Char(' '));
+    if (space > 0)
+        cut.truncate(space);
+    return cut;
+}
+
 // Notes compare without regard to line-break style and trailing blanks.
 QString comparable(const QString& note)
 {
@@ -93,9 +110,30 @@ QString beginningOf(const QString& text, int length)
     return cut + kEllipsis;
 }
 
-QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes)
+namespace
 {
-    QString out = QStringLiteral("# Notes\n");
+// Markdown joins the lines of a paragraph and drops blank lines between them: a backslash at
+// the end of a line breaks it there, and stands for a blank line on one of its own.
+QString markdownLines(const QString& note)
+{
+    const QStringList lines = comparable(note).split(QLatin1Char('\n'));
+    QString out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        out += lines[i];
+        if (i + 1 < lines.size())
+            out += QStringLiteral("\\\n");
+    }
+    return out;
+}
+} // namespace
+
+QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& bookTitle,
+                           const QDate& date)
+{
+    QString out = QStringLiteral("# Notes on ") + bookTitle;
+    if (date.isValid())
+        out += QStringLiteral(", ") + date.toString(Qt::ISODate);
+    out += QLatin1Char('\n');
     std::optional<QString> section;
     for (const NoteEntry& entry : notes) {
         if (!section || *section != entry.section) {
@@ -106,7 +144,7 @@ QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes)
         }
         out += QStringLiteral("\n**Page %1**\n\n> ").arg(entry.page) +
                beginningOf(entry.body, kQuoteLength) + QStringLiteral("\n\n") +
-               comparable(entry.note) + QLatin1Char('\n');
+               markdownLines(entry.note) + QLatin1Char('\n');
     }
     return out.toUtf8();
 }
@@ -117,7 +155,7 @@ QByteArray notesToCsv(const std::vector<NoteEntry>& notes)
     for (const NoteEntry& entry : notes) {
         out += QString::number(entry.id) + QLatin1Char(',') + QString::number(entry.page) +
                QLatin1Char(',') + csvField(entry.section) + QLatin1Char(',') +
-               csvField(leftChars(oneLine(entry.body), kCsvParagraph)) + QLatin1Char(',') +
+               csvField(paragraphBeginning(entry.body)) + QLatin1Char(',') +
                csvField(withCrLf(entry.note)) + QStringLiteral("\r\n");
     }
     return out.toUtf8();
@@ -215,57 +253,106 @@ std::optional<QList<QStringList>> splitCsv(const QString& text, QString* error)
 
 std::optional<std::vector<CsvNote>> parseNotesCsv(const QByteArray& bytes, QString* error)
 {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return parseNotesCsv(buffer, error);
+}
+
+std::optional<std::vector<CsvNote>> parseNotesCsv(QIODevice& device, QString* error)
+{
     auto fail = [error](const QString& why) -> std::optional<std::vector<CsvNote>> {
         if (error)
             *error = why;
         return std::nullopt;
     };
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return fail(QStringLiteral("it is not UTF-8 text"));
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QString why;
-    const auto records = splitCsv(text, &why);
-    if (!records)
-        return fail(why);
-    if (records->isEmpty())
-        return fail(QStringLiteral("it is empty"));
-
-    const QStringList& header = records->first();
-    auto column = [&header](const char* name) {
-        for (qsizetype c = 0; c < header.size(); ++c) {
-            if (header[c].trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return int(c);
-        }
-        return -1;
-    };
-    const int idColumn = column("ID");
-    const int paragraphColumn = column("paragraph");
-    const int noteColumn = column("note");
-    if (idColumn < 0 || paragraphColumn < 0 || noteColumn < 0)
-        return fail(QStringLiteral("it is no notes file: its first line does not name the "
-                                   "columns ID, paragraph and note"));
-
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    std::optional<QStringList> header;
+    int idColumn = -1, paragraphColumn = -1, noteColumn = -1;
     std::vector<CsvNote> rows;
-    for (qsizetype r = 1; r < records->size(); ++r) {
-        const QStringList& record = records->at(r);
-        if (record.size() == 1 && record.first().isEmpty())
-            continue; // a blank line
-        if (record.size() != header.size())
-            return fail(QStringLiteral("record %1 has %2 fields, the header %3")
-                            .arg(r + 1)
-                            .arg(record.size())
-                            .arg(header.size()));
-        bool ok = false;
-        const qint64 id = record[idColumn].trimmed().toLongLong(&ok);
-        if (!ok)
-            return fail(QStringLiteral("record %1 has no number as its ID: %2")
-                            .arg(r + 1)
-                            .arg(record[idColumn]));
-        rows.push_back({id, record[paragraphColumn], record[noteColumn]});
+    int recordNumber = 0;
+    // Lines are gathered until their quotes pair up: then they hold whole records, which are
+    // split and taken one by one, so that the file is never held whole.
+    QString pending;
+    int pendingLine = 1; // the line of the file that pending begins on
+    int linesPending = 0;
+    qsizetype quotes = 0;
+    bool first = true;
+    auto take = [&](const QString& text) -> std::optional<QString> {
+        QString why;
+        const auto records = splitCsv(text, &why);
+        if (!records) {
+            // The splitter counts lines from 1 within text.
+            const qsizetype colon = why.indexOf(QLatin1Char(':'));
+            const int line = why.mid(5, colon - 5).toInt();
+            return QStringLiteral("line %1%2").arg(line + pendingLine - 1).arg(why.mid(colon));
+        }
+        for (const QStringList& record : *records) {
+            ++recordNumber;
+            if (!header) {
+                header = record;
+                auto column = [&record](const char* name) {
+                    for (qsizetype c = 0; c < record.size(); ++c) {
+                        if (record[c].trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) ==
+                            0)
+                            return int(c);
+                    }
+                    return -1;
+                };
+                idColumn = column("ID");
+                paragraphColumn = column("paragraph");
+                noteColumn = column("note");
+                if (idColumn < 0 || paragraphColumn < 0 || noteColumn < 0)
+                    return QStringLiteral("it is no notes file: its first line does not name the "
+                                          "columns ID, paragraph and note");
+                continue;
+            }
+            if (record.size() == 1 && record.first().isEmpty())
+                continue; // a blank line
+            if (record.size() != header->size())
+                return QStringLiteral("record %1 has %2 fields, the header %3")
+                    .arg(recordNumber)
+                    .arg(record.size())
+                    .arg(header->size());
+            bool ok = false;
+            const qint64 id = record[idColumn].trimmed().toLongLong(&ok);
+            if (!ok)
+                return QStringLiteral("record %1 has no number as its ID: %2")
+                    .arg(recordNumber)
+                    .arg(record[idColumn]);
+            rows.push_back({id, record[paragraphColumn], record[noteColumn]});
+        }
+        return std::nullopt;
+    };
+    while (!device.atEnd()) {
+        const QByteArray bytes = device.readLine(1024 * 1024);
+        if (bytes.isEmpty())
+            break;
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            return fail(QStringLiteral("it is not UTF-8 text"));
+        if (first && text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        first = false;
+        quotes += text.count(QLatin1Char('"'));
+        pending += text;
+        if (bytes.endsWith('\n'))
+            ++linesPending;
+        if (quotes % 2 != 0 || !bytes.endsWith('\n'))
+            continue;
+        if (const auto why = take(pending))
+            return fail(*why);
+        pending.clear();
+        pendingLine += linesPending;
+        linesPending = 0;
+        quotes = 0;
     }
+    if (!pending.isEmpty()) {
+        if (const auto why = take(pending))
+            return fail(*why);
+    }
+    if (!header)
+        return fail(QStringLiteral("it is empty"));
     return rows;
 }
 
@@ -274,7 +361,17 @@ ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
 {
     ImportPlan plan;
     std::map<int, QString> pending;
+    std::unordered_set<qint64> seen;
     for (const CsvNote& row : rows) {
+        // A second row for the same paragraph would be weighed against the first one's note.
+        if (!seen.insert(row.id).second) {
+            ++plan.repeated;
+            continue;
+        }
+        if (row.note.size() > kMaxNoteLength) {
+            ++plan.tooLong;
+            continue;
+        }
         const int index = table.indexOfId(row.id);
         const QString paragraph = oneLine(row.paragraph);
         // An empty paragraph column would let a file of another book through.
@@ -284,9 +381,7 @@ ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
             continue;
         }
         const QString incoming = withCrLf(row.note);
-        const auto it = pending.find(index);
-        const std::optional<QString> current =
-            it != pending.end() ? std::optional(it->second) : table.note(index);
+        const std::optional<QString> current = table.note(index);
         if (incoming.trimmed().isEmpty() ||
             (hasNote(current) && comparable(*current) == comparable(incoming))) {
             ++plan.unchanged;
@@ -319,8 +414,9 @@ ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
             break;
         }
     }
+    // Each written only while the book still holds the note it was weighed against.
     for (const auto& [index, note] : pending)
-        plan.changes.push_back({index, note});
+        plan.changes.push_back({index, note, true, table.note(index)});
     return plan;
 }
 

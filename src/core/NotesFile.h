@@ -3,12 +3,21 @@
 #include "BookTable.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
+
+class QIODevice;
 #include <optional>
 #include <vector>
 
 namespace velmora
 {
+
+// The longest note kept: longer ones freeze any text box that shows them, so the note box and
+// the import refuse them.
+inline constexpr qsizetype kMaxNoteLength = 1024 * 1024;
+// The largest notes file an import reads.
+inline constexpr qint64 kMaxNotesFileSize = 64 * 1024 * 1024;
 
 // A paragraph's note as the notes window and the exports show it.
 struct NoteEntry {
@@ -29,9 +38,11 @@ std::vector<NoteEntry> collectNotes(const BookTable& table);
 // characters at a word where one is near, with "…" when something was cut.
 QString beginningOf(const QString& text, int length);
 
-// Markdown: a heading per section, then for each note its page, the paragraph's beginning as a
-// quote and the note. UTF-8, LF line breaks.
-QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes);
+// Markdown: a heading naming the book and the date, a heading per section, then for each note
+// its page, the paragraph's beginning as a quote and the note, each of its lines a line of its
+// own (blank ones too). UTF-8, LF line breaks.
+QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& bookTitle,
+                           const QDate& date);
 // CSV (RFC 4180): UTF-8, CR LF, a header row, then ID, page, section, paragraph, note.
 QByteArray notesToCsv(const std::vector<NoteEntry>& notes);
 
@@ -46,6 +57,8 @@ struct CsvNote {
 // line breaks and a byte-order mark accepted). Nothing, and the reason, for a damaged or foreign
 // file.
 std::optional<std::vector<CsvNote>> parseNotesCsv(const QByteArray& bytes, QString* error);
+// The same, read from a device a record at a time.
+std::optional<std::vector<CsvNote>> parseNotesCsv(QIODevice& device, QString* error);
 
 // What an import does where the book already holds a different note.
 enum class ConflictChoice { Replace, KeepBoth, Skip };
@@ -58,6 +71,8 @@ struct ImportPlan {
     int skipped = 0;
     int refused = 0;   // no such ID, or the paragraph does not begin as the row says
     int conflicts = 0; // rows where the book held a different note
+    int repeated = 0;  // rows whose ID an earlier row of the file had: only the first is read
+    int tooLong = 0;   // notes longer than kMaxNoteLength
 };
 
 // What importing these rows into the table would change; writes nothing.

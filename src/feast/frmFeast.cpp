@@ -329,8 +329,9 @@ void frmFeast::cmdOutput_Click(int index)
         PrintFeastWritings(m_main.context().services, this, gFeastWritings);
         return;
     }
-    SaveFeastWritings(m_main.context().services, this, gFeastWritings);
-    close();
+    // Cancelled or failed: the wizard stays on this step, so that nothing chosen is lost.
+    if (SaveFeastWritings(m_main.context().services, this, gFeastWritings))
+        close();
 }
 
 void frmFeast::cmdcancel_Click()

@@ -1,5 +1,7 @@
 #include "TextBox.h"
 
+#include "LongRunWrap.h"
+
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -79,7 +81,7 @@ void BoxNote::show(const QString& text)
 {
     if (!m_box)
         return;
-    m_box->setPlainText(text);
+    setPlainTextWrapped(m_box, text);
     m_box->document()->setModified(false);
 }
 

@@ -11,6 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora
 {
@@ -29,8 +35,15 @@ void ExportNotes(MainForm& main)
     if (!dat.commitNote())
         return;
     const QStringList filters = {QStringLiteral("Markdown (*.md)"), QStringLiteral("CSV (*.csv)")};
-    const auto choice = main.context().services.dialogs->showSaveAs(
-        main.window(), QStringLiteral("Export All Notes"), filters, {});
+    const Services& services = main.context().services;
+    const QDate today = services.clock ? services.clock->today() : QDate::currentDate();
+    // Named after the book and the day; the type chosen in the dialog adds the extension.
+    const QString offered = QStringLiteral("%1 notes %2").arg(kTitle, today.toString(Qt::ISODate));
+    const auto choice = services.dialogs->showSaveAsWithHint(
+        main.window(), QStringLiteral("Export All Notes"), filters, offered,
+        QStringLiteral("A spreadsheet should open a CSV file of notes with every column as text, "
+                       "so that a note beginning with =, +, - or @ is shown as written and never "
+                       "run as a formula."));
     if (!choice)
         return;
     QString path = choice->path;
@@ -47,13 +60,74 @@ void ExportNotes(MainForm& main)
         return;
 
     const std::vector<NoteEntry> notes = collectNotes(*dat.table());
-    const QByteArray bytes = csv ? notesToCsv(notes) : notesToMarkdown(notes);
+    // The book's own title takes the place of the program's name once books carry one.
+    const QByteArray bytes = csv ? notesToCsv(notes) : notesToMarkdown(notes, kTitle, today);
     QString error;
     if (!writeFileAtomically(path, bytes, &error))
         messages().exclamation(QStringLiteral("The notes could not be saved to %1:").arg(path) +
                                kCrLf + error + kCrLf + kCrLf +
                                QStringLiteral("A file of that name that was there is unchanged."));
 }
+
+namespace
+{
+// The file to import, opened without waiting (a named pipe would block the window for ever) and
+// only when it is a regular file of a size that can be read. Nothing, after telling why, else.
+std::unique_ptr<QFile> openNotesFile(const QString& path)
+{
+    auto refuse = [&path](const QString& why) {
+        messages().exclamation(
+            QStringLiteral("The file %1 cannot be imported: %2.").arg(path, why) + kCrLf +
+            kNothingChanged);
+        return nullptr;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        messages().exclamation(QStringLiteral("The file %1 cannot be read: %2.")
+                                   .arg(path, QString::fromLocal8Bit(std::strerror(errno))) +
+                               kCrLf + kNothingChanged);
+        return nullptr;
+    }
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(QStringLiteral("it is not a regular file"));
+    }
+    if (st.st_size > kMaxNotesFileSize) {
+        ::close(fd);
+        return refuse(QStringLiteral("it is larger than %1 MB").arg(kMaxNotesFileSize >> 20));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(file->errorString());
+    }
+    return file;
+}
+
+int askConflicts(int conflicts, bool again)
+{
+    const QString paragraphs = conflicts == 1 ? QStringLiteral("1 paragraph")
+                                              : QStringLiteral("%1 paragraphs").arg(conflicts);
+    const QString lead =
+        again ? QStringLiteral("Another program changed notes of this book while the import was "
+                               "being prepared; nothing was written yet.") +
+                    kCrLf + kCrLf
+              : QString();
+    return messages().choose(
+        lead +
+            QStringLiteral("For %1 the book already holds a different note than the file. What "
+                           "should happen with all of them?")
+                .arg(paragraphs) +
+            kCrLf + kCrLf +
+            QStringLiteral("Replace: the file's note takes the place of the book's.") + kCrLf +
+            QStringLiteral("Keep both: the book's note, a blank line, the file's note.") + kCrLf +
+            QStringLiteral("Skip: the book's note stays as it is."),
+        {QStringLiteral("&Replace"), QStringLiteral("&Keep both"), QStringLiteral("&Skip")});
+}
+} // namespace
 
 void ImportNotes(MainForm& main)
 {
@@ -66,15 +140,15 @@ void ImportNotes(MainForm& main)
         {QStringLiteral("CSV (*.csv)"), QStringLiteral("All files (*)")});
     if (!path)
         return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        messages().exclamation(
-            QStringLiteral("The file %1 cannot be read: %2.").arg(*path, file.errorString()) +
-            kCrLf + kNothingChanged);
+    const std::unique_ptr<QFile> file = openNotesFile(*path);
+    if (!file)
         return;
-    }
     QString why;
-    const auto rows = parseNotesCsv(file.readAll(), &why);
+    std::optional<std::vector<CsvNote>> rows;
+    {
+        const BusyCursor busy;
+        rows = parseNotesCsv(*file, &why);
+    }
     if (!rows) {
         messages().exclamation(
             QStringLiteral("The file %1 cannot be imported: %2.").arg(*path, why) + kCrLf +
@@ -84,53 +158,65 @@ void ImportNotes(MainForm& main)
     // The note being typed is weighed against the file like any stored one.
     if (!dat.commitNote())
         return;
+    // ... and so is every note another program wrote since the book was read.
+    dat.reloadNotes();
 
     ImportPlan plan = planImport(*table, *rows, ConflictChoice::Skip);
-    if (!rows->empty() && plan.refused == int(rows->size())) {
+    if (plan.refused > 0 && plan.refused + plan.repeated == int(rows->size())) {
         messages().exclamation(QStringLiteral("The notes in %1 are not notes of this book: no "
                                               "paragraph begins as the file says.")
                                    .arg(*path) +
                                kCrLf + kNothingChanged);
         return;
     }
-    if (plan.conflicts > 0) {
-        const QString paragraphs = plan.conflicts == 1
-                                       ? QStringLiteral("1 paragraph")
-                                       : QStringLiteral("%1 paragraphs").arg(plan.conflicts);
-        const int answer = messages().choose(
-            QStringLiteral("For %1 the book already holds a different note than the file. What "
-                           "should happen with all of them?")
-                    .arg(paragraphs) +
-                kCrLf + kCrLf +
-                QStringLiteral("Replace: the file's note takes the place of the book's.") + kCrLf +
-                QStringLiteral("Keep both: the book's note, a blank line, the file's note.") +
-                kCrLf + QStringLiteral("Skip: the book's note stays as it is."),
-            {QStringLiteral("&Replace"), QStringLiteral("&Keep both"), QStringLiteral("&Skip")});
-        if (answer < 0)
-            return;
-        const ConflictChoice choices[] = {ConflictChoice::Replace, ConflictChoice::KeepBoth,
-                                          ConflictChoice::Skip};
-        plan = planImport(*table, *rows, choices[std::min(answer, 2)]);
-    }
-    if (!plan.changes.empty()) {
-        if (!makeBackup(main.context().backups, dat.DatabaseName(), &why)) {
+    ConflictChoice choice = ConflictChoice::Skip;
+    bool backedUp = false;
+    for (int attempt = 0;; ++attempt) {
+        if (plan.conflicts > 0) {
+            const int answer = askConflicts(plan.conflicts, attempt > 0);
+            if (answer < 0)
+                return;
+            const ConflictChoice choices[] = {ConflictChoice::Replace, ConflictChoice::KeepBoth,
+                                              ConflictChoice::Skip};
+            choice = choices[std::min(answer, 2)];
+            plan = planImport(*table, *rows, choice);
+        }
+        if (plan.changes.empty())
+            break;
+        if (!backedUp && !makeBackup(main.context().backups, dat.DatabaseName(), &why)) {
             messages().exclamation(
                 QStringLiteral("No backup of the book could be made, so no note was imported:") +
                 kCrLf + why);
             return;
         }
-        if (!dat.writeNotes(plan.changes, &why)) {
+        backedUp = true;
+        std::vector<int> changed;
+        if (dat.writeNotes(plan.changes, &why, &changed))
+            break;
+        // Another program wrote some of these notes after the plan was made: weigh the file
+        // against the notes as they are now, and ask again.
+        if (changed.empty() || attempt >= 2) {
             messages().exclamation(QStringLiteral("The notes could not be written to the book:") +
                                    kCrLf + why + kCrLf + kNothingChanged);
             return;
         }
+        dat.reloadNotes();
+        plan = planImport(*table, *rows, choice);
     }
-    messages().information(QStringLiteral("Notes imported from %1:").arg(*path) + kCrLf + kCrLf +
-                           QStringLiteral("Imported: %1").arg(plan.imported) + kCrLf +
-                           QStringLiteral("Unchanged: %1").arg(plan.unchanged) + kCrLf +
-                           QStringLiteral("Kept both: %1").arg(plan.keptBoth) + kCrLf +
-                           QStringLiteral("Skipped: %1").arg(plan.skipped) + kCrLf +
-                           QStringLiteral("Refused: %1").arg(plan.refused));
+    QString summary = QStringLiteral("Notes imported from %1:").arg(*path) + kCrLf + kCrLf +
+                      QStringLiteral("Imported: %1").arg(plan.imported) + kCrLf +
+                      QStringLiteral("Unchanged: %1").arg(plan.unchanged) + kCrLf +
+                      QStringLiteral("Kept both: %1").arg(plan.keptBoth) + kCrLf +
+                      QStringLiteral("Skipped: %1").arg(plan.skipped) + kCrLf +
+                      QStringLiteral("Refused: %1").arg(plan.refused);
+    if (plan.repeated > 0)
+        summary += kCrLf + QStringLiteral("Repeated IDs (only the first row of each was read): %1")
+                               .arg(plan.repeated);
+    if (plan.tooLong > 0)
+        summary += kCrLf + QStringLiteral("Too long (notes over %1 MB are not imported): %2")
+                               .arg(kMaxNoteLength >> 20)
+                               .arg(plan.tooLong);
+    messages().information(summary);
 }
 
 } // namespace velmora

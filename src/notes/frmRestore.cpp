@@ -56,16 +56,24 @@ void frmRestore::Form_Load()
         item->setData(0, Qt::UserRole, backup.path);
         item->setData(1, Qt::UserRole, notes);
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        // Listed, so that the reader knows of it, but nothing can be restored from it.
+        if (notes < 0)
+            item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
     }
-    if (lstBackups->topLevelItemCount() > 0)
-        lstBackups->setCurrentItem(lstBackups->topLevelItem(0));
-    cmdRestore->setEnabled(lstBackups->topLevelItemCount() > 0);
+    QTreeWidgetItem* readable = nullptr;
+    for (int i = 0; i < lstBackups->topLevelItemCount() && !readable; ++i) {
+        if (lstBackups->topLevelItem(i)->data(1, Qt::UserRole).toInt() >= 0)
+            readable = lstBackups->topLevelItem(i);
+    }
+    if (readable)
+        lstBackups->setCurrentItem(readable);
+    cmdRestore->setEnabled(readable != nullptr);
 }
 
 void frmRestore::cmdRestore_Click()
 {
     QTreeWidgetItem* item = lstBackups->currentItem();
-    if (!item)
+    if (!item || item->data(1, Qt::UserRole).toInt() < 0)
         return;
     const QString path = item->data(0, Qt::UserRole).toString();
     const QString date = item->text(0);

@@ -102,10 +102,19 @@ QString exportedPageText(MainForm& main)
 
 void ExportPage(MainForm& main)
 {
-    const std::optional<QString> path = main.context().services.dialogs->showSave(
-        main.window(), QStringLiteral("Save current page as text"));
-    if (!path)
+    // Named as the PDF of the page is: the book, the section and the page.
+    const std::optional<BookRow> row = main.datMain().currentRow();
+    const QString offered =
+        row ? citation(row->page, row->roman ? trimBlanks(*row->roman) : QString()) +
+                  QStringLiteral(".txt")
+            : QString();
+    const std::optional<Dialogs::SaveChoice> chosen =
+        main.context().services.dialogs->showSaveAs(
+            main.window(), QStringLiteral("Save current page as text"),
+            {QStringLiteral("Text File (*.txt)")}, offered);
+    if (!chosen)
         return;
+    const std::optional<QString> path = chosen->path;
     if (FileExists(*path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
         return;
     QString error;

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "FormSetup.h"
+#include "LongRunWrap.h"
 #include "MainForm.h"
 #include "ReaderState.h"
 #include "Services.h"
@@ -25,6 +26,7 @@ frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent) : QDialog(parent),
     txtTempWindow->setObjectName(QStringLiteral("txtTempWindow"));
     setAccessibleCaption(txtTempWindow, tr("Page text"));
     txtTempWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    wrapLongRunsAnywhere(txtTempWindow);
     // Tab moves on to the buttons; Ctrl+Tab types a tab (EditingKeys).
     txtTempWindow->setTabChangesFocus(true);
     placeTwips(txtTempWindow, 0, 0, 7815, 4575);
@@ -60,7 +62,7 @@ void frmTempWindow::FillTempWindow()
     font.setPointSize(m_main.state().gDisplay.FontSize);
     font.setItalic(m_main.state().gDisplay.FontItalic);
     txtTempWindow->setFont(font);
-    txtTempWindow->setPlainText(m_main.txtMain()->toPlainText());
+    setPlainTextWrapped(txtTempWindow, m_main.txtMain()->toPlainText());
 }
 
 void frmTempWindow::cmdTemp_Click(int index)

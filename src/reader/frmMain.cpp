@@ -5,7 +5,11 @@
 #include "DataControlBar.h"
 #include "EditingKeys.h"
 #include "FormSetup.h"
+#include "LongRunWrap.h"
 #include "NoteKeeper.h"
+#include "NoteLimit.h"
+#include "NotesFile.h"
+#include "OrphanedNote.h"
 #include "ReaderState.h"
 #include "Services.h"
 #include "Session.h"
@@ -46,6 +50,14 @@ frmMain::frmMain(ReaderState& state, const AppContext& context, QWidget* parent)
     installEditingKeys();
     connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
     m_noteKeeper = std::make_unique<NoteKeeper>(*m_datMain, m_txtNote);
+    connect(m_datMain, &DataControl::noteOrphaned, this,
+            [this, told = qint64(-1)](qint64 id, const QString& paragraph,
+                                      const QString& note) mutable {
+                // Timed writes go on as the reader types: told once, kept every time.
+                keepOrphanedNote(m_context, m_datMain->DatabaseName(), id, paragraph, note,
+                                 told != id);
+                told = id;
+            });
 }
 
 frmMain::~frmMain()
@@ -110,6 +122,7 @@ void frmMain::buildControls()
     m_txtMain->setReadOnly(true);
     m_txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    wrapLongRunsAnywhere(m_txtMain);
     QFont pageFont(QStringLiteral("MS Sans Serif"));
     pageFont.setPointSizeF(9.75);
     m_txtMain->setFont(pageFont);
@@ -131,6 +144,8 @@ void frmMain::buildControls()
     m_txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on, as in every other box; Ctrl+Tab types a tab (EditingKeys).
     m_txtNote->setTabChangesFocus(true);
+    wrapLongRunsAnywhere(m_txtNote);
+    limitNoteLength(m_txtNote, kMaxNoteLength);
     m_txtNote->setPlainText(QStringLiteral("Enter Your Note Here\n"));
     placeTwips(m_txtNote, 210, 945, 2850, 645);
     m_txtNote->installEventFilter(this);

@@ -1,5 +1,6 @@
 // Page display: the Reposition hub, page composition and the caption.
 #include "DataControlBar.h"
+#include "LongRunWrap.h"
 #include "ReaderState.h"
 #include "Services.h"
 #include "TextBox.h"
@@ -69,7 +70,7 @@ void frmMain::DisplayPage()
                QStringLiteral("WARNING: You requested more than 32,000 characters, which is more "
                               "than can be displayed. This output has been truncated to 31500 "
                               "characters.");
-    m_txtMain->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
+    setPlainTextWrapped(m_txtMain, QString(text).replace(kCrLf, QStringLiteral("\n")));
     // The last page is that of the row after the page, or of the set's last row at its end.
     const qint64 lastPage = dat.rowAt(std::min(firstPos + shown, dat.RecordCount() - 1))->page;
     SetPageCaption(firstPage, QString::number(lastPage));

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QStandardPaths>
 #include <utility>
@@ -65,7 +67,22 @@ public:
                                          const QStringList& filters,
                                          const QString& offeredName) override
     {
+        return showSaveAsWithHint(parent, title, filters, offeredName, {});
+    }
+
+    std::optional<SaveChoice> showSaveAsWithHint(QWidget* parent, const QString& title,
+                                                 const QStringList& filters,
+                                                 const QString& offeredName,
+                                                 const QString& hint) override
+    {
         QFileDialog dialog(parent, title, initialSaveFolder());
+        // The dialog's own grid takes one more row, below the type of file.
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()); grid && !hint.isEmpty()) {
+            auto* label = new QLabel(hint, &dialog);
+            label->setObjectName(QStringLiteral("lblHint"));
+            label->setWordWrap(true);
+            grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+        }
         dialog.setObjectName(QStringLiteral("cdlPrintSave"));
         dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
         dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -69,6 +69,15 @@ public:
     virtual std::optional<SaveChoice> showSaveAs(QWidget* parent, const QString& title,
                                                  const QStringList& filters,
                                                  const QString& offeredName) = 0;
+    // The same, with a line of advice about the file shown in the dialog.
+    virtual std::optional<SaveChoice> showSaveAsWithHint(QWidget* parent, const QString& title,
+                                                         const QStringList& filters,
+                                                         const QString& offeredName,
+                                                         const QString& hint)
+    {
+        (void)hint;
+        return showSaveAs(parent, title, filters, offeredName);
+    }
     // An open dialog for an existing file, with these filters, in the documents folder.
     virtual std::optional<QString> showOpen(QWidget* parent, const QString& title,
                                             const QStringList& filters) = 0;

@@ -54,6 +54,10 @@ private Q_SLOTS:
     void plan_data();
     void plan();
     void writeNotesIsAllOrNothing();
+    void csvParagraphEndsAtAWord_data();
+    void csvParagraphEndsAtAWord();
+    void repeatedIdsAndLongNotesAreCountedApart();
+    void writeNotesComparesWithThePlannedNote();
 };
 
 void tst_NotesFile::exportedBytes_data()
@@ -66,8 +70,9 @@ void tst_NotesFile::exportedBytes_data()
     QTest::newRow("comma quoted") << "one, two" << utf8("one, two") << utf8("\"one, two\"");
     QTest::newRow("quotes doubled")
         << "he said \"no\"" << utf8("he said \"no\"") << utf8("\"he said \"\"no\"\"\"");
-    QTest::newRow("line breaks: CR LF in CSV, LF in Markdown")
-        << "first\r\n\r\nsecond" << utf8("first\n\nsecond") << utf8("\"first\r\n\r\nsecond\"");
+    // Markdown would join the lines and drop the blank one: each line ends in a hard break.
+    QTest::newRow("line breaks: CR LF in CSV, hard breaks in Markdown")
+        << "first\r\n\r\nsecond" << utf8("first\\\n\\\nsecond") << utf8("\"first\r\n\r\nsecond\"");
     QTest::newRow("accents as UTF-8") << QStringLiteral("\u00c4rger \u00fcber \u0152uvre")
                                       << utf8("\xc3\x84rger \xc3\xbc"
                                               "ber \xc5\x92uvre")
@@ -84,9 +89,10 @@ void tst_NotesFile::exportedBytes()
     QFETCH(QByteArray, csvNote);
     const std::vector<NoteEntry> notes = {entry(
         7, 12, QStringLiteral("IV"), QStringLiteral("It was, \"so\" they say,\r\nlate."), note)};
-    QCOMPARE(notesToMarkdown(notes), "# Notes\n\n## IV\n\n**Page 12**\n\n> It was, \"so\" they "
-                                     "say, late.\n\n" +
-                                         markdownNote + "\n");
+    QCOMPARE(notesToMarkdown(notes, QStringLiteral("Velmora"), QDate(2026, 3, 21)),
+             "# Notes on Velmora, 2026-03-21\n\n## IV\n\n**Page 12**\n\n> It was, \"so\" they "
+             "say, late.\n\n" +
+                 markdownNote + "\n");
     QCOMPARE(notesToCsv(notes), "ID,page,section,paragraph,note\r\n7,12,IV,\"It was, \"\"so\"\" "
                                 "they say, late.\"," +
                                     csvNote + "\r\n");
@@ -111,12 +117,13 @@ void tst_NotesFile::markdownGroupsBySection()
         entry(4, 9, QStringLiteral("II"), QStringLiteral("Next."), QStringLiteral("d"))};
     // The quote stops at a word with an ellipsis; the CSV keeps 60 characters exactly.
     const QString quote = QStringLiteral("word ").repeated(16).trimmed() + QStringLiteral("\u2026");
-    QCOMPARE(QString::fromUtf8(notesToMarkdown(notes)),
-             QStringLiteral("# Notes\n\n## (no section)\n\n**Page 3**\n\n> Preface.\n\na\n"
-                            "\n## I\n\n**Page 5**\n\n> ") +
-                 quote +
-                 QStringLiteral("\n\nb\n\n**Page 5**\n\n> Same section.\n\nc\n"
-                                "\n## II\n\n**Page 9**\n\n> Next.\n\nd\n"));
+    QCOMPARE(
+        QString::fromUtf8(notesToMarkdown(notes, QStringLiteral("Velmora"), QDate())),
+        QStringLiteral("# Notes on Velmora\n\n## (no section)\n\n**Page 3**\n\n> Preface.\n\na\n"
+                       "\n## I\n\n**Page 5**\n\n> ") +
+            quote +
+            QStringLiteral("\n\nb\n\n**Page 5**\n\n> Same section.\n\nc\n"
+                           "\n## II\n\n**Page 9**\n\n> Next.\n\nd\n"));
     const QStringList csvLines = QString::fromUtf8(notesToCsv(notes)).split(QStringLiteral("\r\n"));
     QCOMPARE(csvLines.at(2), QStringLiteral("2,5,I,") + longBody.left(60) + QStringLiteral(",b"));
 }
@@ -170,6 +177,9 @@ void tst_NotesFile::damagedOrForeignFile_data()
                                      << "no number as its ID";
     QTest::newRow("not UTF-8") << header + "1,3,,Alice,\xe9t\xe9\r\n"
                                << "not UTF-8";
+    QTest::newRow("line counted past a record of two lines")
+        << header + "1,3,,Alice,\"two\r\nlines\"\r\n2,3,,Bob,x\"y\r\n"
+        << "line 4: a quote stands inside";
 }
 
 void tst_NotesFile::damagedOrForeignFile()
@@ -295,6 +305,93 @@ void tst_NotesFile::writeNotesIsAllOrNothing()
     QVERIFY2(again, qPrintable(error));
     QCOMPARE(again->row(0).note, std::optional<QString>(QStringLiteral("new 1")));
     QCOMPARE(again->row(1).note, std::nullopt);
+}
+
+void tst_NotesFile::csvParagraphEndsAtAWord_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("cell");
+    const QString fifty = QStringLiteral("abcd ").repeated(10); // 50 characters, a blank last
+    QTest::newRow("a word across the 60th character is left out")
+        << fifty + QStringLiteral("wonderlands here") << fifty.trimmed();
+    QTest::newRow("a cut that falls between words keeps all 60")
+        << fifty + QStringLiteral("abcdefghij more") << fifty + QStringLiteral("abcdefghij");
+    QTest::newRow("one word longer than the cell is cut")
+        << QStringLiteral("x").repeated(70) << QStringLiteral("x").repeated(60);
+    QTest::newRow("a short paragraph whole")
+        << QStringLiteral("Short one.") << QStringLiteral("Short one.");
+}
+
+void tst_NotesFile::csvParagraphEndsAtAWord()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, cell);
+    const QStringList lines =
+        QString::fromUtf8(notesToCsv({entry(1, 3, QString(), body, QStringLiteral("n"))}))
+            .split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.at(1), QStringLiteral("1,3,,") + cell + QStringLiteral(",n"));
+    // What the export cuts, the import still recognises.
+    using test::row;
+    Book book({row(1, 3, body)});
+    QVERIFY(book.table);
+    const auto rows = parseNotesCsv(notesToCsv({entry(1, 3, QString(), body, "n")}), nullptr);
+    QVERIFY(rows);
+    QCOMPARE(planImport(*book.table, *rows, ConflictChoice::Skip).imported, 1);
+}
+
+// A second row for one ID is reported as repeated, not as a conflict with the first row's note;
+// a note over 1 MB is refused; the other counts stay true.
+void tst_NotesFile::repeatedIdsAndLongNotesAreCountedApart()
+{
+    using test::row;
+    Book book({row(1, 3, "One."), row(2, 3, "Two.", {}, QStringLiteral("held"))});
+    QVERIFY(book.table);
+    const QString huge(kMaxNoteLength + 1, QLatin1Char('x'));
+    const std::vector<CsvNote> rows = {{1, "One", "first"}, {1, "One", "second"},
+                                       {1, "One", "third"}, {2, "Two", huge},
+                                       {2, "Two", "after"}, {9, "Nine", "none"}};
+    const ImportPlan p = planImport(*book.table, rows, ConflictChoice::Replace);
+    QCOMPARE(p.imported, 1);
+    QCOMPARE(p.conflicts, 0);
+    QCOMPARE(p.repeated, 3);
+    QCOMPARE(p.tooLong, 1);
+    QCOMPARE(p.refused, 1);
+    QCOMPARE(p.changes.size(), size_t(1));
+    QCOMPARE(p.changes[0].note, std::optional<QString>(QStringLiteral("first")));
+}
+
+// The plan's writes go through only where the book still holds the note planned against: a
+// note another program wrote since fails the whole write and is named.
+void tst_NotesFile::writeNotesComparesWithThePlannedNote()
+{
+    using test::row;
+    Book book({row(1, 3, "a", {}, QStringLiteral("old")), row(2, 3, "b"), row(3, 4, "c")});
+    QVERIFY(book.table);
+    const ImportPlan plan =
+        planImport(*book.table, {{1, "a", "one"}, {2, "b", "two"}, {3, "c", "three"}},
+                   ConflictChoice::KeepBoth);
+    QCOMPARE(plan.changes.size(), size_t(3));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
+        db.setDatabaseName(book.path);
+        QVERIFY(db.open());
+        QVERIFY(
+            QSqlQuery(db).exec(QStringLiteral("UPDATE tblMain SET note = 'theirs' WHERE ID = 1")));
+        QVERIFY(
+            QSqlQuery(db).exec(QStringLiteral("UPDATE tblMain SET note = 'also' WHERE ID = 3")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+    QString error;
+    std::vector<int> changed;
+    QVERIFY(!book.table->writeNotes(plan.changes, &error, &changed));
+    QCOMPARE(changed, (std::vector<int>{0, 2}));
+    book.table.reset();
+    auto again = BookTable::open(book.path, &error);
+    QVERIFY2(again, qPrintable(error));
+    QCOMPARE(again->row(0).note, std::optional<QString>(QStringLiteral("theirs")));
+    QCOMPARE(again->row(1).note, std::nullopt);
+    QCOMPARE(again->row(2).note, std::optional<QString>(QStringLiteral("also")));
 }
 
 QTEST_GUILESS_MAIN(tst_NotesFile)

@@ -619,7 +619,10 @@ private Q_SLOTS:
         s.fakes.messages.answers = {false};
         QPointer<frmFeast> watched = w;
         QTest::mouseClick(control<QPushButton>(w, "cmdOutput", 1), Qt::LeftButton);
-        QTRY_VERIFY(!watched); // the wizard closes whatever the outcome
+        // Nothing was saved: the wizard stays on its last step, the reader's five steps kept.
+        QTest::qWait(20);
+        QVERIFY(watched && watched->isVisible());
+        QVERIFY(control<QGroupBox>(w, "famFeast", 4)->isVisible());
 
         QList<FakeMessages::Shown> notices;
         for (const auto& shown : s.fakes.messages.shown)

@@ -5,11 +5,14 @@
 #include "NotesInstall.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTextDocument>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -94,6 +97,12 @@ private Q_SLOTS:
     void importCancelledChangesNothing();
     void foreignOrDamagedFileChangesNothing_data();
     void foreignOrDamagedFileChangesNothing();
+    void importWeighsAnotherWritersNotes();
+    void onlyARegularFileOfAFewMegabytesIsRead_data();
+    void onlyARegularFileOfAFewMegabytesIsRead();
+    void repeatedIdsAreReportedAsSuch();
+    void markdownKeepsTheNotesLines();
+    void exportsProposeAName();
 };
 
 void tst_NotesCommands::exportFormat_data()
@@ -103,13 +112,13 @@ void tst_NotesCommands::exportFormat_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("begins");
     QTest::newRow("Markdown filter, no extension")
-        << "notes" << 0 << "notes.md" << QByteArray("# Notes\n");
+        << "notes" << 0 << "notes.md" << QByteArray("# Notes on Velmora, 2026-03-21\n");
     QTest::newRow("CSV filter, no extension")
         << "notes" << 1 << "notes.csv" << QByteArray("ID,page");
     QTest::newRow(".csv typed wins over the Markdown filter")
         << "notes.csv" << 0 << "notes.csv" << QByteArray("ID,page");
     QTest::newRow(".MD typed wins over the CSV filter")
-        << "notes.MD" << 1 << "notes.MD" << QByteArray("# Notes\n");
+        << "notes.MD" << 1 << "notes.MD" << QByteArray("# Notes on Velmora, 2026-03-21\n");
     QTest::newRow("another extension: the filter's format, the name as typed")
         << "notes.txt" << 1 << "notes.txt" << QByteArray("ID,page");
 }
@@ -288,6 +297,143 @@ void tst_NotesCommands::foreignOrDamagedFileChangesNothing()
     QCOMPARE(r.fakes.messages.shown.first().icon, Messages::Icon::Exclamation);
     QCOMPARE(notesOnDisk(r.book), before);
     QVERIFY(backups().isEmpty());
+}
+
+namespace
+{
+bool setNoteBehind(const QString& book, qint64 id, const QString& note)
+{
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "behind");
+        db.setDatabaseName(book);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+            query.addBindValue(note);
+            query.addBindValue(id);
+            done = query.exec() && query.numRowsAffected() == 1;
+        }
+    }
+    QSqlDatabase::removeDatabase("behind");
+    return done;
+}
+} // namespace
+
+// Another program writes notes while this one has the book open: one before the import (as
+// sqlite3 would), one while its question is on screen. "Keep both" keeps those notes too, and
+// the reader is asked again when the book changed under the question.
+void tst_NotesCommands::importWeighsAnotherWritersNotes()
+{
+    MainWindowFixture r(book(), installNotes);
+    write(r.path("n.csv"), "ID,page,section,paragraph,note\r\n"
+                           "1,3,I,Alice was,from the file\r\n"
+                           "4,5,II,\"Down, down\",file four\r\n");
+    QVERIFY(setNoteBehind(r.book, 1, QStringLiteral("set by sqlite3")));
+    bool written = false;
+    r.fakes.messages.onShown = [&](const FakeMessages::Shown&) {
+        if (!std::exchange(written, true))
+            QVERIFY(setNoteBehind(r.book, 4, QStringLiteral("written meanwhile")));
+    };
+    r.fakes.messages.choices = {1, 1};
+    r.fakes.dialogs.openName = r.path("n.csv");
+    control<QAction>(r.w.get(), "mnuFileImportNotes")->trigger();
+    r.fakes.messages.onShown = nullptr;
+
+    const QStringList told = r.fakes.messages.texts();
+    QCOMPARE(told.size(), 3);
+    QVERIFY2(told[0].startsWith("For 2 paragraphs the book already holds"), qPrintable(told[0]));
+    QVERIFY2(told[1].startsWith("Another program changed notes of this book"), qPrintable(told[1]));
+    QCOMPARE(told[2],
+             "Notes imported from " + r.path("n.csv") + ":\r\n\r\n" + counts(0, 0, 2, 0, 0));
+    const QMap<qint64, QString> after = notesOnDisk(r.book);
+    QCOMPARE(after.value(1), QStringLiteral("set by sqlite3\r\n\r\nfrom the file"));
+    QCOMPARE(after.value(4), QStringLiteral("written meanwhile\r\n\r\nfile four"));
+    QCOMPARE(backups().size(), 1);
+}
+
+void tst_NotesCommands::onlyARegularFileOfAFewMegabytesIsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a named pipe: refused at once, never waited on")
+        << "fifo"
+        << "cannot be imported: it is not a regular file.\r\nNothing was changed.";
+    QTest::newRow("a folder") << "folder"
+                              << "cannot be imported: it is not a regular file.";
+    QTest::newRow("over 64 MB") << "large"
+                                << "cannot be imported: it is larger than 64 MB.";
+}
+
+void tst_NotesCommands::onlyARegularFileOfAFewMegabytesIsRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    MainWindowFixture r(book(), installNotes);
+    const QString path = r.path("n.csv");
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        write(path, "ID,page,section,paragraph,note\r\n");
+        QFile file(path);
+        QVERIFY(file.resize(64 * 1024 * 1024 + 1)); // sparse: no room taken on the disk
+    }
+    r.fakes.dialogs.openName = path;
+    const QMap<qint64, QString> before = notesOnDisk(r.book);
+    QElapsedTimer clock;
+    clock.start();
+    control<QAction>(r.w.get(), "mnuFileImportNotes")->trigger();
+    QVERIFY(clock.elapsed() < 2000);
+    QCOMPARE(r.fakes.messages.shown.size(), 1);
+    QVERIFY2(r.fakes.messages.texts().first().contains(message),
+             qPrintable(r.fakes.messages.texts().first()));
+    QCOMPARE(notesOnDisk(r.book), before);
+}
+
+// Two rows for one paragraph that holds no note: one note lands, and the summary says so.
+void tst_NotesCommands::repeatedIdsAreReportedAsSuch()
+{
+    MainWindowFixture r(book(), installNotes);
+    write(r.path("n.csv"), "ID,page,section,paragraph,note\r\n"
+                           "2,3,I,So she,first\r\n"
+                           "2,3,I,So she,second\r\n");
+    r.fakes.dialogs.openName = r.path("n.csv");
+    control<QAction>(r.w.get(), "mnuFileImportNotes")->trigger();
+    QCOMPARE(r.fakes.messages.texts(),
+             QStringList{"Notes imported from " + r.path("n.csv") + ":\r\n\r\n" +
+                         counts(1, 0, 0, 0, 0) +
+                         "\r\nRepeated IDs (only the first row of each was read): 1"});
+    QCOMPARE(notesOnDisk(r.book).value(2), QStringLiteral("first"));
+}
+
+// What a Markdown viewer shows: the heading with the book and the day, and every line of a
+// note on a line of its own, the blank one kept.
+void tst_NotesCommands::markdownKeepsTheNotesLines()
+{
+    MainWindowFixture r(book(), installNotes);
+    QVERIFY(r.dat().writeNotes({{3, QStringLiteral("one\r\ntwo\r\n\r\nfour")}}, nullptr));
+    r.fakes.dialogs.saveName = r.path("n.md");
+    control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
+    QTextDocument shown;
+    shown.setMarkdown(QString::fromUtf8(readAll(r.path("n.md"))));
+    const QString text = shown.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
+    QVERIFY2(text.startsWith(QStringLiteral("Notes on Velmora, 2026-03-21\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\none\ntwo\n\nfour")), qPrintable(text));
+}
+
+// Both exports offer a name: the page's section and page for the text, the day for the notes;
+// the notes' dialog says how a spreadsheet should open the CSV.
+void tst_NotesCommands::exportsProposeAName()
+{
+    MainWindowFixture r(book(), installNotes);
+    r.fakes.dialogs.saveName.reset();
+    control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
+    QCOMPARE(r.fakes.dialogs.saveOffered, QStringLiteral("Velmora notes 2026-03-21"));
+    QVERIFY2(r.fakes.dialogs.saveHint.contains(QStringLiteral("as text")) &&
+                 r.fakes.dialogs.saveHint.contains(QStringLiteral("=, +, - or @")),
+             qPrintable(r.fakes.dialogs.saveHint));
 }
 
 QTEST_MAIN(tst_NotesCommands)

@@ -146,6 +146,8 @@ void tst_output::exportBytes()
 
     QCOMPARE(main.fakes.dialogs.calls,
              QStringList{QStringLiteral("save:Save current page as text")});
+    // Named as the PDF of the page would be.
+    QCOMPARE(main.fakes.dialogs.saveOffered, QStringLiteral("Velmora, XII, p.12.txt"));
     QCOMPARE(readAll(path), expected);
     // Only a file written in UTF-8 is followed by a word, and that word says so.
     if (expected.startsWith("\xef\xbb\xbf")) {

@@ -1,9 +1,14 @@
 #include "Backups.h"
 #include "MainWindowFixture.h"
+#include "NotesFile.h"
 #include "NotesInstall.h"
+#include "OrphanedNotes.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -190,6 +195,122 @@ private Q_SLOTS:
         r.dat().MoveNext();
         QCOMPARE(other.note(1).toString(), stored + QStringLiteral("."));
         QCOMPARE(r.fakes.messages.shown.size(), 1);
+    }
+
+    // Another program removes the paragraph whose note is being typed: the reader is told, the
+    // note goes to the clipboard and into orphaned-notes.txt, and the move (or the timed write)
+    // goes on rather than being refused for ever.
+    void paragraphRemovedWhileItsNoteIsTyped_data()
+    {
+        QTest::addColumn<bool>("byTimer");
+        QTest::newRow("on leaving the row") << false;
+        QTest::newRow("at the timed write, told once") << true;
+    }
+    void paragraphRemovedWhileItsNoteIsTyped()
+    {
+        QFETCH(bool, byTimer);
+        MainWindowFixture r(threeRows());
+        QVERIFY(r.opened && r.activate());
+        const QString folder = r.path(QStringLiteral("backups"));
+        r.context.backups = {r.book, folder, [&r] { return r.fakes.clock.now(); }};
+        typeNote(r, QStringLiteral(" typed"));
+        QTest::keyClick(r.w->txtNote(), Qt::Key_Return);
+        typeNote(r, QStringLiteral("second line"));
+        QVERIFY(r.removeRowUnderneath(1));
+        if (byTimer)
+            r.fakes.clock.advance(2000);
+        else
+            r.dat().MoveNext();
+
+        QCOMPARE(r.fakes.messages.shown.size(), 1);
+        const QString told = r.fakes.messages.shown[0].text;
+        QVERIFY2(told.contains(QStringLiteral("no longer in the book file")) &&
+                     told.contains(folder + QStringLiteral("/orphaned-notes.txt")),
+                 qPrintable(told));
+        QCOMPARE(r.fakes.clipboard.value, QStringLiteral("first typed\r\nsecond line"));
+        QFile kept(folder + QStringLiteral("/") + kOrphanedNotesFile);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(kept.readAll()),
+                 r.fakes.clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                     QStringLiteral("  paragraph 1: One.\nfirst typed\nsecond line\n\n"));
+        kept.close();
+        QCOMPARE(r.currentId(), byTimer ? 1 : 2);
+        QVERIFY(!r.w->txtNote()->document()->isModified());
+
+        // Further moves are not held up; more typing on the removed row is kept again quietly.
+        if (byTimer) {
+            typeNote(r, QStringLiteral("!"));
+            r.fakes.clock.advance(2000);
+            QCOMPARE(r.fakes.messages.shown.size(), 1);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll().count("paragraph 1: One."), 2);
+        }
+        r.dat().MoveLast();
+        QCOMPARE(r.currentId(), 3);
+        QCOMPARE(r.fakes.messages.shown.size(), 1);
+    }
+
+    // A note of 200 KB without a blank (an import may bring one) shows within a second in the
+    // note box and in the page box; laid out word by word it took minutes. A note longer than
+    // that is refused by the box with a message, and the box keeps what it had.
+    void longRunsWithoutBlanksShowAtOnce()
+    {
+        // 200 KB took eight seconds to show.
+        const QString run(200 * 1024, QLatin1Char('x'));
+        std::vector<BookRow> rows = threeRows();
+        rows[1].note = run;
+        rows[2].body = run;
+        MainWindowFixture r(rows);
+        QVERIFY(r.opened && r.activate());
+        QElapsedTimer clock;
+        clock.start();
+        r.dat().MoveNext();
+        r.w->txtNote()->viewport()->grab();
+        QCOMPARE(r.w->txtNote()->toPlainText().size(), run.size());
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        clock.restart();
+        r.dat().MoveNext();
+        r.w->txtMain()->viewport()->grab();
+        QCOMPARE(r.currentId(), 3);
+        QVERIFY(r.w->pageText().contains(run.left(1000)));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+
+        r.dat().MoveFirst();
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+        typeNote(r, QStringLiteral(" kept"));
+        QTextCursor end = r.w->txtNote()->textCursor();
+        end.movePosition(QTextCursor::End);
+        end.insertText(QString(kMaxNoteLength, QLatin1Char('y')));
+        QTRY_COMPARE(r.fakes.messages.shown.size(), 1);
+        QVERIFY2(r.fakes.messages.shown[0].text.contains(QStringLiteral("1,048,576 characters")),
+                 qPrintable(r.fakes.messages.shown[0].text));
+        QCOMPARE(r.w->txtNote()->toPlainText(), QStringLiteral("first kept"));
+    }
+
+    // A backup that cannot be read is listed as such and cannot be chosen: never "the -1 notes".
+    void unreadableBackupCannotBeChosen()
+    {
+        MainWindowFixture r(threeRows(), installNotes);
+        QVERIFY(r.opened && r.activate());
+        const QString folder = r.path(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(folder));
+        r.context.backups = {r.book, folder, [&r] { return r.fakes.clock.now(); }};
+        QFile junk(folder + QStringLiteral("/velmor-20260320-120000.mdb"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a book");
+        junk.close();
+        r.w->findChild<QAction*>(QStringLiteral("mnuFileRestore"))->trigger();
+        auto* form = topLevel<QDialog>(QStringLiteral("frmRestore"));
+        QVERIFY(form);
+        auto* list = form->findChild<QTreeWidget*>(QStringLiteral("lstBackups"));
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("cannot be read"));
+        QVERIFY(!(list->topLevelItem(0)->flags() & Qt::ItemIsSelectable));
+        auto* restore = form->findChild<QPushButton*>(QStringLiteral("cmdRestore"));
+        QVERIFY(!restore->isEnabled());
+        emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+        form->close();
     }
 
     // A row entered after another program changed its note shows the new note; a row only

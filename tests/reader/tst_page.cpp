@@ -321,8 +321,10 @@ void TestPage::noteFailureAdvice_data()
         << "locked"
         << "Another program is writing to the book file just now; the note will be tried again "
            "when you next move.";
-    QTest::newRow("row gone: make the file writable")
-        << "gone"
+    // A removed paragraph is no failure any more (its note is kept elsewhere); a write the
+    // file itself refuses still is.
+    QTest::newRow("write refused: make the file writable")
+        << "refused"
         << "Copy the note somewhere safe, or make the book file writable and try again.";
 }
 
@@ -342,7 +344,8 @@ void TestPage::noteFailureAdvice()
         if (cause == QLatin1String("locked"))
             QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
         else
-            QVERIFY(m_f->removeRowUnderneath(id));
+            QVERIFY(lock.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tblMain "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         m_f->dat().MoveNext();
         lock.exec(QStringLiteral("ROLLBACK"));
         lock.finish();

@@ -4,7 +4,10 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -172,7 +175,17 @@ void tst_frmHeaders::noteCannotBeSaved()
     QCOMPARE(r.currentId(), 3);
     txtNote->setFocus();
     QTest::keyClicks(txtNote, QStringLiteral("mine"));
-    QVERIFY(r.removeRowUnderneath(3));
+    // Another program holds the write lock, so the note cannot be written.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+    other.setDatabaseName(r.book);
+    QVERIFY(other.open());
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    const auto release = qScopeGuard([&other] {
+        other.rollback();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+    });
 
     control<QPushButton>(r.w.get(), "cmdGoTo")->click();
     frmHeaders* h = openHeaders();

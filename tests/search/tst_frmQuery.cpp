@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -237,7 +240,17 @@ void tst_frmQuery::noteCannotBeSaved()
     r.dat().FindFirst(Criterion::idEquals(3));
     txtNote->setFocus();
     QTest::keyClicks(txtNote, QStringLiteral("mine"));
-    QVERIFY(r.removeRowUnderneath(3));
+    // Another program holds the write lock, so the note cannot be written.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+    other.setDatabaseName(r.book);
+    QVERIFY(other.open());
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    const auto release = qScopeGuard([&other] {
+        other.rollback();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+    });
 
     frmQuery* q = open(r);
     control<QLineEdit>(q, "txtQuery", 0)->setText(QStringLiteral("alpha"));

@@ -53,12 +53,21 @@ public:
     std::optional<FontChoice> showFont(QWidget*, const FontChoice& current) override;
     std::optional<QString> showOpen(QWidget*, const QString& title,
                                     const QStringList& filters) override;
+    std::optional<SaveChoice> showSaveAsWithHint(QWidget* parent, const QString& title,
+                                                 const QStringList& filters,
+                                                 const QString& offeredName,
+                                                 const QString& hint) override
+    {
+        saveHint = hint;
+        return showSaveAs(parent, title, filters, offeredName);
+    }
 
     std::optional<int> copies;       // nothing: Cancel
     std::optional<QString> saveName; // nothing: Cancel
     int saveFilter = 0;              // the file type chosen in showSaveAs
     QStringList saveFilters;         // what showSaveAs offered last
     QString saveOffered;
+    QString saveHint;                // what showSaveAsWithHint advised last
     std::optional<QString> openName; // nothing: Cancel
     QStringList openFilters;         // what showOpen offered last
     std::optional<quint32> color;    // nothing: Cancel
