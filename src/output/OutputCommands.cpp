@@ -108,10 +108,9 @@ void ExportPage(MainForm& main)
         row ? citation(row->page, row->roman ? trimBlanks(*row->roman) : QString()) +
                   QStringLiteral(".txt")
             : QString();
-    const std::optional<Dialogs::SaveChoice> chosen =
-        main.context().services.dialogs->showSaveAs(
-            main.window(), QStringLiteral("Save current page as text"),
-            {QStringLiteral("Text File (*.txt)")}, offered);
+    const std::optional<Dialogs::SaveChoice> chosen = main.context().services.dialogs->showSaveAs(
+        main.window(), QStringLiteral("Save current page as text"),
+        {QStringLiteral("Text File (*.txt)")}, offered);
     if (!chosen)
         return;
     const std::optional<QString> path = chosen->path;
