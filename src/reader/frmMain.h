@@ -148,7 +148,6 @@ private:
     void mnuFont_Click(int index);
     void mnuTools_Click(int index);
 
-
     ReaderState& m_state;
     const AppContext& m_context;
     DataControl* m_datMain;

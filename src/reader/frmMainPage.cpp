@@ -54,7 +54,8 @@ void frmMain::DisplayPage()
     const int firstPos = dat.position();
     const RowBookmark first = dat.Bookmark();
     const qint64 firstPage = dat.currentRow()->page;
-    const int shown = std::clamp(m_state.gDisplay.ParagraphsPerPage, 0, dat.RecordCount() - firstPos);
+    const int shown =
+        std::clamp(m_state.gDisplay.ParagraphsPerPage, 0, dat.RecordCount() - firstPos);
     QString text;
     m_shown.clear();
     int start = 0; // in the box, where CR LF is one character

@@ -1,6 +1,6 @@
 #include "AboutInstall.h"
-#include "ReaderState.h"
 #include "MainWindowFixture.h"
+#include "ReaderState.h"
 #include "Version.h"
 #include "frmAbout.h"
 #include "frmKeys.h"

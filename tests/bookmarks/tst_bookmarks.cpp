@@ -1,7 +1,7 @@
 #include "BookmarksInstall.h"
 #include "DataControl.h"
-#include "ReaderState.h"
 #include "MainWindowFixture.h"
+#include "ReaderState.h"
 #include "frmAddBookMark.h"
 #include "frmBookMark.h"
 

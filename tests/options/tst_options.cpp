@@ -1,7 +1,7 @@
 #include "DataControl.h"
-#include "ReaderState.h"
 #include "MainWindowFixture.h"
 #include "OptionsInstall.h"
+#include "ReaderState.h"
 #include "TextBox.h"
 #include "frmoptions.h"
 

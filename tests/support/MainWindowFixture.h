@@ -2,7 +2,6 @@
 
 #include "Controls.h"
 #include "DataControl.h"
-#include "ReaderState.h"
 #include "MainForm.h"
 #include "ReaderState.h"
 #include "Settings.h"
