@@ -63,11 +63,6 @@ QString comparable(const QString& note)
 }
 } // namespace
 
-bool hasNote(const std::optional<QString>& note)
-{
-    return note && !note->trimmed().isEmpty();
-}
-
 std::vector<NoteEntry> collectNotes(const BookTable& table)
 {
     std::vector<NoteEntry> notes;
@@ -106,7 +101,7 @@ QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes)
         }
         out += QStringLiteral("\n**Page %1**\n\n> ").arg(entry.page) +
                beginningOf(entry.body, kQuoteLength) + QStringLiteral("\n\n") +
-               comparable(entry.note) + QLatin1Char('\n');
+               withLf(entry.note).trimmed() + QLatin1Char('\n');
     }
     return out.toUtf8();
 }
@@ -276,7 +271,7 @@ ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
         const auto it = pending.find(index);
         const std::optional<QString> current =
             it != pending.end() ? std::optional(it->second) : table.note(index);
-        if (incoming.trimmed().isEmpty() ||
+        if (isBlankNote(incoming) ||
             (hasNote(current) && comparable(*current) == comparable(incoming))) {
             ++plan.unchanged;
             continue;
