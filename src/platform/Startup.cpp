@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Backups.h"
+#include "SafeFile.h"
 #include "Services.h"
 
 #include <QCoreApplication>
@@ -100,14 +101,18 @@ QString databaseNotFoundMessage()
            QStringLiteral("Please make sure it is in the same directory as this program.");
 }
 
-void backUpAtStart(BackupPlace& place, const QString& book, const QString& folder, Clock* clock)
+void backUpAtStart(BackupPlace& place, const QString& book, const QString& root, Clock* clock)
 {
-    place = {book, folder, [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }};
+    place = {book, bookBackupFolder(root, book),
+             [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }, root};
+    // A run killed while it wrote a backup left its temporary copy behind.
+    removeLeftoverTemporaries(place.backupFolder());
+    removeLeftoverTemporaries(root);
     QString error;
     if (!makeBackupIfNotesChanged(place, &error))
         messages().exclamation(
-            QStringLiteral("Your notes could not be backed up to %1:").arg(folder) + kCrLf + error +
-            kCrLf + kCrLf +
+            QStringLiteral("Your notes could not be backed up to %1:").arg(place.backupFolder()) +
+            kCrLf + error + kCrLf + kCrLf +
             QStringLiteral("The book opens as usual; the backup is tried "
                            "again at the next start."));
 }
