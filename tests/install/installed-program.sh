@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs Velmora into a temporary prefix the program cannot write (as a system-wide install
-# is), starts it from its desktop entry in a real X server with an empty home, writes a note,
-# quits with Ctrl+X, starts again and finds the note, which lives in the user's copy of the book.
+# Installs Velmora into a temporary prefix, starts it from its desktop entry in a real X server
+# with an empty home, writes a note, quits with Ctrl+X, starts again and finds the note, which
+# lives in the user's copy of the book: the installed book is never written, not even by root,
+# who could. Run as root, it does this as root and then as an ordinary user (nobody, through
+# setpriv, with a home of its own); otherwise as the user running it.
 # Usage: installed-program.sh <build dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -22,15 +24,10 @@ done
 
 tmp=$(mktemp -d)
 pids=()
-locked=()
 cleanup() {
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2>/dev/null || true
         wait "${pids[i]}" 2>/dev/null || true
-    done
-    for path in "${locked[@]}"; do
-        chattr -i "$path" 2>/dev/null || true
-        chmod u+w "$path" 2>/dev/null || true
     done
     rm -rf "$tmp"
 }
@@ -45,21 +42,9 @@ entry="$prefix/share/applications/velmora.desktop"
 read -r -a command <<<"$(sed -n 's/^Exec=//p' "$entry" | sed 's/ *%[a-zA-Z]//g')"
 [ "${#command[@]}" -gt 0 ] || fail "no Exec line in $entry"
 
-# Make the installed tree really unwritable, for root too: preferably a read-only bind mount
-# seen only by the program; otherwise write permission (an ordinary user) or the immutable flag.
-# shellcheck disable=SC2016 # expanded by the inner shell
-read_only='mount --bind "$0" "$0" && mount -o remount,bind,ro "$0"'
-runner=()
-# shellcheck disable=SC2016
-if unshare -rm sh -c "$read_only"' && ! touch "$0/w" 2>/dev/null' "$prefix" 2>/dev/null; then
-    runner=(unshare -rm sh -c "$read_only"' && shift && exec "$@"' "$prefix" _)
-elif locked=("$(dirname "$installed")" "$installed") && [ "$(id -u)" -ne 0 ]; then
-    chmod a-w "${locked[@]}"
-elif chattr +i "${locked[@]}" 2>/dev/null; then
-    :
-else
-    skip "cannot make the installed book unwritable for root here"
-fi
+# The tree stays writable for whoever installed it: the program must leave it alone anyway.
+chmod 755 "$tmp"
+before=$(sha256sum "$installed")
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 pids+=("$!")
@@ -78,19 +63,14 @@ for _ in $(seq 100); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
 
-home="$tmp/home"
-mkdir -p "$home" "$tmp/runtime"
-chmod 700 "$tmp/runtime"
-book="$home/.local/share/velmor/velmor.mdb"
-
 # Starts the program and waits for its main window, answering (OK) every message box on the
 # way; sets app (its pid), main (its window) and boxes (how many boxes were answered).
 start() {
     env -C "$home" -u QT_QPA_PLATFORM -u SESSION_MANAGER HOME="$home" \
         XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
         XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
-        XDG_RUNTIME_DIR="$tmp/runtime" PATH="$prefix/bin:$PATH" \
-        "${runner[@]}" "${command[@]}" >>"$tmp/app.log" 2>&1 &
+        XDG_RUNTIME_DIR="$home/runtime" PATH="$prefix/bin:$PATH" \
+        "${as_user[@]}" "${command[@]}" >>"$tmp/app.log" 2>&1 &
     app=$!
     pids+=("$app")
     boxes=0
@@ -130,22 +110,46 @@ quit() {
 
 note() { sqlite3 -readonly "$1" 'SELECT note FROM tblMain WHERE ID=1'; }
 
-text="A note kept across starts 42"
-start
-[ "$boxes" -eq 1 ] || fail "expected one message (where the copy is), got $boxes"
-[ -f "$book" ] || fail "no copy of the book in $book"
-xdotool key Tab # from the page text to the note box
-xdotool type --delay 20 "$text"
-quit
-[ "$(note "$book")" = "$text" ] || fail "the note in the copy is '$(note "$book")'"
-[ -z "$(note "$installed")" ] || fail "the installed book was written"
-[ "$(ls -A "$(dirname "$book")")" = velmor.mdb ] || fail "stray files beside the copy: $(ls -A "$(dirname "$book")")"
+# One user's two sessions: the first copies the book and keeps the note typed, the second
+# opens the copy without a word and adds to the note.
+sessions() {
+    local who=$1
+    mkdir -p "$home/runtime"
+    chmod 700 "$home/runtime"
+    [ "${#as_user[@]}" -eq 0 ] || chown -R 65534:65534 "$home"
+    book="$home/.local/share/velmor/velmor.mdb"
+    text="A note kept across starts 42"
+    start
+    [ "$boxes" -eq 1 ] || fail "$who: expected one message (where the copy is), got $boxes"
+    [ -f "$book" ] || fail "$who: no copy of the book in $book"
+    xdotool key Tab # from the page text to the note box
+    xdotool type --delay 20 "$text"
+    quit
+    [ "$(note "$book")" = "$text" ] || fail "$who: the note in the copy is '$(note "$book")'"
+    [ "$(sha256sum "$installed")" = "$before" ] || fail "$who: the installed book was written"
+    [ "$(ls -A "$(dirname "$book")")" = velmor.mdb ] ||
+        fail "$who: stray files beside the copy: $(ls -A "$(dirname "$book")")"
 
-# The second start opens the copy (candidate 1) without a word and shows the note.
-start
-[ "$boxes" -eq 0 ] || fail "the second start showed $boxes message(s)"
-xdotool key Tab ctrl+End
-xdotool type --delay 20 " again"
-quit
-[ "$(note "$book")" = "$text again" ] || fail "the note in the copy is '$(note "$book")' after the second start"
-echo "PASS: the note was kept in $book"
+    start
+    [ "$boxes" -eq 0 ] || fail "$who: the second start showed $boxes message(s)"
+    xdotool key Tab ctrl+End
+    xdotool type --delay 20 " again"
+    quit
+    [ "$(note "$book")" = "$text again" ] ||
+        fail "$who: the note in the copy is '$(note "$book")' after the second start"
+    [ "$(sha256sum "$installed")" = "$before" ] || fail "$who: the installed book was written"
+    echo "PASS: $who: the note was kept in $book"
+}
+
+as_user=()
+home="$tmp/home"
+sessions "$(id -un)"
+if [ "$(id -u)" -eq 0 ]; then
+    if setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        home="$tmp/home-nobody"
+        sessions "an ordinary user (uid 65534)"
+    else
+        echo "SKIP: the ordinary user's half (setpriv cannot change the user here)"
+    fi
+fi
