@@ -261,8 +261,8 @@ private Q_SLOTS:
     }
 
     // With eleven backups of one day, restoring the second oldest keeps it: the safety backup's
-    // rotation (the ten newest and the day's oldest) would otherwise take it. Restoring again, when the
-    // notes are those of a kept backup, makes no new backup.
+    // rotation (the ten newest and the day's oldest) would otherwise take it. Restoring again, when
+    // the notes are those of a kept backup, makes no new backup.
     void restoreKeepsTheBackupRestored()
     {
         MainWindowFixture r(threeRows());
