@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Backups.h"
+#include "SafeFile.h"
 #include "Services.h"
 
 #include <QCoreApplication>
@@ -98,14 +99,18 @@ QString databaseNotFoundMessage(const QList<DatabaseCandidate>& searched)
     return text;
 }
 
-void backUpAtStart(BackupPlace& place, const QString& book, const QString& folder, Clock* clock)
+void backUpAtStart(BackupPlace& place, const QString& book, const QString& root, Clock* clock)
 {
-    place = {book, folder, [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }};
+    place = {book, bookBackupFolder(root, book),
+             [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }, root};
+    // A run killed while it wrote a backup left its temporary copy behind.
+    removeLeftoverTemporaries(place.backupFolder());
+    removeLeftoverTemporaries(root);
     QString error;
     if (!makeBackupIfNotesChanged(place, &error))
         messages().exclamation(
-            QStringLiteral("Your notes could not be backed up to %1:").arg(folder) + kCrLf + error +
-            kCrLf + kCrLf +
+            QStringLiteral("Your notes could not be backed up to %1:").arg(place.backupFolder()) +
+            kCrLf + error + kCrLf + kCrLf +
             QStringLiteral("The book opens as usual; the backup is tried "
                            "again at the next start."));
 }

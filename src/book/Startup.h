@@ -38,8 +38,10 @@ std::optional<QString> findDatabase(const QList<DatabaseCandidate>& candidates);
 // What the reader is told when no candidate is present, with the folders that were searched.
 QString databaseNotFoundMessage(const QList<DatabaseCandidate>& searched);
 
-// Points the backup place at this book and the program's clock, and backs the book up when a
-// note changed since the last backup; a backup that fails is told, and the program goes on.
-void backUpAtStart(BackupPlace& place, const QString& book, const QString& folder, Clock* clock);
+// Points the backup place at this book's folder under root (root itself is still read for
+// the book's older backups) and the program's clock, removes what killed runs left there, and
+// backs the book up when a note changed since the last backup and the book is not damaged; a
+// backup that fails is told, and the program goes on.
+void backUpAtStart(BackupPlace& place, const QString& book, const QString& root, Clock* clock);
 
 } // namespace velmora

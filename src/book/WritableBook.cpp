@@ -117,9 +117,22 @@ PreparedBook ensureWritableBook(const QString& path, const QString& userRoot,
             {}};
 }
 
+bool isInstalledBook(const QString& path, const QString& programRoot)
+{
+    const QString installed =
+        QFileInfo(programRoot + QStringLiteral("/velmor")).canonicalFilePath();
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !installed.isEmpty() &&
+           (folder == installed || folder.startsWith(installed + QLatin1Char('/')));
+}
+
 PreparedBook ensureWritableBook(const QString& path)
 {
-    return ensureWritableBook(path, userDataRoot(), isBookWritable);
+    // The installed book is everyone's first copy and the package's to replace: root, who could
+    // write it, gets a copy of their own like everyone else.
+    return ensureWritableBook(path, userDataRoot(), [](const QString& book) {
+        return !isInstalledBook(book, programDataRoot()) && isBookWritable(book);
+    });
 }
 
 } // namespace velmora

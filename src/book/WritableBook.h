@@ -15,7 +15,12 @@ bool isBookWritable(const QString& path);
 // Where the user's own copy of a book goes: candidate 1 of the database search.
 QString userBookPath(const QString& userRoot);
 
-// A book in a folder the user cannot write is copied to the user's data folder first.
+// Whether the book lies in the installed program's share/velmor (programRoot is that share),
+// links followed: such a book is never written, not even by root.
+bool isInstalledBook(const QString& path, const QString& programRoot);
+
+// A book in a folder the user cannot write, or the installed program's own, is copied to the
+// user's data folder first.
 PreparedBook ensureWritableBook(const QString& path);
 
 // Both steps for the book the database search found: the copy, then the conversion of an old

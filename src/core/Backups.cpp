@@ -1,6 +1,9 @@
 #include "Backups.h"
 
+#include "NoteText.h"
 #include "SafeFile.h"
+
+#include <QCryptographicHash>
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <algorithm>
+#include <numeric>
 #include <set>
 
 namespace velmora
@@ -21,8 +25,8 @@ namespace
 {
 const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
-// A note of blanks and line breaks alone is no note.
-const char* const kHasNote = "note IS NOT NULL AND trim(note, ' ' || char(9, 10, 13)) <> ''";
+// Enough of a paragraph to tell one book from another, as the notes file carries it.
+constexpr int kParagraphStart = 60;
 
 // One connection of its own for a function's lifetime.
 class Connection
@@ -116,25 +120,154 @@ std::optional<QString> newestBackup(const QString& folder)
     return newest->absoluteFilePath();
 }
 
-QStringList backupsToRemove(const QList<BackupFile>& backups, const QDate& today)
+QList<bool> backupsKept(const QList<QDateTime>& made, const QDateTime& now)
 {
-    QList<BackupFile> sorted = backups;
-    std::sort(sorted.begin(), sorted.end(), [](const BackupFile& a, const BackupFile& b) {
+    const qsizetype n = made.size();
+    auto trusted = [&](qsizetype i) { return made[i] <= now; };
+    auto when = [&](qsizetype i) { return trusted(i) ? made[i] : now; };
+    // Newest first: real ones before future ones, then by time, then later in the list first.
+    QList<qsizetype> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (trusted(a) != trusted(b))
+            return trusted(a);
+        if (when(a) != when(b))
+            return when(a) > when(b);
+        return a > b;
+    });
+    QList<bool> kept(n, false);
+    for (qsizetype i = 0; i < std::min<qsizetype>(n, 10); ++i)
+        kept[order[i]] = true;
+
+    // Oldest first for the periods; a future one counts as made now, after a real one of now.
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (when(a) != when(b))
+            return when(a) < when(b);
+        if (trusted(a) != trusted(b))
+            return trusted(a);
+        return a < b;
+    });
+    const QDate today = now.date();
+    const int thisMonth = today.year() * 12 + today.month() - 1;
+    std::set<qint64> daysSeen;
+    std::set<int> monthsSeen;
+    for (auto it = order.cbegin(); it != order.cend(); ++it) {
+        const QDate date = when(*it).date();
+        const qint64 daysAgo = date.daysTo(today);
+        if (daysAgo >= 0 && daysAgo < 14 && daysSeen.insert(daysAgo).second)
+            kept[*it] = true;
+        const int monthsAgo = thisMonth - (date.year() * 12 + date.month() - 1);
+        if (monthsAgo >= 0 && monthsAgo < 12 && monthsSeen.insert(monthsAgo).second)
+            kept[*it] = true;
+    }
+    return kept;
+}
+
+QList<BackupFile> trustedNewestFirst(QList<BackupFile> backups, const QDateTime& now)
+{
+    std::sort(backups.begin(), backups.end(), [&](const BackupFile& a, const BackupFile& b) {
+        if ((a.made <= now) != (b.made <= now))
+            return a.made <= now;
         return a.made != b.made ? a.made > b.made : a.sequence > b.sequence;
     });
-    const int thisMonth = today.year() * 12 + today.month() - 1;
-    std::set<int> monthsKept;
+    return backups;
+}
+
+QStringList backupsToRemove(const QList<BackupFile>& backups, const QDateTime& now,
+                            const QStringList& keep)
+{
+    // Oldest first, so that of equal times the later in the list is the newer.
+    QList<BackupFile> sorted = backups;
+    std::sort(sorted.begin(), sorted.end(), [](const BackupFile& a, const BackupFile& b) {
+        return a.made != b.made ? a.made < b.made : a.sequence < b.sequence;
+    });
+    QList<QDateTime> times;
+    for (const BackupFile& backup : sorted)
+        times << backup.made;
+    const QList<bool> kept = backupsKept(times, now);
     QStringList remove;
-    for (int i = 0; i < sorted.size(); ++i) {
-        const QDate date = sorted[i].made.date();
-        const int month = date.year() * 12 + date.month() - 1;
-        const bool recent = month <= thisMonth && month > thisMonth - 12;
-        // Newest first, so the first seen of a month is its newest.
-        const bool newestOfMonth = recent && monthsKept.insert(month).second;
-        if (i >= 10 && !newestOfMonth)
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        if (!kept[i] && !keep.contains(sorted[i].path))
             remove << sorted[i].path;
     }
     return remove;
+}
+
+QString fileDamage(const QString& path)
+{
+    Connection c(path, true);
+    if (!c.isOpen())
+        return c.error();
+    QSqlQuery query(c.db());
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(5)")))
+        return query.lastError().text();
+    QStringList problems;
+    while (query.next())
+        problems << query.value(0).toString();
+    if (query.lastError().isValid())
+        return query.lastError().text();
+    if (problems == QStringList{QStringLiteral("ok")})
+        return {};
+    return problems.isEmpty() ? QStringLiteral("the check gave no answer")
+                              : problems.join(QStringLiteral("; "));
+}
+
+QString bookIdentity(const QString& book)
+{
+    Connection c(book, true);
+    if (!c.isOpen())
+        return {};
+    QSqlQuery query(c.db());
+    if (!query.exec(QStringLiteral("SELECT ID, body FROM tblMain ORDER BY ID LIMIT 5")))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    int rows = 0;
+    for (; query.next(); ++rows) {
+        hash.addData(QByteArray::number(query.value(0).toLongLong()) + '\t');
+        hash.addData(query.value(1).toString().simplified().left(kParagraphStart).toUtf8() + '\n');
+    }
+    if (rows == 0 || query.lastError().isValid())
+        return {};
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+QString bookBackupFolder(const QString& root, const QString& book)
+{
+    const QString identity = bookIdentity(book);
+    return identity.isEmpty() ? root : QDir(root).filePath(QStringLiteral("book-") + identity);
+}
+
+bool backupBelongsTo(const QString& book, const QString& backup, QString* why)
+{
+    Connection c(book, true);
+    if (!c.isOpen())
+        return fail(why, c.error());
+    if (!QFileInfo(backup).isFile())
+        return fail(why, QStringLiteral("%1 does not exist").arg(backup));
+    QSqlQuery query(c.db());
+    query.prepare(QStringLiteral("ATTACH DATABASE ? AS backup"));
+    query.addBindValue(backup);
+    if (!query.exec())
+        return fail(why, query.lastError().text());
+    const bool belongs = [&] {
+        QSqlQuery q(c.db());
+        q.prepare(QStringLiteral("SELECT count(*), IFNULL(sum(substr(m.body, 1, ?) IS NOT "
+                                 "substr(b.body, 1, ?)), 0) FROM main.tblMain m "
+                                 "JOIN backup.tblMain b ON b.ID = m.ID"));
+        q.addBindValue(kParagraphStart);
+        q.addBindValue(kParagraphStart);
+        if (!q.exec() || !q.next())
+            return fail(why,
+                        QStringLiteral("it holds no paragraphs: %1").arg(q.lastError().text()));
+        if (q.value(0).toLongLong() == 0)
+            return fail(why, QStringLiteral("it has none of the book's paragraphs"));
+        if (q.value(1).toLongLong() > 0)
+            return fail(why, QStringLiteral("%1 of its paragraphs do not begin as the book's do")
+                                 .arg(q.value(1).toLongLong()));
+        return true;
+    }();
+    QSqlQuery(c.db()).exec(QStringLiteral("DETACH DATABASE backup"));
+    return belongs;
 }
 
 int countNotes(const QString& book, QString* error)
@@ -144,7 +277,7 @@ int countNotes(const QString& book, QString* error)
         return fail(error, c.error()), -1;
     QSqlQuery query(c.db());
     if (!query.exec(QStringLiteral("SELECT count(*) FROM tblMain WHERE ") +
-                    QLatin1String(kHasNote)) ||
+                    sqlHasNote(QStringLiteral("note"))) ||
         !query.next())
         return fail(error, query.lastError().text()), -1;
     return query.value(0).toInt();
@@ -162,9 +295,10 @@ bool notesDiffer(const QString& book, const QString& backup)
         return true;
     const bool differ = [&] {
         QSqlQuery q(c.db());
-        if (!q.exec(QStringLiteral(
-                "SELECT EXISTS (SELECT 1 FROM main.tblMain m LEFT JOIN backup.tblMain b "
-                "ON b.ID = m.ID WHERE IFNULL(m.note, '') <> IFNULL(b.note, ''))")) ||
+        if (!q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.tblMain m LEFT JOIN "
+                                   "backup.tblMain b ON b.ID = m.ID WHERE %1 <> %2)")
+                        .arg(sqlNoteOrEmpty(QStringLiteral("m.note")),
+                             sqlNoteOrEmpty(QStringLiteral("b.note")))) ||
             !q.next())
             return true;
         return q.value(0).toBool();
@@ -173,8 +307,11 @@ bool notesDiffer(const QString& book, const QString& backup)
     return differ;
 }
 
-bool writeBackup(const QString& book, const QString& folder, const QDateTime& now, QString* made,
-                 QString* error)
+namespace
+{
+// writeBackup once the book is known to be sound.
+bool copyToBackup(const QString& book, const QString& folder, const QDateTime& now, QString* made,
+                  QString* error, const QStringList& keep)
 {
     if (!QDir().mkpath(folder))
         return fail(error, QStringLiteral("the folder %1 cannot be made").arg(folder));
@@ -206,9 +343,18 @@ bool writeBackup(const QString& book, const QString& folder, const QDateTime& no
         return fail(error, file.error());
     if (made)
         *made = target;
-    for (const QString& old : backupsToRemove(listBackups(folder), now.date()))
+    for (const QString& old : backupsToRemove(listBackups(folder), now, keep))
         QFile::remove(old);
     return true;
+}
+} // namespace
+
+bool writeBackup(const QString& book, const QString& folder, const QDateTime& now, QString* made,
+                 QString* error, const QStringList& keep)
+{
+    if (const QString damage = fileDamage(book); !damage.isEmpty())
+        return fail(error, QStringLiteral("the book file is damaged (%1)").arg(damage));
+    return copyToBackup(book, folder, now, made, error, keep);
 }
 
 bool restoreNotes(const QString& book, const QString& backup, int* changed, QString* error)
@@ -268,11 +414,65 @@ QDateTime BackupPlace::time() const
     return now ? now() : QDateTime::currentDateTime();
 }
 
-bool makeBackup(const BackupPlace& p, QString* error, QString* made)
+QList<BackupFile> backupsOf(const BackupPlace& p)
+{
+    QList<BackupFile> backups = listBackups(p.backupFolder());
+    const QString shared = p.sharedFolder;
+    if (!shared.isEmpty() && QDir(shared).absolutePath() != QDir(p.backupFolder()).absolutePath()) {
+        for (const BackupFile& backup : listBackups(shared)) {
+            if (backupBelongsTo(p.book, backup.path))
+                backups << backup;
+        }
+    }
+    return trustedNewestFirst(backups, p.time());
+}
+
+std::optional<QString> newestSoundBackup(const BackupPlace& p)
+{
+    // Hidden names are files still being written; folders and links are no backups.
+    QFileInfoList files =
+        QDir(p.backupFolder()).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Readable);
+    const QString shared = p.sharedFolder;
+    if (!shared.isEmpty() && QDir(shared).absolutePath() != QDir(p.backupFolder()).absolutePath()) {
+        for (const BackupFile& backup : listBackups(shared)) {
+            if (backupBelongsTo(p.book, backup.path))
+                files << QFileInfo(backup.path);
+        }
+    }
+    const QDateTime now = p.time();
+    std::sort(files.begin(), files.end(), [&](const QFileInfo& a, const QFileInfo& b) {
+        const QDateTime ta = a.lastModified(), tb = b.lastModified();
+        if ((ta <= now) != (tb <= now))
+            return ta <= now;
+        return ta != tb ? ta > tb : a.fileName() > b.fileName();
+    });
+    for (const QFileInfo& file : files) {
+        if (fileDamage(file.absoluteFilePath()).isEmpty())
+            return file.absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
+bool notesMatchABackup(const BackupPlace& p)
+{
+    const QList<BackupFile> backups = backupsOf(p);
+    return std::any_of(backups.begin(), backups.end(),
+                       [&](const BackupFile& b) { return !notesDiffer(p.book, b.path); });
+}
+
+QString damagedBookMessage(const QString& book, const QString& damage)
+{
+    return QStringLiteral("The book file %1 is damaged (%2).").arg(book, damage) +
+           QStringLiteral("\r\n\r\n") +
+           QStringLiteral("It is shown read-only: you can read it, but no note will be written "
+                          "into it.");
+}
+
+bool makeBackup(const BackupPlace& p, QString* error, QString* made, const QStringList& keep)
 {
     if (p.book.isEmpty())
         return fail(error, QStringLiteral("no book is open"));
-    return writeBackup(p.book, p.backupFolder(), p.time(), made, error);
+    return writeBackup(p.book, p.backupFolder(), p.time(), made, error, keep);
 }
 
 bool makeBackup(const BackupPlace& p, const QString& bookPath, QString* error)
@@ -284,9 +484,13 @@ bool makeBackupIfNotesChanged(const BackupPlace& p, QString* error, QString* mad
 {
     if (made)
         made->clear();
-    const std::optional<QString> newest = newestBackup(p.backupFolder());
-    const bool needed = !newest ? countNotes(p.book) != 0 : notesDiffer(p.book, *newest);
-    return !needed || makeBackup(p, error, made);
+    const QList<BackupFile> backups = backupsOf(p);
+    const bool needed =
+        backups.isEmpty() ? countNotes(p.book) != 0 : notesDiffer(p.book, backups.first().path);
+    // The damage is told when the book opens; a copy of it would only push a good backup out.
+    if (!needed || !fileDamage(p.book).isEmpty())
+        return true;
+    return copyToBackup(p.book, p.backupFolder(), p.time(), made, error, {});
 }
 
 } // namespace velmora

@@ -1,4 +1,5 @@
 #include "DataControl.h"
+#include "NoteText.h"
 
 #include <algorithm>
 
@@ -317,7 +318,7 @@ bool DataControl::commitNote(QString* error)
         return true;
     if (!hasCurrentRow()) {
         // A note with no paragraph to go to would be lost without a word; a blank is no note.
-        if (m_note->text().trimmed().isEmpty())
+        if (isBlankNote(m_note->text()))
             return true;
         const QString why =
             QStringLiteral("no paragraph is shown, so there is none to keep it with");

@@ -80,11 +80,6 @@ QString comparable(const QString& note)
 }
 } // namespace
 
-bool hasNote(const std::optional<QString>& note)
-{
-    return note && !note->trimmed().isEmpty();
-}
-
 std::vector<NoteEntry> collectNotes(const BookTable& table)
 {
     std::vector<NoteEntry> notes;
@@ -144,7 +139,7 @@ QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& b
         }
         out += QStringLiteral("\n**Page %1**\n\n> ").arg(entry.page) +
                beginningOf(entry.body, kQuoteLength) + QStringLiteral("\n\n") +
-               markdownLines(entry.note) + QLatin1Char('\n');
+               markdownLines(entry.note.trimmed()) + QLatin1Char('\n');
     }
     return out.toUtf8();
 }
@@ -382,7 +377,7 @@ ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
         }
         const QString incoming = withCrLf(row.note);
         const std::optional<QString> current = table.note(index);
-        if (incoming.trimmed().isEmpty() ||
+        if (isBlankNote(incoming) ||
             (hasNote(current) && comparable(*current) == comparable(incoming))) {
             ++plan.unchanged;
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BookTable.h"
+#include "NoteText.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -29,8 +30,6 @@ struct NoteEntry {
     QString note; // as stored, CR LF line breaks
 };
 
-// A note counts when it holds more than blanks: the note box keeps a single blank in an empty note.
-bool hasNote(const std::optional<QString>& note);
 // Every paragraph with a note, in book order.
 std::vector<NoteEntry> collectNotes(const BookTable& table);
 

@@ -47,8 +47,8 @@ frmRestore::frmRestore(MainForm& main) : QDialog(main.window()), m_main(main)
 void frmRestore::Form_Load()
 {
     lstBackups->clear();
-    const QString folder = m_main.context().backups.backupFolder();
-    for (const BackupFile& backup : listBackups(folder)) {
+    // Only this book's backups: another book's notes would land on the wrong paragraphs.
+    for (const BackupFile& backup : backupsOf(m_main.context().backups)) {
         const int notes = countNotes(backup.path);
         auto* item = new QTreeWidgetItem(
             lstBackups,
@@ -77,13 +77,24 @@ void frmRestore::cmdRestore_Click()
         return;
     const QString path = item->data(0, Qt::UserRole).toString();
     const QString date = item->text(0);
+    DataControl& dat = m_main.datMain();
+    if (const QString damage = dat.damage(); !damage.isEmpty()) {
+        messages().exclamation(damagedBookMessage(dat.DatabaseName(), damage));
+        return;
+    }
+    QString why;
+    if (!backupBelongsTo(dat.DatabaseName(), path, &why)) {
+        messages().exclamation(
+            QStringLiteral("The backup %1 is not one of this book (%2), so nothing was restored.")
+                .arg(path, why));
+        return;
+    }
     if (!messages().question(
             QStringLiteral("Replace the notes of the book with the %1 notes of the backup of %2?")
                 .arg(item->data(1, Qt::UserRole).toInt())
                 .arg(date) +
             kCrLf + kCrLf + QStringLiteral("The notes as they are now are backed up first.")))
         return;
-    DataControl& dat = m_main.datMain();
     // The note being typed is part of the state that is backed up.
     QString error;
     if (!dat.commitNote(&error)) {
@@ -92,7 +103,10 @@ void frmRestore::cmdRestore_Click()
             kCrLf + error);
         return;
     }
-    if (!makeBackup(m_main.context().backups, &error)) {
+    // Notes that a kept backup already holds need no new one, and the new one's rotation must
+    // not take the backup being restored.
+    const BackupPlace& place = m_main.context().backups;
+    if (!notesMatchABackup(place) && !makeBackup(place, &error, nullptr, {path})) {
         messages().critical(
             QStringLiteral("The notes could not be backed up, so nothing was restored:") + kCrLf +
             error);

@@ -334,17 +334,13 @@ bool frmMain::openBook()
     if (const QString damage = m_datMain->damage(); !damage.isEmpty()) {
         // Shown, so that the reader can still read and copy; never written into.
         m_txtNote->setReadOnly(true);
-        const std::optional<QString> backup = newestBackup();
+        const BackupPlace& place = m_context.backups;
+        const std::optional<QString> backup = newestSoundBackup(place);
         messages().exclamation(
-            QStringLiteral("The book file %1 is damaged (%2).")
-                .arg(m_datMain->DatabaseName(), damage) +
-            kCrLf + kCrLf +
-            QStringLiteral("It is shown read-only: you can read it, but no note will be written "
-                           "into it.") +
-            kCrLf + kCrLf +
-            (backup
-                 ? QStringLiteral("The last backup of your book is %1.").arg(*backup)
-                 : QStringLiteral("There is no backup of your book in %1.").arg(backupFolder())));
+            damagedBookMessage(m_datMain->DatabaseName(), damage) + kCrLf + kCrLf +
+            (backup ? QStringLiteral("The last backup of your book is %1.").arg(*backup)
+                    : QStringLiteral("There is no backup of your book in %1.")
+                          .arg(place.backupFolder())));
     }
     // Back where the reader stopped; a paragraph that is gone leaves the first page.
     if (const std::optional<qint64> place = loadLastId(*m_context.settings))

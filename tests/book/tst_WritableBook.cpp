@@ -209,6 +209,23 @@ private Q_SLOTS:
         QVERIFY(second.notice.isEmpty());
     }
 
+    // The installed program's book is never written, even by one who could (root): links to it
+    // or to its folder count too, a book merely named alike elsewhere does not.
+    void installedBookIsRecognised()
+    {
+        const QString share = m_dir->filePath(QStringLiteral("share"));
+        QVERIFY(isInstalledBook(m_installed, share));
+        QVERIFY(isInstalledBook(share + QStringLiteral("/velmor/sub/../velmor.mdb"), share));
+        const QString link = m_dir->filePath(QStringLiteral("linked"));
+        QVERIFY(QFile::link(QFileInfo(m_installed).absolutePath(), link));
+        QVERIFY(isInstalledBook(link + QStringLiteral("/velmor.mdb"), share));
+        write(m_dir->filePath(QStringLiteral("other/velmor/velmor.mdb")), "a book of the user");
+        QVERIFY(
+            !isInstalledBook(m_dir->filePath(QStringLiteral("other/velmor/velmor.mdb")), share));
+        QVERIFY(!isInstalledBook(m_dir->filePath(QStringLiteral("share/velmorx.mdb")), share));
+        QVERIFY(!isInstalledBook(m_installed, m_dir->filePath(QStringLiteral("missing"))));
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_installed;

@@ -68,8 +68,8 @@ private Q_SLOTS:
     }
 
     // Over twenty months, three backups a day on the first of each month: what stays is the ten
-    // newest and the newest of each of the twelve months up to the day of the last one.
-    void rotationKeepsTenAndOnePerMonth()
+    // newest and the oldest of each of the twelve months up to the day of the last one.
+    void rotationKeepsTenAndOldestPerMonth()
     {
         QDate day(2024, 8, 1);
         for (int month = 0; month < 20; ++month, day = day.addMonths(1)) {
@@ -90,11 +90,64 @@ private Q_SLOTS:
                 expected << QStringLiteral("velmor-%1-%2.mdb")
                                 .arg(d.toString(QStringLiteral("yyyyMMdd")), QLatin1String(time));
         expected = expected.mid(0, 10);
-        expected << QStringLiteral("velmor-20251101-180000.mdb");
-        for (QDate d(2025, 10, 1); d >= QDate(2025, 4, 1); d = d.addMonths(-1))
-            expected << QStringLiteral("velmor-%1-180000.mdb")
+        expected << QStringLiteral("velmor-20251201-080000.mdb");
+        for (QDate d(2025, 11, 1); d >= QDate(2025, 4, 1); d = d.addMonths(-1))
+            expected << QStringLiteral("velmor-%1-080000.mdb")
                             .arg(d.toString(QStringLiteral("yyyyMMdd")));
         QCOMPARE(names(listBackups(m_folder)), expected);
+    }
+
+    // Times as minutes before (or, negative, after) now; kept: 'k' kept, '.' removed.
+    void rotationRule_data()
+    {
+        QTest::addColumn<QList<int>>("minutesAgo");
+        QTest::addColumn<QString>("kept");
+        const int day = 24 * 60;
+        QList<int> sameDay;
+        for (int i = 12; i >= 0; --i)
+            sameDay << i;
+        QTest::newRow("one day: the ten newest and the day's oldest")
+            << sameDay << "k.." + QString("k").repeated(10);
+        QList<int> daily;
+        for (int d = 20; d >= 0; --d)
+            daily << d * day << d * day + 1; // two a day, the older second in the list
+        // The ten newest are days 0 to 4; days 5 to 13 keep their older one, days 14 to 20
+        // nothing but the month's oldest (now is 2026-03-21 09:30: day 20 is 2026-03-01).
+        QTest::newRow("daily: the oldest of each of the last 14 days")
+            << daily
+            << ".k" + QString(".").repeated(12) + QString(".k").repeated(9) +
+                   QString("kk").repeated(5);
+        QList<int> months = {400 * day, 330 * day, 300 * day + 1, 300 * day};
+        for (int i = 9; i >= 0; --i)
+            months << i;
+        QTest::newRow("a month's oldest stays for a year, no longer")
+            << months << ".kk." + QString("k").repeated(10);
+        // Ten backups dated ahead (the clock was once set 400 days on), then real ones.
+        QList<int> ahead;
+        for (int i = 0; i < 3; ++i)
+            ahead << (3 - i) * 60;
+        for (int i = 0; i < 10; ++i)
+            ahead << -400 * day + i;
+        QTest::newRow("future: three real ones trusted before ten from the future")
+            << ahead << "kkk...kkkkkkk";
+        QList<int> realAgain = ahead;
+        for (int i = 0; i < 10; ++i)
+            realAgain << 0;
+        QTest::newRow("future: ten real ones push every future one out")
+            << realAgain << "k.." + QString(".").repeated(10) + QString("k").repeated(10);
+    }
+
+    void rotationRule()
+    {
+        QFETCH(QList<int>, minutesAgo);
+        QFETCH(QString, kept);
+        QList<QDateTime> made;
+        for (int ago : minutesAgo)
+            made << m_now.addSecs(-60LL * ago);
+        QString got;
+        for (bool k : backupsKept(made, m_now))
+            got += k ? u'k' : u'.';
+        QCOMPARE(got, kept);
     }
 
     void rotationLeavesOtherFilesAlone()
@@ -113,7 +166,8 @@ private Q_SLOTS:
         // A backup from six years ago is outside every rule.
         QVERIFY(!QFileInfo::exists(
             QDir(m_folder).filePath(QStringLiteral("velmor-20200101-000000.mdb"))));
-        QCOMPARE(listBackups(m_folder).size(), 10); // all of this month: the ten newest
+        // All of one day: the ten newest and the day's oldest.
+        QCOMPARE(listBackups(m_folder).size(), 11);
     }
 
     void twoBackupsInOneSecondBothStay()
@@ -167,6 +221,113 @@ private Q_SLOTS:
             QVERIFY2(!made.isEmpty(), change.what);
         }
         QCOMPARE(listBackups(m_folder).size(), 4);
+    }
+
+    // The note box writes a blank into an empty note; reading alone must not make a backup.
+    void blankNoteIsNoChange()
+    {
+        exec(m_book, "UPDATE tblMain SET note = 'Keep me' WHERE ID = 1");
+        QString made;
+        QVERIFY(makeBackupIfNotesChanged(m_place, nullptr, &made));
+        QVERIFY(!made.isEmpty());
+        exec(m_book, "UPDATE tblMain SET note = ' ' WHERE ID = 2;"
+                     "UPDATE tblMain SET note = char(13, 10, 9, 160) WHERE ID = 3");
+        m_now = m_now.addSecs(60);
+        QVERIFY(makeBackupIfNotesChanged(m_place, nullptr, &made));
+        QVERIFY2(made.isEmpty(), "blanks are no notes");
+        exec(m_book, "UPDATE tblMain SET note = ' ' WHERE ID = 1");
+        m_now = m_now.addSecs(60);
+        QVERIFY(makeBackupIfNotesChanged(m_place, nullptr, &made));
+        QVERIFY2(!made.isEmpty(), "a note that became a blank is a note deleted");
+    }
+
+    // Each book has a folder of its own under the shared root; the root, where older versions
+    // put every book's backups, is still read for the backups of the book they belong to.
+    void twoBooksNeverSeeEachOthersBackups()
+    {
+        const QString root = m_dir.filePath(QStringLiteral("shared"));
+        const QString other = m_dir.filePath(QStringLiteral("genesis.mdb"));
+        makeBook(other, {row(1, 3, QStringLiteral("In the beginning")),
+                         row(2, 3, QStringLiteral("And the earth")),
+                         row(3, 4, QStringLiteral("And God said"))});
+        const BackupPlace mine{m_book, bookBackupFolder(root, m_book), [this] { return m_now; },
+                               root};
+        const BackupPlace theirs{other, bookBackupFolder(root, other), [this] { return m_now; },
+                                 root};
+        QVERIFY(mine.folder != theirs.folder);
+        QVERIFY(mine.folder.startsWith(root + u'/'));
+        // A copy of the book is the same book.
+        const QString copy = m_dir.filePath(QStringLiteral("copy.mdb"));
+        QVERIFY(QFile::copy(m_book, copy));
+        exec(copy, "UPDATE tblMain SET note = 'mine' WHERE ID = 1");
+        QCOMPARE(bookBackupFolder(root, copy), mine.folder);
+
+        QString oldMine, oldTheirs, newMine, newTheirs;
+        QVERIFY(writeBackup(m_book, root, m_now, &oldMine, nullptr));
+        m_now = m_now.addSecs(1);
+        QVERIFY(writeBackup(other, root, m_now, &oldTheirs, nullptr));
+        QVERIFY(makeBackup(mine, nullptr, &newMine));
+        QVERIFY(makeBackup(theirs, nullptr, &newTheirs));
+        auto paths = [](const QList<BackupFile>& backups) {
+            QStringList list;
+            for (const BackupFile& b : backups)
+                list << b.path;
+            return list;
+        };
+        QCOMPARE(paths(backupsOf(mine)), (QStringList{newMine, oldMine}));
+        QCOMPARE(paths(backupsOf(theirs)), (QStringList{newTheirs, oldTheirs}));
+
+        QVERIFY(backupBelongsTo(m_book, oldMine));
+        QString why;
+        QVERIFY(!backupBelongsTo(m_book, oldTheirs, &why));
+        QVERIFY2(why.contains(QStringLiteral("do not begin as the book's do")), qPrintable(why));
+        const QString unrelated = m_dir.filePath(QStringLiteral("unrelated.mdb"));
+        makeBook(unrelated, {row(7, 3, QStringLiteral("One"))});
+        QVERIFY(!backupBelongsTo(m_book, unrelated, &why));
+    }
+
+    // A damaged book is never copied over good backups, and the damage message names the newest
+    // backup that SQLite's check passes.
+    void damagedFilesAreNoBackups()
+    {
+        exec(m_book, "UPDATE tblMain SET note = 'good' WHERE ID = 1");
+        QString good, bad;
+        QVERIFY(makeBackup(m_place, nullptr, &good));
+        m_now = m_now.addSecs(60);
+        QVERIFY(makeBackup(m_place, nullptr, &bad));
+        QVERIFY(QFile::setPermissions(bad, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(addUnusedPage(bad));
+        QFile(bad).setFileTime(QDateTime::currentDateTime().addSecs(10),
+                               QFileDevice::FileModificationTime);
+        QVERIFY(!fileDamage(bad).isEmpty());
+        QVERIFY(fileDamage(good).isEmpty());
+        QCOMPARE(newestSoundBackup(m_place), std::optional(good));
+
+        exec(m_book, "UPDATE tblMain SET note = 'changed' WHERE ID = 1");
+        QVERIFY(addUnusedPage(m_book));
+        m_now = m_now.addSecs(60);
+        QString made, error;
+        QVERIFY(makeBackupIfNotesChanged(m_place, &error, &made));
+        QVERIFY2(made.isEmpty(), "a damaged book is not backed up at start");
+        QVERIFY(!makeBackup(m_place, &error));
+        QVERIFY2(error.contains(QStringLiteral("damaged")), qPrintable(error));
+        QCOMPARE(listBackups(m_folder).size(), 2);
+    }
+
+    // The safety backup of a restore is made without the one being restored in its rotation.
+    void backupKeepsWhatItIsTold()
+    {
+        QStringList made;
+        for (int i = 0; i < 10; ++i) {
+            m_now = m_now.addSecs(60);
+            QString path;
+            QVERIFY(makeBackup(m_place, nullptr, &path));
+            made << path;
+        }
+        m_now = m_now.addSecs(60);
+        QVERIFY(makeBackup(m_place, nullptr, nullptr, {made[1]}));
+        QVERIFY(QFileInfo::exists(made[1]));
+        QVERIFY(QFileInfo::exists(made[0])); // the day's oldest
     }
 
     void countNotesIgnoresBlankNotes()

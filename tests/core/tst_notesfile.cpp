@@ -80,6 +80,9 @@ void tst_NotesFile::exportedBytes_data()
                                               "ber \xc5\x92uvre");
     QTest::newRow("trailing blanks dropped in Markdown only")
         << "kept  " << utf8("kept") << utf8("kept  ");
+    QTest::newRow("the note box's leading blank dropped in Markdown only")
+        << " typed\r\n"
+        << utf8("typed") << utf8("\" typed\r\n\"");
 }
 
 void tst_NotesFile::exportedBytes()

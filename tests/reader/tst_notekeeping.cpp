@@ -1,4 +1,5 @@
 #include "Backups.h"
+#include "BookFixtures.h"
 #include "MainWindowFixture.h"
 #include "NotesFile.h"
 #include "NotesInstall.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -377,6 +379,80 @@ private Q_SLOTS:
         const QList<BackupFile> backups = listBackups(folder);
         QCOMPARE(backups.size(), 2);
         QCOMPARE(countNotes(backups.first().path), 2); // "first typed" and "later"
+    }
+
+    // With eleven backups of one day, restoring the second oldest keeps it: the safety backup's
+    // rotation (the ten newest and the day's oldest) would otherwise take it. Restoring again, when
+    // the notes are those of a kept backup, makes no new backup.
+    void restoreKeepsTheBackupRestored()
+    {
+        MainWindowFixture r(threeRows(), installNotes);
+        QVERIFY(r.opened && r.activate());
+        const QString folder = r.path(QStringLiteral("backups"));
+        r.context.backups = {r.book, folder, [&r] { return r.fakes.clock.now(); }};
+        Other other(r.book);
+        for (int i = 0; i < 11; ++i) {
+            QVERIFY(other.setNote(3, QStringLiteral("version %1").arg(i)));
+            r.fakes.clock.advance(60 * 1000);
+            QVERIFY(makeBackup(r.context.backups, nullptr));
+        }
+        QVERIFY(other.setNote(3, QStringLiteral("now")));
+        r.fakes.clock.advance(60 * 1000);
+        const QString oldest = listBackups(folder).last().path;
+        const QString chosen = listBackups(folder)[9].path;
+
+        auto restore = [&](int fromEnd) {
+            r.w->findChild<QAction*>(QStringLiteral("mnuFileRestore"))->trigger();
+            auto* form = topLevel<QDialog>(QStringLiteral("frmRestore"));
+            QVERIFY(form);
+            auto* list = form->findChild<QTreeWidget*>(QStringLiteral("lstBackups"));
+            list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - fromEnd));
+            r.fakes.messages.answers = {true};
+            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdRestore")),
+                              Qt::LeftButton);
+        };
+        restore(2);
+        QCOMPARE(other.note(3).toString(), QStringLiteral("version 1"));
+        QVERIFY(QFileInfo::exists(chosen));
+        QCOMPARE(listBackups(folder).size(), 12); // the safety backup of "now" beside them
+
+        r.fakes.clock.advance(60 * 1000);
+        restore(1);
+        QVERIFY2(r.fakes.messages.shown.last().text.contains(QStringLiteral("1 paragraph(s)")),
+                 qPrintable(r.fakes.messages.shown.last().text));
+        QCOMPARE(other.note(3).toString(), QStringLiteral("version 0"));
+        QVERIFY(QFileInfo::exists(oldest));
+        // "version 1" is a kept backup's: no new one.
+        QCOMPARE(listBackups(folder).size(), 12);
+        QVERIFY(QFileInfo::exists(oldest));
+    }
+
+    // A file of another book in the backups folder is listed, but refused: its notes would land
+    // on the wrong paragraphs.
+    void restoreRefusesAnotherBooksBackup()
+    {
+        MainWindowFixture r(threeRows(), installNotes);
+        QVERIFY(r.opened && r.activate());
+        const QString folder = r.path(QStringLiteral("backups"));
+        r.context.backups = {r.book, folder, [&r] { return r.fakes.clock.now(); }};
+        QVERIFY(QDir().mkpath(folder));
+        makeBook(folder + QStringLiteral("/velmor-20260301-080000.mdb"),
+                 {row(1, 3, QStringLiteral("In the beginning"), {}, QStringLiteral("theirs")),
+                  row(2, 3, QStringLiteral("And the earth"), {}, QStringLiteral("theirs too"))});
+        r.w->findChild<QAction*>(QStringLiteral("mnuFileRestore"))->trigger();
+        auto* form = topLevel<QDialog>(QStringLiteral("frmRestore"));
+        QVERIFY(form);
+        r.fakes.messages.answers = {true};
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdRestore")),
+                          Qt::LeftButton);
+        QCOMPARE(r.fakes.messages.shown.size(), 1);
+        QVERIFY2(r.fakes.messages.shown[0].text.contains(QStringLiteral("is not one of this book")),
+                 qPrintable(r.fakes.messages.shown[0].text));
+        Other other(r.book);
+        QCOMPARE(other.note(1).toString(), QStringLiteral("first"));
+        QVERIFY(other.note(2).isNull());
+        QCOMPARE(listBackups(folder).size(), 1);
+        form->close();
     }
 };
 

@@ -1,8 +1,13 @@
 #include "Backups.h"
 #include "MainWindowFixture.h"
+#include "NotesInstall.h"
 
+#include <QAction>
+#include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -309,6 +314,26 @@ void TestPage::damagedBookIsReadOnly()
     m_f->w->txtNote()->document()->setModified(true);
     QVERIFY(!m_f->dat().commitNote(&error));
     QVERIFY2(error.contains(QStringLiteral("damaged")), qPrintable(error));
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    QCOMPARE(book.readAll(), before);
+    book.close();
+
+    // Nor does a restore write into it: refused with the same words.
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(m_f->book, folder + QStringLiteral("/velmor-20260301-080000.mdb")));
+    m_f->w->txtNote()->document()->setModified(false);
+    installNotes(*m_f->w);
+    m_f->w->findChild<QAction*>(QStringLiteral("mnuFileRestore"))->trigger();
+    auto* form = topLevel<QDialog>(QStringLiteral("frmRestore"));
+    QVERIFY(form);
+    m_f->fakes.messages.shown.clear();
+    m_f->fakes.messages.answers = {true};
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdRestore")), Qt::LeftButton);
+    QCOMPARE(m_f->fakes.messages.texts(),
+             QStringList{damagedBookMessage(m_f->book, m_f->dat().damage())});
+    QVERIFY(text.startsWith(m_f->fakes.messages.texts().first()));
+    form->close();
+    QDir(folder).removeRecursively();
     QVERIFY(book.open(QIODevice::ReadOnly));
     QCOMPARE(book.readAll(), before);
 }
