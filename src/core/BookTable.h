@@ -140,6 +140,10 @@ private:
     bool refuseWhenDamaged(QString* error) const;
     void prepareNoteUpdate(QSqlQuery& query, bool onlyIfUnchanged) const;
     void bindNoteUpdate(QSqlQuery& query, int index, const std::optional<QString>& note) const;
+    // One change of writeNotes through its prepared statements: Changed when the change expects
+    // a stored note that another program has replaced, Gone when the row is not there.
+    NoteWrite writeChange(QSqlQuery& plain, QSqlQuery& compared, QSqlQuery& present,
+                          const NoteChange& change, QString* error) const;
     // Bit t of a row's mask: the row matches terms[t] (at most 32 terms).
     std::vector<std::uint32_t> termMasks(const QList<QueryTerm>& terms) const;
     static std::vector<std::uint32_t> andGroups(const QList<QueryTerm>& terms);

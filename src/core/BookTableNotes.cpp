@@ -87,25 +87,19 @@ bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* erro
         present.prepare(QStringLiteral("SELECT 1 FROM tblMain WHERE ") + rowKey());
         std::vector<int> others;
         for (const NoteChange& change : changes) {
-            QSqlQuery& write = change.compare ? compared : plain;
-            bindNoteUpdate(write, change.index, change.note);
-            if (change.compare)
-                write.addBindValue(noteValue(change.expected));
-            if (!write.exec())
-                return fail(write.lastError().text());
-            if (write.numRowsAffected() == 1)
-                continue;
-            if (change.compare) {
-                bindRowKey(present, change.index);
-                if (!present.exec())
-                    return fail(present.lastError().text());
-                if (present.next()) {
-                    others.push_back(change.index);
-                    continue;
-                }
+            QString why;
+            switch (writeChange(plain, compared, present, change, &why)) {
+            case NoteWrite::Written:
+                break;
+            case NoteWrite::Changed:
+                others.push_back(change.index);
+                break;
+            case NoteWrite::Gone:
+                return fail(QStringLiteral("paragraph %1 is no longer in the book file")
+                                .arg(m_ids[size_t(change.index)]));
+            case NoteWrite::Failed:
+                return fail(why);
             }
-            return fail(QStringLiteral("paragraph %1 is no longer in the book file")
-                            .arg(m_ids[size_t(change.index)]));
         }
         if (!others.empty()) {
             if (changed)
@@ -120,6 +114,30 @@ bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* erro
         setNote(change.index, change.note);
     Q_EMIT m_events.notesWritten();
     return true;
+}
+
+BookTable::NoteWrite BookTable::writeChange(QSqlQuery& plain, QSqlQuery& compared,
+                                            QSqlQuery& present, const NoteChange& change,
+                                            QString* error) const
+{
+    QSqlQuery& write = change.compare ? compared : plain;
+    bindNoteUpdate(write, change.index, change.note);
+    if (change.compare)
+        write.addBindValue(noteValue(change.expected));
+    if (!write.exec()) {
+        *error = write.lastError().text();
+        return NoteWrite::Failed;
+    }
+    if (write.numRowsAffected() == 1)
+        return NoteWrite::Written;
+    if (!change.compare)
+        return NoteWrite::Gone;
+    bindRowKey(present, change.index);
+    if (!present.exec()) {
+        *error = present.lastError().text();
+        return NoteWrite::Failed;
+    }
+    return present.next() ? NoteWrite::Changed : NoteWrite::Gone;
 }
 
 BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optional<QString>& note,

@@ -169,11 +169,11 @@ void DataControl::FindPrevious(const QString& c)
     findText(Direction::Previous, c);
 }
 
-void DataControl::findText(Direction direction, const QString& text)
+void DataControl::findText(Direction direction, const QString& criterion)
 {
     QString error;
-    if (auto criterion = Criterion::parse(text, &error)) {
-        find(direction, *criterion);
+    if (auto parsed = Criterion::parse(criterion, &error)) {
+        find(direction, *parsed);
         return;
     }
     m_lastError = error;
@@ -335,25 +335,10 @@ bool DataControl::commitNote(QString* error)
     std::optional<QString> stored;
     auto result = m_table->writeNoteIfUnchanged(index, note, &stored, &why);
     if (result == BookTable::NoteWrite::Changed) {
-        const QString other = noteForBox(stored);
-        const NoteConflict choice =
-            m_resolver ? m_resolver(m_note->text(), other) : NoteConflict::KeepBoth;
-        if (choice == NoteConflict::KeepOther) {
-            m_table->adoptNote(index, stored);
-            m_note->show(other);
-            Q_EMIT noteSaved();
+        bool keptOther = false;
+        result = resolveConflict(index, note, stored, &why, &keptOther);
+        if (keptOther)
             return true;
-        }
-        std::optional<QString> kept = note;
-        if (choice == NoteConflict::KeepBoth && stored && !stored->isEmpty())
-            kept = note ? *stored + QStringLiteral("\r\n\r\n") + *note : *stored;
-        // The reader has seen the other note now: it is the one to compare with.
-        m_table->adoptNote(index, stored);
-        result = m_table->writeNoteIfUnchanged(index, kept, nullptr, &why);
-        if (result == BookTable::NoteWrite::Written && choice == NoteConflict::KeepBoth)
-            m_note->show(noteForBox(kept));
-        else if (result == BookTable::NoteWrite::Changed)
-            why = QStringLiteral("another program keeps changing the note");
     }
     if (result == BookTable::NoteWrite::Gone) {
         // The note has no row left to go to; refusing the move would hold the reader on a
@@ -373,6 +358,33 @@ bool DataControl::commitNote(QString* error)
     m_note->setModified(false);
     Q_EMIT noteSaved();
     return true;
+}
+
+BookTable::NoteWrite DataControl::resolveConflict(int index, const std::optional<QString>& note,
+                                                  const std::optional<QString>& stored,
+                                                  QString* why, bool* keptOther)
+{
+    const QString other = noteForBox(stored);
+    const NoteConflict choice =
+        m_resolver ? m_resolver(m_note->text(), other) : NoteConflict::KeepBoth;
+    if (choice == NoteConflict::KeepOther) {
+        m_table->adoptNote(index, stored);
+        m_note->show(other);
+        Q_EMIT noteSaved();
+        *keptOther = true;
+        return BookTable::NoteWrite::Written;
+    }
+    std::optional<QString> kept = note;
+    if (choice == NoteConflict::KeepBoth && stored && !stored->isEmpty())
+        kept = note ? *stored + QStringLiteral("\r\n\r\n") + *note : *stored;
+    // The reader has seen the other note now: it is the one to compare with.
+    m_table->adoptNote(index, stored);
+    const BookTable::NoteWrite result = m_table->writeNoteIfUnchanged(index, kept, nullptr, why);
+    if (result == BookTable::NoteWrite::Written && choice == NoteConflict::KeepBoth)
+        m_note->show(noteForBox(kept));
+    else if (result == BookTable::NoteWrite::Changed)
+        *why = QStringLiteral("another program keeps changing the note");
+    return result;
 }
 
 void DataControl::reloadNotes()

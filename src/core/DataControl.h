@@ -158,6 +158,11 @@ private:
     // Makes the found position current and notifies; false when the bound note kept it there.
     bool land(int found);
     void findText(Direction direction, const QString& criterion);
+    // Asks the reader which note to keep when another program changed the stored one, and
+    // writes that; keptOther when the other program's note stays as it is.
+    BookTable::NoteWrite resolveConflict(int index, const std::optional<QString>& note,
+                                         const std::optional<QString>& stored, QString* why,
+                                         bool* keptOther);
     bool leaveRow();
     void moveTo(int pos);
     void showBoundNote();

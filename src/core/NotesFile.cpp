@@ -320,7 +320,7 @@ std::optional<std::vector<CsvNote>> parseNotesCsv(QIODevice& device, QString* er
         return std::nullopt;
     };
     while (!device.atEnd()) {
-        const QByteArray bytes = device.readLine(1024 * 1024);
+        const QByteArray bytes = device.readLine(qint64(1) << 20);
         if (bytes.isEmpty())
             break;
         QString text = decoder.decode(bytes);

@@ -16,9 +16,9 @@ namespace velmora
 
 // The longest note kept: longer ones freeze any text box that shows them, so the note box and
 // the import refuse them.
-inline constexpr qsizetype kMaxNoteLength = 1024 * 1024;
+inline constexpr qsizetype kMaxNoteLength = qsizetype(1) << 20;
 // The largest notes file an import reads.
-inline constexpr qint64 kMaxNotesFileSize = 64 * 1024 * 1024;
+inline constexpr qint64 kMaxNotesFileSize = qint64(64) << 20;
 
 // A paragraph's note as the notes window and the exports show it.
 struct NoteEntry {

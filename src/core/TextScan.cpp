@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 // The SIMD scans are x86's; every other processor, and a build with VELMORA_PORTABLE_SCAN, takes
 // the portable ones, which the compiler vectorises for its own target.
@@ -221,16 +220,18 @@ struct Marker {
 // of a place, two table look-ups by its low and high half tell which needles may begin there
 // (exactly, with one needle a bucket; a needle shorter than three bytes lets any byte pass
 // beyond its end).
-__attribute__((target("avx2"))) void bucketsAvx2(Marker& marker, int count)
-{
-    alignas(32) unsigned char lo[3][32] = {}, hi[3][32] = {};
-    for (int b = 0; b < count; ++b) {
-        const std::string& needle = marker.needles[b];
-        const unsigned char bit = static_cast<unsigned char>(1u << b);
+// The look-up tables of bucketsAvx2: for byte j of a place, which needles its low (high) half
+// lets through; each table is held twice, once per 128-bit lane.
+struct NibbleTables {
+    alignas(32) unsigned char lo[3][32] = {};
+    alignas(32) unsigned char hi[3][32] = {};
+
+    void add(const std::string& needle, unsigned char bit)
+    {
         for (size_t j = 0; j < 3; ++j) {
+            const bool any = j >= needle.size();
+            const unsigned char c = any ? 0 : static_cast<unsigned char>(needle[j]);
             for (int x = 0; x < 16; ++x) {
-                const bool any = j >= needle.size();
-                const unsigned char c = any ? 0 : static_cast<unsigned char>(needle[j]);
                 if (any || (c & 15) == x)
                     lo[j][x] = lo[j][x + 16] = static_cast<unsigned char>(lo[j][x] | bit);
                 if (any || (c >> 4) == x)
@@ -238,6 +239,15 @@ __attribute__((target("avx2"))) void bucketsAvx2(Marker& marker, int count)
             }
         }
     }
+};
+
+__attribute__((target("avx2"))) void bucketsAvx2(Marker& marker, int count)
+{
+    NibbleTables tables;
+    for (int b = 0; b < count; ++b)
+        tables.add(marker.needles[b], static_cast<unsigned char>(1u << b));
+    const auto& lo = tables.lo;
+    const auto& hi = tables.hi;
     __m256i lows[3], highs[3];
     for (int j = 0; j < 3; ++j) {
         lows[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lo[j]));
@@ -400,119 +410,6 @@ size_t portable::forward(std::string_view text, size_t from, std::string_view ne
 size_t portable::backward(std::string_view text, size_t end, std::string_view needle)
 {
     return backwardBy(backwardPlain, text, end, needle);
-}
-
-namespace
-{
-bool isWordCode(char32_t c)
-{
-    return QChar::isLetterOrNumber(c);
-}
-
-// The code point that begins at at (an ASCII byte, or a UTF-8 sequence).
-char32_t codeAt(std::string_view text, size_t at)
-{
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80)
-        return lead;
-    int more = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : 0;
-    char32_t c = lead & (0x3fu >> more);
-    for (size_t i = at + 1; more > 0 && i < text.size(); --more, ++i)
-        c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3fu);
-    return c;
-}
-
-// The code point that ends just before at.
-char32_t codeBefore(std::string_view text, size_t at)
-{
-    size_t begin = at - 1;
-    while (begin > 0 && at - begin < 4 && (static_cast<unsigned char>(text[begin]) & 0xc0) == 0x80)
-        --begin;
-    return codeAt(text, begin);
-}
-
-char32_t codeAt(const QString& text, qsizetype at)
-{
-    const QChar c = text[at];
-    if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(c, text[at + 1]);
-    return c.unicode();
-}
-
-char32_t codeBefore(const QString& text, qsizetype at)
-{
-    const QChar c = text[at - 1];
-    if (c.isLowSurrogate() && at >= 2 && text[at - 2].isHighSurrogate())
-        return QChar::surrogateToUcs4(text[at - 2], c);
-    return c.unicode();
-}
-
-template <typename Text> bool standsAlone(const Text& text, size_t size, size_t pos, size_t length)
-{
-    if (length == 0)
-        return false;
-    using Index = std::conditional_t<std::is_same_v<Text, QString>, qsizetype, size_t>;
-    const Index p = Index(pos), end = Index(pos + length);
-    if (pos > 0 && isWordCode(codeAt(text, p)) && isWordCode(codeBefore(text, p)))
-        return false;
-    if (pos + length < size && isWordCode(codeBefore(text, end)) && isWordCode(codeAt(text, end)))
-        return false;
-    return true;
-}
-} // namespace
-
-bool isWholeWord(std::string_view text, size_t pos, size_t length)
-{
-    return standsAlone(text, text.size(), pos, length);
-}
-
-size_t forwardWord(std::string_view text, size_t from, std::string_view needle)
-{
-    if (needle.empty())
-        return npos;
-    for (size_t p = from; (p = forward(text, p, needle)) != npos; ++p) {
-        if (isWholeWord(text, p, needle.size()))
-            return p;
-    }
-    return npos;
-}
-
-size_t backwardWord(std::string_view text, size_t end, std::string_view needle)
-{
-    if (needle.empty())
-        return npos;
-    for (size_t p; (p = backward(text, end, needle)) != npos; end = p + needle.size() - 1) {
-        if (isWholeWord(text, p, needle.size()))
-            return p;
-    }
-    return npos;
-}
-
-std::vector<size_t> hits(std::string_view text, std::string_view needle, bool wholeWord)
-{
-    std::vector<size_t> out;
-    if (needle.empty())
-        return out;
-    for (size_t p = 0; p <= text.size();) {
-        p = wholeWord ? forwardWord(text, p, needle) : forward(text, p, needle);
-        if (p == npos)
-            break;
-        out.push_back(p);
-        p += needle.size();
-    }
-    return out;
-}
-
-qsizetype indexOfWord(const QString& text, const QString& word, qsizetype from)
-{
-    if (word.isEmpty())
-        return -1;
-    for (qsizetype p = std::max<qsizetype>(from, 0);
-         (p = text.indexOf(word, p, Qt::CaseInsensitive)) >= 0; ++p) {
-        if (standsAlone(text, size_t(text.size()), size_t(p), size_t(word.size())))
-            return p;
-    }
-    return -1;
 }
 
 std::vector<std::uint32_t> rowsHolding(std::string_view text, std::span<const size_t> starts,

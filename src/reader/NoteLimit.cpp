@@ -24,7 +24,7 @@ void limitNoteLength(QPlainTextEdit* box, qsizetype limit)
                 return;
             // Taken back once the edit is over: a document cannot be changed while it tells of
             // a change.
-            QTimer::singleShot(0, box, [box, document, limit, position, removed, added] {
+            QTimer::singleShot(0, box, [document, limit, position, removed, added] {
                 if (!document->isModified() || document->characterCount() - 1 <= limit)
                     return; // shown by the program, or already taken back
                 if (removed > 0) {

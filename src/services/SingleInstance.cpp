@@ -43,8 +43,7 @@ bool fitsSocket(const QString& path)
 // refused when it is someone else's, a link, or open to others.
 QString privateTempFolder()
 {
-    const QString folder =
-        QDir::tempPath() + QStringLiteral("/velmora-") + QString::number(::getuid());
+    QString folder = QDir::tempPath() + QStringLiteral("/velmora-") + QString::number(::getuid());
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
         return {};
