@@ -199,6 +199,8 @@ void frmMain::buildControls()
     datMainBar = new DataControlBar(*m_datMain, famMove);
     datMainBar->setObjectName(QStringLiteral("datMain"));
     datMainBar->setCaption(tr("Click to move around"));
+    // The arrows step on only once the page box shows all it holds that way.
+    datMainBar->setBeforeStep([this](int arrow) { return scrollPageBox(arrow == 2); });
     placeTwips(datMainBar, 120, 250, 2790, 300);
     hsbMain = new QScrollBar(Qt::Horizontal, famMove);
     hsbMain->setObjectName(QStringLiteral("hsbMain"));

@@ -74,6 +74,8 @@ public:
     void previousScreenPage();
     void firstScreenPage();
     void lastScreenPage();
+    // Scrolls the page box a screen down or up where it hides text that way; false when not.
+    bool scrollPageBox(bool down);
     // The one place that tells the reader a note could not be saved before a move.
     void datMain_NoteNotSaved(const QString& reason);
     // Another program changed the note being written: the reader chooses which to keep.
