@@ -47,13 +47,12 @@ void addMenu(QList<KeyEntry>& keys, const QMenu* menu, const QString& path, cons
             continue;
         }
         QStringList ways;
-        if (!action->shortcut().isEmpty())
-            ways << keyText(action->shortcut());
+        for (const QKeySequence& shortcut : action->shortcuts())
+            ways << keyText(shortcut);
         if (!entryReach.isEmpty())
             ways << entryReach;
-        if (!ways.isEmpty())
-            keys.append(
-                {QStringLiteral("Main window"), ways.join(QStringLiteral(" or ")), entryPath});
+        // Every entry is listed, one without keys too, so that the list shows the whole menu.
+        keys.append({QStringLiteral("Main window"), ways.join(QStringLiteral(" or ")), entryPath});
     }
 }
 

@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QShortcutEvent>
 #include <QTimer>
+#include <QWheelEvent>
 #include <utility>
 
 namespace velmora
@@ -146,6 +147,7 @@ void frmMain::buildControls()
     QFont pageFont(QStringLiteral("MS Sans Serif"));
     pageFont.setPointSizeF(9.75);
     m_txtMain->setFont(pageFont);
+    m_txtMain->viewport()->installEventFilter(this);
     placeTwips(m_txtMain, 210, 240, 2850, 645);
 
     cmdBar = button(famLumira, QStringLiteral("cmdBar"), tr("Enter note here"));
@@ -333,6 +335,7 @@ bool frmMain::Form_Load()
         move(area.topLeft());
         resize(int(area.width() * 0.98), int(area.height() * 0.95));
     }
+    m_chosenFontSize = m_appliedFontSize = gDisplay.FontSize;
     for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
         QFont font(gDisplay.FontName, gDisplay.FontSize);
         font.setBold(gDisplay.FontBold);
@@ -514,6 +517,16 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
         Form_KeyDown(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
         return true;
+    // Ctrl+wheel over the page steps the font as the zoom keys do (the box would zoom itself).
+    if (watched == m_txtMain->viewport() && event->type() == QEvent::Wheel &&
+        (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+        m_wheelZoom += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        for (; m_wheelZoom >= 120; m_wheelZoom -= 120)
+            zoomFont(1);
+        for (; m_wheelZoom <= -120; m_wheelZoom += 120)
+            zoomFont(-1);
+        return true;
+    }
     if ((watched == m_txtNote || watched == m_txtNote->viewport()) &&
         (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseMove))
         txtNote_KeepNotEmpty();

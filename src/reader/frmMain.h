@@ -126,6 +126,9 @@ private:
     QAction* mnuFileImportNotes = nullptr; // File > Import Notes
     QAction* mnuViewAllNotes = nullptr;    // View > All Notes
     QAction* mnuKeys = nullptr;            // Help > Keys
+    QAction* mnuZoomIn = nullptr;          // View > Font Size > Zoom In
+    QAction* mnuZoomOut = nullptr;         // View > Font Size > Zoom Out
+    QAction* mnuZoomChosen = nullptr;      // View > Font Size > Size from Options
 
     void buildControls();
     void buildMenus();
@@ -149,6 +152,9 @@ private:
     void mnuView_Click(int index);
     void mnuPara_Click(int index);
     void mnuFont_Click(int index);
+    // One size of View > Font Size up (step 1) or down (-1) from the size shown; 0 goes back to
+    // the size chosen in Options.
+    void zoomFont(int step);
     void mnuTools_Click(int index);
 
     QString noteNotSavedText(const QString& reason) const;
@@ -174,6 +180,12 @@ private:
     // True while a click of cmdFind (or Enter in txtFind, which presses it) is carried out.
     bool m_findRunning = false;
     bool m_closing = false;
+    // The font size Options chose (or the settings gave), which Ctrl+0 returns to, and the one
+    // last applied, to tell an Options change from a step of the font menu.
+    int m_chosenFontSize = 0;
+    int m_appliedFontSize = 0;
+    bool m_fontStepping = false;
+    int m_wheelZoom = 0; // Ctrl+wheel turned since the last step, in eighths of a degree
     bool m_destroying = false;
 };
 

@@ -121,6 +121,10 @@ void frmMain::SetPageCaption(qint64 firstPage, const QString& lastPage)
 
 void frmMain::ApplyDisplaySettings()
 {
+    // A size that changed other than by the font menu or the zoom keys is the reader's choice.
+    if (!m_fontStepping && gDisplay.FontSize != m_appliedFontSize)
+        m_chosenFontSize = gDisplay.FontSize;
+    m_appliedFontSize = gDisplay.FontSize;
     for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
         QFont font = box->font();
         font.setBold(gDisplay.FontBold);
