@@ -330,10 +330,12 @@ bool frmMain::Form_Load()
     hsbMain->setValue(3);
     checkSectionsPerPage(gDisplay.ParagraphsPerPage);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.topLeft());
-        resize(int(area.width() * 0.98), int(area.height() * 0.95));
+    if (!restoreWindowPlace()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move(area.topLeft());
+            resize(int(area.width() * 0.98), int(area.height() * 0.95));
+        }
     }
     m_chosenFontSize = m_appliedFontSize = gDisplay.FontSize;
     for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
@@ -392,6 +394,28 @@ bool frmMain::openBook()
     // Back where the reader stopped; a paragraph that is gone leaves the first page.
     if (const std::optional<qint64> place = loadLastId(settingsStore()))
         m_datMain->setBookmark({*place, true});
+    return true;
+}
+
+WindowPlace frmMain::windowPlace() const
+{
+    const bool unmaximised = !isMaximized() && !isFullScreen();
+    return {saveGeometry(), unmaximised ? frameGeometry() : normalGeometry(), gDisplay.NoteHeight};
+}
+
+// The window goes back where the reader left it when a screen still holds it whole; on a first
+// start, or after the screen shrank, it takes the usual place.
+bool frmMain::restoreWindowPlace()
+{
+    const std::optional<WindowPlace> place = loadWindowPlace(settingsStore());
+    if (!place)
+        return false;
+    const QScreen* screen = QGuiApplication::screenAt(place->frame.center());
+    if (!screen || !screen->availableGeometry().contains(place->frame) ||
+        !restoreGeometry(place->geometry))
+        return false;
+    if (place->noteHeight >= 500)
+        gDisplay.NoteHeight = place->noteHeight;
     return true;
 }
 
@@ -490,7 +514,8 @@ void frmMain::closeEvent(QCloseEvent* event)
         }
     }
     m_closing = true;
-    const bool placeSaved = !m_bookPlace || saveLastId(settingsStore(), m_bookPlace);
+    const bool placeSaved = (!m_bookPlace || saveLastId(settingsStore(), m_bookPlace)) &&
+                            saveWindowPlace(settingsStore(), windowPlace());
     if (!SaveSettings() || !placeSaved)
         messages().exclamation(QStringLiteral("Your settings could not be saved to %1.")
                                    .arg(settingsStore().fileName()) +

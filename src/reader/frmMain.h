@@ -3,6 +3,7 @@
 #include "DataControl.h"
 #include "MainForm.h"
 #include "Services.h"
+#include "Session.h"
 #include "Startup.h"
 
 #include <QMainWindow>
@@ -133,6 +134,9 @@ private:
     void buildControls();
     void buildMenus();
     bool LocateDatabase();
+    // The window's place and note pane height, kept in group Session from one run to the next.
+    WindowPlace windowPlace() const;
+    bool restoreWindowPlace();
     void run(Command command, int index = 0);
 
     // Handlers of the window's own controls.

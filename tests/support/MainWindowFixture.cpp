@@ -56,6 +56,7 @@ MainWindowFixture::MainWindowFixture()
     // A window that an earlier test closed left its place behind; each window opens on the first
     // page unless its test says otherwise.
     saveLastId(settingsStore(), std::nullopt);
+    saveWindowPlace(settingsStore(), std::nullopt);
     book = dir.filePath(QStringLiteral("velmor.mdb"));
 }
 
