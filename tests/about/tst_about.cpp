@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
@@ -102,6 +103,12 @@ private Q_SLOTS:
         control<QAction>(f->w.get(), "mnuKeys")->trigger();
         auto* keys = f->w->findChild<frmKeys*>();
         QVERIFY(keys && keys->isVisible());
+        // Sizable, and whole on the screen, its Close button with it.
+        QVERIFY(keys->minimumSize() != keys->maximumSize());
+        const QRect screen = keys->screen()->availableGeometry();
+        QVERIFY(screen.contains(keys->frameGeometry()));
+        keys->resize(keys->minimumSize());
+        QVERIFY(keys->rect().contains(control<QPushButton>(keys, "cmdClose")->geometry()));
         auto* list = control<QTreeWidget>(keys, "lstKeys");
         QHash<QString, QString> listed; // what they do -> keys
         for (int i = 0; i < list->topLevelItemCount(); ++i)
