@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace velmora
 {
@@ -46,13 +47,12 @@ void addMenu(QList<KeyEntry>& keys, const QMenu* menu, const QString& path, cons
             continue;
         }
         QStringList ways;
-        if (!action->shortcut().isEmpty())
-            ways << keyText(action->shortcut());
+        for (const QKeySequence& shortcut : action->shortcuts())
+            ways << keyText(shortcut);
         if (!entryReach.isEmpty())
             ways << entryReach;
-        if (!ways.isEmpty())
-            keys.append(
-                {QStringLiteral("Main window"), ways.join(QStringLiteral(" or ")), entryPath});
+        // Every entry is listed, one without keys too, so that the list shows the whole menu.
+        keys.append({QStringLiteral("Main window"), ways.join(QStringLiteral(" or ")), entryPath});
     }
 }
 
@@ -118,8 +118,8 @@ QList<KeyEntry> programKeys(QWidget* mainWindow)
 
 frmKeys::frmKeys(MainForm& main) : QDialog(main.window())
 {
-    setupForm(this, QStringLiteral("frmKeys"), QStringLiteral("Keys"),
-              FormBorder::FixedDialogCloseBox, 9000, 6300);
+    setupForm(this, QStringLiteral("frmKeys"), QStringLiteral("Keys"), FormBorder::Sizable, 9000,
+              6300);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
@@ -129,7 +129,6 @@ frmKeys::frmKeys(MainForm& main) : QDialog(main.window())
     lstKeys->setRootIsDecorated(false);
     lstKeys->setHeaderLabels(
         {QStringLiteral("Where"), QStringLiteral("Keys"), QStringLiteral("What they do")});
-    placeTwips(lstKeys, 105, 105, 8790, 5460);
     for (const KeyEntry& entry : programKeys(main.window()))
         new QTreeWidgetItem(lstKeys, {entry.where, entry.keys, entry.does});
     for (int column = 0; column < 2; ++column)
@@ -140,6 +139,15 @@ frmKeys::frmKeys(MainForm& main) : QDialog(main.window())
                           1095, 375);
     cmdClose->setDefault(true);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    // The list takes what the window gives it, so that a small screen still shows the button.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(twips(105), twips(105), twips(105), twips(105));
+    layout->addWidget(lstKeys, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cmdClose);
+    layout->addLayout(bottom);
+    setMinimumSize(twips(3000), twips(2000));
     CenterForm(this);
 }
 

@@ -53,9 +53,10 @@ void frmAddBookMark::Form_Load()
     CenterForm(this);
     QString roman;
     QString page;
-    if (const std::optional<BookRow> row = m_main.datMain().currentRow()) {
-        roman = trimBlanks(row->roman.value_or(QString()));
-        page = QString::number(row->page);
+    m_row = m_main.datMain().currentRow();
+    if (m_row) {
+        roman = trimBlanks(m_row->roman.value_or(QString()));
+        page = QString::number(m_row->page);
     }
     setWindowTitle(QStringLiteral("Add BookMark to Section: ") + roman + QStringLiteral(", page ") +
                    page);
@@ -81,8 +82,7 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
                                               "bookmarks. Use the BOOKMARK menu to delete one."));
         return;
     }
-    // The row current now, which may lie after the one the caption names.
-    const std::optional<BookRow> row = m_main.datMain().currentRow();
+    const std::optional<BookRow>& row = m_row;
     if (!row)
         return;
     const size_t s = size_t(slot);

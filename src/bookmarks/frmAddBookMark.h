@@ -1,7 +1,10 @@
 #pragma once
 
+#include "BookTable.h"
+
 #include <QDialog>
 #include <array>
+#include <optional>
 
 class QCloseEvent;
 class QGroupBox;
@@ -37,6 +40,9 @@ private:
     std::array<QPushButton*, 2> cmdAddBookMark;
 
     MainForm& m_main;
+    // The paragraph the caption names, current when the window opened: the one bookmarked,
+    // wherever the reader has moved since.
+    std::optional<BookRow> m_row;
 };
 
 } // namespace velmora

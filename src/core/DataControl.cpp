@@ -205,12 +205,17 @@ void DataControl::find(Direction direction, const Criterion& criterion)
 {
     const int found = search(direction, criterion);
     if (found < 0) {
-        m_noMatch = true;
-        notify(true);
-        m_noMatch = true; // a handler's own moves do not change the outcome
+        reportNoMatch();
         return;
     }
     land(found);
+}
+
+void DataControl::reportNoMatch()
+{
+    m_noMatch = true;
+    notify(true);
+    m_noMatch = true; // a handler's own moves do not change the outcome
 }
 
 bool DataControl::land(int found)

@@ -80,6 +80,10 @@ public:
     void FindNext(const QString& criterion);
     void FindPrevious(const QString& criterion);
 
+    // The outcome of a find that looked elsewhere and matched nothing: NoMatch() and
+    // repositioned(true), as a Find that matched nothing gives them; the cursor stays.
+    void reportNoMatch();
+
     // How many pages after the one asked for findPage tries when that one has no paragraph.
     static constexpr int kPageLookAhead = 10;
     // Makes current the first row of printed page `page`, or else of the first of the next

@@ -100,20 +100,22 @@ bool isBlank(QChar c)
 }
 } // namespace
 
-TextSpan firstHit(const QString& text, const QString& what, bool wholeWord)
+namespace
 {
-    if (wholeWord) {
-        const qsizetype at = scan::indexOfWord(text, what);
-        return at < 0 ? TextSpan{} : TextSpan{int(at), int(what.size())};
-    }
+std::vector<std::string> foldedPieces(const QString& what)
+{
     std::vector<std::string> pieces;
     for (const QString& piece : what.split(QLatin1Char('*'), Qt::SkipEmptyParts))
         pieces.push_back(foldForMatch(piece));
-    if (pieces.empty())
-        return {0, 0};
-    const FoldedText folded = foldWithPositions(text);
+    return pieces;
+}
+
+// The hit of the pieces, in order, that begins at or after byte `from` of the folded text.
+TextSpan hitFrom(const QString& text, const FoldedText& folded,
+                 const std::vector<std::string>& pieces, size_t from, size_t* endByte)
+{
     const std::string_view bytes(folded.bytes);
-    const size_t begin = bytes.find(pieces.front());
+    const size_t begin = bytes.find(pieces.front(), from);
     if (begin == std::string_view::npos)
         return {};
     size_t end = begin + pieces.front().size();
@@ -123,12 +125,57 @@ TextSpan firstHit(const QString& text, const QString& what, bool wholeWord)
             return {};
         end = at + pieces[i].size();
     }
+    *endByte = end;
     // The hit runs to the end of the character its last byte came from, so that a hit ending
     // inside one letter's folded form (the first s of a sharp s) takes the whole letter.
     const int start = folded.from[begin];
     const int last = folded.from[end - 1];
     const int stop = std::min(int(text.size()), last + (text[last].isHighSurrogate() ? 2 : 1));
     return {start, stop - start};
+}
+} // namespace
+
+TextSpan firstHit(const QString& text, const QString& what, bool wholeWord)
+{
+    if (wholeWord) {
+        const qsizetype at = scan::indexOfWord(text, what);
+        return at < 0 ? TextSpan{} : TextSpan{int(at), int(what.size())};
+    }
+    const std::vector<std::string> pieces = foldedPieces(what);
+    if (pieces.empty())
+        return {0, 0};
+    size_t end = 0;
+    return hitFrom(text, foldWithPositions(text), pieces, 0, &end);
+}
+
+std::vector<TextSpan> allHits(const QString& text, const QString& what, bool wholeWord)
+{
+    std::vector<TextSpan> hits;
+    if (wholeWord) {
+        if (what.isEmpty())
+            return hits;
+        for (qsizetype at = scan::indexOfWord(text, what); at >= 0;
+             at = scan::indexOfWord(text, what, at + what.size()))
+            hits.push_back({int(at), int(what.size())});
+        return hits;
+    }
+    const std::vector<std::string> pieces = foldedPieces(what);
+    if (pieces.empty())
+        return {{0, 0}};
+    const FoldedText folded = foldWithPositions(text);
+    size_t from = 0;
+    for (;;) {
+        size_t end = 0;
+        const TextSpan hit = hitFrom(text, folded, pieces, from, &end);
+        if (!hit.found())
+            break;
+        hits.push_back(hit);
+        // On from the end of the hit's last character, not of its last byte.
+        from = end;
+        while (from < folded.from.size() && folded.from[from] < hit.start + hit.length)
+            ++from;
+    }
+    return hits;
 }
 
 namespace

@@ -22,6 +22,9 @@ struct TextSpan {
 // finds compare them; a '*' in what stands for any run of characters. With wholeWord, what is
 // taken as it stands and only where it is a whole word (see scan::isWholeWord).
 TextSpan firstHit(const QString& text, const QString& what, bool wholeWord = false);
+// Every such place in text, in order and without overlapping: each one is looked for from the
+// end of the one before, so the first is firstHit's. A what of stars alone gives one empty hit.
+std::vector<TextSpan> allHits(const QString& text, const QString& what, bool wholeWord = false);
 
 // The words around a hit, on one line: about `reach` characters either side, cut at word
 // boundaries, "..." where the paragraph goes on. hitStart and hitLength place the hit in text.

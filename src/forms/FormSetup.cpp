@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 
 namespace velmora
 {
@@ -73,9 +74,20 @@ void CenterForm(QWidget* window)
     if (!screen)
         return;
     const QRect area = screen->geometry();
+    // A window that can be sized is made to fit the screen's free area first.
+    const QRect free = screen->availableGeometry();
+    const QSize frame = window->frameGeometry().size() - window->size();
+    if (window->minimumSize() != window->maximumSize())
+        window->resize(window->size().boundedTo(free.size() - frame));
     const QSize size = window->frameGeometry().size();
     window->move(area.x() + (area.width() - size.width()) / 2,
                  area.y() + (area.height() - size.height()) / 2);
+    // Centred on the whole screen, it keeps clear of a panel along an edge.
+    const QRect placed = window->frameGeometry();
+    window->move(
+        std::clamp(placed.x(), free.left(), std::max(free.left(), free.right() + 1 - size.width())),
+        std::clamp(placed.y(), free.top(),
+                   std::max(free.top(), free.bottom() + 1 - size.height())));
 }
 
 QString controlName(const QString& name, int index)

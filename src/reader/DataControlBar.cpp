@@ -58,6 +58,8 @@ QString DataControlBar::caption() const
 
 void DataControlBar::arrowClicked(int arrow)
 {
+    if ((arrow == 1 || arrow == 2) && m_beforeStep && m_beforeStep(arrow))
+        return;
     // At either end the cursor stays on the first or last row.
     switch (arrow) {
     case 0:

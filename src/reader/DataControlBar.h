@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QToolButton;
@@ -18,6 +19,9 @@ public:
     DataControlBar(DataControl& control, QWidget* parent = nullptr);
     void setCaption(const QString& caption);
     QString caption() const;
+    // Asked before the previous (arrow 1) or next (arrow 2) arrow moves the cursor; a hook that
+    // returns true has done what the arrow does instead.
+    void setBeforeStep(std::function<bool(int arrow)> hook) { m_beforeStep = std::move(hook); }
 
 private:
     QToolButton* cmdFirst;
@@ -27,6 +31,7 @@ private:
     void arrowClicked(int arrow);
     DataControl& m_control;
     QLabel* m_caption;
+    std::function<bool(int arrow)> m_beforeStep;
 };
 
 } // namespace velmora

@@ -33,6 +33,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcutEvent>
+#include <QTimer>
+#include <QWheelEvent>
 #include <utility>
 
 namespace velmora
@@ -126,6 +128,7 @@ void frmMain::buildControls()
     QFont pageFont(QStringLiteral("MS Sans Serif"));
     pageFont.setPointSizeF(9.75);
     m_txtMain->setFont(pageFont);
+    m_txtMain->viewport()->installEventFilter(this);
     placeTwips(m_txtMain, 210, 240, 2850, 645);
 
     cmdBar = button(famLumira, QStringLiteral("cmdBar"), tr("Enter note here"));
@@ -181,6 +184,8 @@ void frmMain::buildControls()
     datMainBar = new DataControlBar(*m_datMain, famMove);
     datMainBar->setObjectName(QStringLiteral("datMain"));
     datMainBar->setCaption(tr("Click to move around"));
+    // The arrows step on only once the page box shows all it holds that way.
+    datMainBar->setBeforeStep([this](int arrow) { return scrollPageBox(arrow == 2); });
     placeTwips(datMainBar, 120, 250, 2790, 300);
     hsbMain = new QScrollBar(Qt::Horizontal, famMove);
     hsbMain->setObjectName(QStringLiteral("hsbMain"));
@@ -308,11 +313,14 @@ bool frmMain::Form_Load()
     hsbMain->setValue(3);
     checkSectionsPerPage(m_state.gDisplay.ParagraphsPerPage);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.topLeft());
-        resize(int(area.width() * 0.98), int(area.height() * 0.95));
+    if (!restoreWindowPlace()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move(area.topLeft());
+            resize(int(area.width() * 0.98), int(area.height() * 0.95));
+        }
     }
+    m_chosenFontSize = m_appliedFontSize = m_state.gDisplay.FontSize;
     for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
         QFont font(m_state.gDisplay.FontName, m_state.gDisplay.FontSize);
         font.setBold(m_state.gDisplay.FontBold);
@@ -345,6 +353,29 @@ bool frmMain::openBook()
     // Back where the reader stopped; a paragraph that is gone leaves the first page.
     if (const std::optional<qint64> place = loadLastId(*m_context.settings))
         m_datMain->setBookmark({*place, true});
+    return true;
+}
+
+WindowPlace frmMain::windowPlace() const
+{
+    const bool unmaximised = !isMaximized() && !isFullScreen();
+    return {saveGeometry(), unmaximised ? frameGeometry() : normalGeometry(),
+            m_state.gDisplay.NoteHeight};
+}
+
+// The window goes back where the reader left it when a screen still holds it whole; on a first
+// start, or after the screen shrank, it takes the usual place.
+bool frmMain::restoreWindowPlace()
+{
+    const std::optional<WindowPlace> place = loadWindowPlace(*m_context.settings);
+    if (!place)
+        return false;
+    const QScreen* screen = QGuiApplication::screenAt(place->frame.center());
+    if (!screen || !screen->availableGeometry().contains(place->frame) ||
+        !restoreGeometry(place->geometry))
+        return false;
+    if (place->noteHeight >= 500)
+        m_state.gDisplay.NoteHeight = place->noteHeight;
     return true;
 }
 
@@ -399,7 +430,8 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     m_closing = true;
     SettingsStore& settings = *m_context.settings;
-    const bool placeSaved = !m_bookPlace || saveLastId(settings, m_bookPlace);
+    const bool placeSaved = (!m_bookPlace || saveLastId(settings, m_bookPlace)) &&
+                            saveWindowPlace(settings, windowPlace());
     if (!SaveSettings(m_state, settings) || !placeSaved)
         messages().exclamation(
             QStringLiteral("Your settings could not be saved to %1.").arg(settings.fileName()) +
@@ -426,6 +458,16 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
         Form_KeyDown(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
         return true;
+    // Ctrl+wheel over the page steps the font as the zoom keys do (the box would zoom itself).
+    if (watched == m_txtMain->viewport() && event->type() == QEvent::Wheel &&
+        (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+        m_wheelZoom += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        for (; m_wheelZoom >= 120; m_wheelZoom -= 120)
+            zoomFont(1);
+        for (; m_wheelZoom <= -120; m_wheelZoom += 120)
+            zoomFont(-1);
+        return true;
+    }
     if ((watched == m_txtNote || watched == m_txtNote->viewport()) &&
         (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseMove))
         txtNote_KeepNotEmpty();

@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "ReaderState.h"
 #include "Services.h"
+#include "Session.h"
 #include "Startup.h"
 
 #include <QMainWindow>
@@ -77,6 +78,8 @@ public:
     void previousScreenPage();
     void firstScreenPage();
     void lastScreenPage();
+    // Scrolls the page box a screen down or up where it hides text that way; false when not.
+    bool scrollPageBox(bool down);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,10 +128,16 @@ private:
     QAction* mnuHelpOtherTitles = nullptr; // Help > the other-titles entry
     QAction* mnuKeys = nullptr;            // Help > Keys
     QAction* mnuHelpAbout = nullptr;       // Help > About
+    QAction* mnuZoomIn = nullptr;          // View > Font Size > Zoom In
+    QAction* mnuZoomOut = nullptr;         // View > Font Size > Zoom Out
+    QAction* mnuZoomChosen = nullptr;      // View > Font Size > Size from Options
 
     void buildControls();
     void buildMenus();
     bool LocateDatabase();
+    // The window's place and note pane height, kept in group Session from one run to the next.
+    WindowPlace windowPlace() const;
+    bool restoreWindowPlace();
     void run(Command command, int index = 0);
 
     // Handlers of the window's own controls.
@@ -146,6 +155,9 @@ private:
     void mnuView_Click(int index);
     void mnuPara_Click(int index);
     void mnuFont_Click(int index);
+    // One size of View > Font Size up (step 1) or down (-1) from the size shown; 0 goes back to
+    // the size chosen in Options.
+    void zoomFont(int step);
     void mnuTools_Click(int index);
 
     ReaderState& m_state;
@@ -164,6 +176,12 @@ private:
     // True while a click of cmdFind (or Enter in txtFind, which presses it) is carried out.
     bool m_findRunning = false;
     bool m_closing = false;
+    // The font size Options chose (or the settings gave), which Ctrl+0 returns to, and the one
+    // last applied, to tell an Options change from a step of the font menu.
+    int m_chosenFontSize = 0;
+    int m_appliedFontSize = 0;
+    bool m_fontStepping = false;
+    int m_wheelZoom = 0; // Ctrl+wheel turned since the last step, in eighths of a degree
     bool m_destroying = false;
 };
 

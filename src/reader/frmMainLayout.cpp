@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cmath>
+#include <iterator>
 
 namespace velmora
 {
@@ -141,14 +142,45 @@ void frmMain::ToggleNotePane()
     Form_Resize();
 }
 
+namespace
+{
+constexpr int kFontSizes[] = {10, 14, 17, 24, 30};
+}
+
 void frmMain::mnuFont_Click(int index)
 {
-    static const int sizes[] = {10, 14, 17, 24, 30};
     for (QAction* action : mnuFont)
         action->setChecked(false);
-    m_state.gDisplay.FontSize = sizes[index];
+    m_state.gDisplay.FontSize = kFontSizes[index];
     mnuFont[size_t(index)]->setChecked(true);
+    m_fontStepping = true;
     ApplyDisplaySettings();
+    m_fontStepping = false;
+}
+
+void frmMain::zoomFont(int step)
+{
+    const int current = m_state.gDisplay.FontSize;
+    int index = -1;
+    if (step == 0) {
+        m_state.gDisplay.FontSize = m_chosenFontSize > 0 ? m_chosenFontSize : current;
+        for (size_t i = 0; i < mnuFont.size(); ++i)
+            mnuFont[i]->setChecked(kFontSizes[i] == m_state.gDisplay.FontSize);
+        m_fontStepping = true;
+        ApplyDisplaySettings();
+        m_fontStepping = false;
+        return;
+    }
+    for (int i = 0; i < int(std::size(kFontSizes)); ++i) {
+        if (step > 0 && kFontSizes[i] > current) {
+            index = i;
+            break;
+        }
+        if (step < 0 && kFontSizes[i] < current)
+            index = i;
+    }
+    if (index >= 0)
+        mnuFont_Click(index);
 }
 
 } // namespace velmora

@@ -46,7 +46,7 @@ void frmMain::buildMenus()
     }
     // The notes' own entries sit with the other export, outside the indexed array.
     mnuFileExportNotes = entry(file, "mnuFileExportNotes", -1, tr("Export All &Notes..."));
-    mnuFileImportNotes = entry(file, "mnuFileImportNotes", -1, tr("Import Notes..."));
+    mnuFileImportNotes = entry(file, "mnuFileImportNotes", -1, tr("&Import Notes..."));
     file->insertActions(mnuFile[3], {mnuFileExportNotes, mnuFileImportNotes});
     connect(mnuFileExportNotes, &QAction::triggered, this, [this] { run(Command::ExportNotes); });
     connect(mnuFileImportNotes, &QAction::triggered, this, [this] { run(Command::ImportNotes); });
@@ -68,7 +68,7 @@ void frmMain::buildMenus()
 
     mnuEdit[0] = entry(mnuMain[1], "mnuEdit", 0, tr("&Copy"), Qt::CTRL | Qt::Key_C);
     connect(mnuEdit[0], &QAction::triggered, this, [this] { run(Command::EditCopy, 0); });
-    mnuEditCitation = entry(mnuMain[1], "mnuEditCitation", -1, tr("Copy with &Citation"),
+    mnuEditCitation = entry(mnuMain[1], "mnuEditCitation", -1, tr("Copy with Ci&tation"),
                             Qt::CTRL | Qt::SHIFT | Qt::Key_C);
     connect(mnuEditCitation, &QAction::triggered, this, [this] { run(Command::EditCopyCitation); });
 
@@ -101,6 +101,16 @@ void frmMain::buildMenus()
         mnuFont[size_t(i)]->setCheckable(true);
         connect(mnuFont[size_t(i)], &QAction::triggered, this, [this, i] { mnuFont_Click(i); });
     }
+    // The zoom keys step through the five sizes above.
+    font->addSeparator();
+    mnuZoomIn = entry(font, "mnuZoomIn", -1, tr("Zoom &In"));
+    mnuZoomIn->setShortcuts({Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal});
+    mnuZoomOut = entry(font, "mnuZoomOut", -1, tr("Zoom &Out"), Qt::CTRL | Qt::Key_Minus);
+    mnuZoomChosen =
+        entry(font, "mnuZoomChosen", -1, tr("Size from O&ptions"), Qt::CTRL | Qt::Key_0);
+    connect(mnuZoomIn, &QAction::triggered, this, [this] { zoomFont(1); });
+    connect(mnuZoomOut, &QAction::triggered, this, [this] { zoomFont(-1); });
+    connect(mnuZoomChosen, &QAction::triggered, this, [this] { zoomFont(0); });
 
     QMenu* tools = mnuMain[3];
     const QString toolCaptions[] = {{},
@@ -122,7 +132,7 @@ void frmMain::buildMenus()
     view->insertAction(mnuView[2], mnuContents);
     connect(mnuContents, &QAction::triggered, this, [this] { run(Command::ShowContents); });
     mnuViewAllNotes =
-        entry(view, "mnuViewAllNotes", -1, tr("All &Notes..."), Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+        entry(view, "mnuViewAllNotes", -1, tr("&All Notes..."), Qt::CTRL | Qt::SHIFT | Qt::Key_N);
     view->insertAction(mnuView[2], mnuViewAllNotes);
     connect(mnuViewAllNotes, &QAction::triggered, this, [this] { run(Command::ShowAllNotes); });
     mnuFindAll =

@@ -15,6 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
 
@@ -137,11 +140,43 @@ bool frmMain::Form_KeyDown(QWidget* focus, const QKeyEvent* key)
     return false;
 }
 
+namespace
+{
+// Whether the page box shows the last line of its text whole (the blank lines after the last
+// paragraph need not show).
+bool lastLineInView(const QPlainTextEdit* box)
+{
+    const QScrollBar* bar = box->verticalScrollBar();
+    if (bar->value() >= bar->maximum())
+        return true;
+    QTextBlock block = box->document()->lastBlock();
+    while (block.isValid() && block.text().isEmpty() && block.previous().isValid())
+        block = block.previous();
+    QTextCursor end(block);
+    end.movePosition(QTextCursor::EndOfBlock);
+    return box->cursorRect(end).bottom() < box->viewport()->height();
+}
+} // namespace
+
+// Reading on shows what the page box hides before it turns the page: it scrolls by its height
+// less one line, so that the last line read stays in sight. True when it scrolled.
+bool frmMain::scrollPageBox(bool down)
+{
+    QScrollBar* bar = m_txtMain->verticalScrollBar();
+    if (down ? lastLineInView(m_txtMain) : bar->value() <= bar->minimum())
+        return false;
+    const int step = std::max(1, bar->pageStep() - 1);
+    bar->setValue(bar->value() + (down ? step : -step));
+    return true;
+}
+
 // The next screen page begins with the paragraph after the last one shown, the previous one ends
 // with the paragraph before the first one shown. At either end nothing moves and nothing is said,
 // as with the data control's arrows there.
 void frmMain::nextScreenPage()
 {
+    if (scrollPageBox(true))
+        return;
     DataControl& dat = *m_datMain;
     if (!dat.hasCurrentRow())
         return;
@@ -155,6 +190,8 @@ void frmMain::nextScreenPage()
 
 void frmMain::previousScreenPage()
 {
+    if (scrollPageBox(false))
+        return;
     DataControl& dat = *m_datMain;
     if (!dat.hasCurrentRow() || dat.position() == 0)
         return;

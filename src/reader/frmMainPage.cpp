@@ -1,10 +1,10 @@
 // Page display: the Reposition hub, page composition and the caption.
 #include "DataControlBar.h"
+#include "HitList.h"
 #include "LongRunWrap.h"
 #include "ReaderState.h"
 #include "Services.h"
 #include "TextBox.h"
-#include "TextScan.h"
 #include "frmMain.h"
 
 #include <QLineEdit>
@@ -90,21 +90,18 @@ void frmMain::DisplayPage()
     selectFindText();
 }
 
-// The one place the find text is looked for on a new page and selected. A text of one character
-// is selected only on the page that a find of it has just reached; elsewhere it would light up
-// on nearly every page. An occurrence at the very start of the page stays unselected.
+// The find text on a page that a move other than a find composed: its first occurrence is
+// selected, at the page's very start too. A find selects the occurrence it reached itself, and a
+// text of one character is left alone here, as it would light up on nearly every page.
 void frmMain::selectFindText()
 {
     const QString find = m_txtFind->text();
-    const bool foundByFind = m_findRunning && !m_datMain->NoMatch();
-    if (find.isEmpty() || (find.size() == 1 && !foundByFind))
+    if (m_findRunning || find.size() < 2)
         return;
-    const QString page = m_txtMain->toPlainText();
-    const qsizetype p = m_optFind[0]->isChecked() ? scan::indexOfWord(page, find)
-                                                  : page.indexOf(find, 0, Qt::CaseInsensitive);
-    if (p > 0) {
+    const TextSpan hit = firstHit(m_txtMain->toPlainText(), find, m_optFind[0]->isChecked());
+    if (hit.found() && hit.length > 0) {
         m_txtMain->setFocus();
-        selectText(m_txtMain, int(p), int(find.size()));
+        selectText(m_txtMain, hit.start, hit.length);
     }
 }
 
@@ -126,6 +123,10 @@ void frmMain::SetPageCaption(qint64 firstPage, const QString& lastPage)
 
 void frmMain::ApplyDisplaySettings()
 {
+    // A size that changed other than by the font menu or the zoom keys is the reader's choice.
+    if (!m_fontStepping && m_state.gDisplay.FontSize != m_appliedFontSize)
+        m_chosenFontSize = m_state.gDisplay.FontSize;
+    m_appliedFontSize = m_state.gDisplay.FontSize;
     for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
         QFont font = box->font();
         font.setBold(m_state.gDisplay.FontBold);

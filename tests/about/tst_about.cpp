@@ -1,4 +1,5 @@
 #include "AboutInstall.h"
+#include "Accessibility.h"
 #include "MainWindowFixture.h"
 #include "ReaderState.h"
 #include "Version.h"
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
@@ -122,6 +124,12 @@ private Q_SLOTS:
         control<QAction>(f->w.get(), "mnuKeys")->trigger();
         auto* keys = f->w->findChild<frmKeys*>();
         QVERIFY(keys && keys->isVisible());
+        // Sizable, and whole on the screen, its Close button with it.
+        QVERIFY(keys->minimumSize() != keys->maximumSize());
+        const QRect screen = keys->screen()->availableGeometry();
+        QVERIFY(screen.contains(keys->frameGeometry()));
+        keys->resize(keys->minimumSize());
+        QVERIFY(keys->rect().contains(control<QPushButton>(keys, "cmdClose")->geometry()));
         auto* list = control<QTreeWidget>(keys, "lstKeys");
         QHash<QString, QString> listed; // what they do -> keys
         for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -144,6 +152,24 @@ private Q_SLOTS:
             QVERIFY2(found != listed.cend(), qPrintable(key));
         }
         QVERIFY(shortcuts >= 20);
+        // Every entry of every menu, keys or none.
+        QList<QPair<QString, const QMenu*>> menus;
+        for (QAction* top : f->w->menuBar()->actions())
+            menus.append({plainCaption(top->text()), top->menu()});
+        for (qsizetype m = 0; m < menus.size(); ++m) {
+            for (const QAction* a : menus[m].second->actions()) {
+                if (a->isSeparator() || a->text().isEmpty() || !a->isVisible())
+                    continue;
+                const QString path = menus[m].first + " > " + plainCaption(a->text());
+                if (a->menu())
+                    menus.append({path, a->menu()});
+                else
+                    QVERIFY2(listed.contains(path), qPrintable(path));
+            }
+        }
+        QCOMPARE(listed.value("File > Import Notes..."), QString("Alt+F, I"));
+        QCOMPARE(listed.value("View > Font Size > Zoom In"),
+                 QString("Ctrl++ or Ctrl+= or Alt+V, F, I"));
         QTest::keyClick(keys, Qt::Key_Escape);
         QTRY_VERIFY(!keys->isVisible());
     }

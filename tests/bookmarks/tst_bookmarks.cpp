@@ -122,19 +122,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("filled");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("openAt"); // the row current when the dialog opens
         QTest::addColumn<qint64>("moveTo"); // the row current at OK
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stored"); // the slot after the filled ones; empty: none
 
-        QTest::newRow("trimmed, into the first free slot, from the row current at OK")
-            << 3 << "  my favourite  " << qint64(5) << QString() << "my favourite|XII|5|5";
+        QTest::newRow("trimmed, into the first free slot, from the row the caption names")
+            << 3 << "  my favourite  " << qint64(1) << qint64(5) << QString()
+            << "my favourite|XII|3|1";
         QTest::newRow("null section stored as one blank")
-            << 0 << "x" << qint64(6) << QString() << "x| |5|6";
+            << 0 << "x" << qint64(6) << qint64(1) << QString() << "x| |5|6";
         QTest::newRow("blanks only are refused")
-            << 0 << "   " << qint64(5) << "Please enter a description for this section's bookmark."
-            << QString();
+            << 0 << "   " << qint64(1) << qint64(5)
+            << "Please enter a description for this section's bookmark." << QString();
         QTest::newRow("nine stored: no free space")
-            << 9 << "tenth" << qint64(5)
+            << 9 << "tenth" << qint64(1) << qint64(5)
             << "There are no more free spaces for your bookmarks. Use the BOOKMARK menu to "
                "delete one."
             << QString();
@@ -144,6 +146,7 @@ private Q_SLOTS:
     {
         QFETCH(int, filled);
         QFETCH(QString, typed);
+        QFETCH(qint64, openAt);
         QFETCH(qint64, moveTo);
         QFETCH(QString, message);
         QFETCH(QString, stored);
@@ -152,10 +155,12 @@ private Q_SLOTS:
             before << QStringLiteral("old %1|I|3|1").arg(s);
         setSlots(f->state, before);
         openMain();
+        f->w->datMain().FindFirst(Criterion::idEquals(openAt));
 
         auto* add = openDialog<frmAddBookMark>(0);
         QVERIFY(add);
-        QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: XII, page 3"));
+        if (openAt == 1)
+            QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: XII, page 3"));
         QVERIFY(!add->isModal());
         // Choosing the entry again only brings the open dialog to the front.
         control<QAction>(f->w.get(), "mnuBookMark", 0)->trigger();

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QWheelEvent>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -83,16 +84,16 @@ private slots:
         for (QAction* a : w.menuBar()->actions())
             tops << a->text();
         QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"}));
-        QCOMPARE(
-            visibleEntries(control<QMenu>(&w, "mnuMain", 0)),
-            QStringList({"&Print [Ctrl+P]", "Print Pre&view...", "Export to P&DF...", "-",
-                         "&Export to Text File [Ctrl+T]", "Export All &Notes...", "Import Notes...",
-                         "&Restore Notes from Backup...", "-", "E&xit [Ctrl+X]"}));
+        QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 0)),
+                 QStringList({"&Print [Ctrl+P]", "Print Pre&view...", "Export to P&DF...", "-",
+                              "&Export to Text File [Ctrl+T]", "Export All &Notes...",
+                              "&Import Notes...", "&Restore Notes from Backup...", "-",
+                              "E&xit [Ctrl+X]"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 1)),
-                 QStringList({"&Copy [Ctrl+C]", "Copy with &Citation [Ctrl+Shift+C]"}));
+                 QStringList({"&Copy [Ctrl+C]", "Copy with Ci&tation [Ctrl+Shift+C]"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 2)),
                  QStringList({"&This text in new window... [Ctrl+N]", "&Headers Index... [Ctrl+H]",
-                              "&Contents... [F6]", "All &Notes... [Ctrl+Shift+N]",
+                              "&Contents... [F6]", "&All Notes... [Ctrl+Shift+N]",
                               "&Note Window (x)", "-", "&Sections per page", "&Font Size"}));
         QStringList para;
         for (int i = 1; i <= 9; ++i)
@@ -101,7 +102,8 @@ private slots:
         QCOMPARE(visibleEntries(control<QAction>(&w, "mnuView", 4)->menu()), para);
         QCOMPARE(visibleEntries(control<QAction>(&w, "mnuView", 5)->menu()),
                  QStringList({"&Small ( )", "&Medium ( )", "&Large ( )", "&Extra Large ( )",
-                              "&Really too large ( )"}));
+                              "&Really too large ( )", "-", "Zoom &In [Ctrl++]",
+                              "Zoom &Out [Ctrl+-]", "Size from O&ptions [Ctrl+0]"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 3)),
                  QStringList({"&Options... [Ctrl+O]", "-", "&Find Your Note... [Ctrl+Y]",
                               "Find &All... [Ctrl+Shift+F]", "&Goto Page... [F5]", "-",
@@ -261,6 +263,90 @@ private slots:
     }
 
     // Alt with an access key; where a button and a menu share one, the menu opens.
+    // Alt and a letter reach one entry of an open menu; the one pair the menu was given with
+    // the same letter (Tools: Find Your Note, Feast Preparation Wizard) is cycled by Qt.
+    void accessKeysUniqueInEachMenu()
+    {
+        MainWindowFixture r(book());
+        QList<const QMenu*> menus;
+        for (QAction* top : r.w->menuBar()->actions())
+            menus << top->menu();
+        int checked = 0;
+        for (qsizetype m = 0; m < menus.size(); ++m) {
+            QMap<QString, QString> taken;
+            for (const QAction* a : menus[m]->actions()) {
+                if (a->menu())
+                    menus << a->menu();
+                if (a->isSeparator() || a->text().isEmpty())
+                    continue;
+                const QString letter = QKeySequence::mnemonic(a->text()).toString();
+                QVERIFY2(!letter.isEmpty() || a->text().toInt() > 0,
+                         qPrintable("no access key: " + a->text()));
+                if (letter.isEmpty())
+                    continue; // the numbered Sections per page entries have their Shift+F keys
+                const QString other = taken.value(letter);
+                const bool givenPair =
+                    QSet<QString>{other, a->text()} ==
+                    QSet<QString>{"&Find Your Note...", "&Feast Preparation Wizard..."};
+                QVERIFY2(other.isEmpty() || givenPair,
+                         qPrintable(QString("%1 and %2 share %3").arg(other, a->text(), letter)));
+                taken.insert(letter, a->text());
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 35);
+    }
+
+    // The zoom keys step the page and note font through the five sizes, the check mark with
+    // them; Ctrl+0 goes back to the size the settings (or Options) chose.
+    void zoomKeys_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("checked"); // -1: none
+        QTest::newRow("plus from 12: the next size up") << "+" << 14 << 1;
+        QTest::newRow("equals as plus") << "=" << 14 << 1;
+        QTest::newRow("minus from 12") << "-" << 10 << 0;
+        QTest::newRow("below the smallest: stays") << "- -" << 10 << 0;
+        QTest::newRow("up to the largest and stays") << "+ + + + + +" << 30 << 4;
+        QTest::newRow("up and down") << "+ + -" << 14 << 1;
+        QTest::newRow("back to the chosen size") << "+ + 0" << 12 << -1;
+        QTest::newRow("wheel up twice") << "w+ w+" << 17 << 2;
+        QTest::newRow("wheel down") << "w-" << 10 << 0;
+    }
+    void zoomKeys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, size);
+        QFETCH(int, checked);
+        MainWindowFixture r(book());
+        frmMain& w = *r.w;
+        QVERIFY(r.activate());
+        QCOMPARE(r.state.gDisplay.FontSize, 12);
+        auto* txtMain = control<QPlainTextEdit>(&w, "txtMain");
+        txtMain->setFocus();
+        for (const QString& key : keys.split(' ')) {
+            if (key.startsWith('w')) {
+                const QPoint at = txtMain->viewport()->rect().center();
+                QWheelEvent wheel(at, txtMain->viewport()->mapToGlobal(at), {},
+                                  {0, key == "w+" ? 120 : -120}, Qt::NoButton, Qt::ControlModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(txtMain->viewport(), &wheel);
+                continue;
+            }
+            const Qt::Key code = key == "+"   ? Qt::Key_Plus
+                                 : key == "=" ? Qt::Key_Equal
+                                 : key == "-" ? Qt::Key_Minus
+                                              : Qt::Key_0;
+            QTest::keyClick(txtMain, code, Qt::ControlModifier);
+        }
+        QCOMPARE(r.state.gDisplay.FontSize, size);
+        QCOMPARE(txtMain->font().pointSize(), size);
+        QCOMPARE(control<QPlainTextEdit>(&w, "txtNote")->font().pointSize(), size);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(control<QAction>(&w, "mnuFont", i)->isChecked(), i == checked);
+    }
+
     void accessKeys_data()
     {
         QTest::addColumn<int>("key");

@@ -212,7 +212,8 @@ void tst_Moves::oneNotificationPerMove_data()
     QTest::newRow("scroll bar past the last paragraph: nothing moves")
         << qint64(1) << "" << "scroll 10" << qint64(1) << 0 << 0;
     QTest::newRow("find first") << qint64(7) << "light" << "find first" << qint64(2) << 1 << 1;
-    QTest::newRow("find next") << qint64(1) << "light" << "find next" << qint64(2) << 1 << 1;
+    // The page shows row 2's "light" selected already: Next goes on to the one after it.
+    QTest::newRow("find next") << qint64(1) << "light" << "find next" << qint64(4) << 1 << 1;
     QTest::newRow("find next on the page shown: no move")
         << qint64(4) << "light" << "find next" << qint64(4) << 0 << 0;
     QTest::newRow("find previous") << qint64(6) << "light" << "find previous" << qint64(4) << 1 << 1;

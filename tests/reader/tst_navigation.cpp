@@ -9,6 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 
 using namespace velmora;
@@ -23,6 +27,45 @@ std::vector<BookRow> gappyBook()
             row(3, 5, "Three on five.", "II"), row(4, 5, "Four on five."),
             row(5, 17, "Five on seventeen."),  row(6, 30, "Six on thirty.", "Bottom"),
             row(7, 30, "Seven on thirty.")};
+}
+// Paragraphs of many lengths, from a line to more than the page box holds at a large font.
+std::vector<BookRow> longBook()
+{
+    std::vector<BookRow> rows;
+    for (int i = 1; i <= 40; ++i) {
+        QStringList words;
+        for (int w = 0; w < 8 + (i * 37) % 170; ++w)
+            words << QStringLiteral("w%1.%2").arg(i).arg(w);
+        rows.push_back(row(i, 3 + i / 4, words.join(' ')));
+    }
+    return rows;
+}
+
+// The lines the page box shows whole, each named by the page's first row, its block and its
+// line, with its text.
+struct SeenLine {
+    QString name;
+    QString text;
+    int block;
+};
+QList<SeenLine> linesInView(QPlainTextEdit* box, qint64 pageFirst)
+{
+    QList<SeenLine> seen;
+    const int height = box->viewport()->height();
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            QTextCursor at(block);
+            at.setPosition(block.position() + line.textStart());
+            const QRect rect = box->cursorRect(at);
+            if (rect.top() >= 0 && rect.bottom() < height)
+                seen.append(
+                    {QStringLiteral("%1/%2/%3").arg(pageFirst).arg(block.blockNumber()).arg(i),
+                     block.text().mid(line.textStart(), line.textLength()), block.blockNumber()});
+        }
+    }
+    return seen;
 }
 } // namespace
 
@@ -216,6 +259,119 @@ private slots:
         QVERIFY(label);
         QVERIFY(label->fontMetrics().horizontalAdvance(bar->caption()) <=
                 label->contentsRect().width());
+    }
+
+    // PgDn shows what the box hides before it turns the page: read to the end by PgDn, every
+    // line of the book is seen, in order, and none is seen again after it has gone by.
+    void pageDownReadsEveryLineOnce_data()
+    {
+        QTest::addColumn<int>("fontMenu");
+        QTest::addColumn<int>("perPage");
+        QTest::newRow("largest font, six a page") << 4 << 6;
+        QTest::newRow("extra large, ten a page") << 3 << 10;
+        QTest::newRow("small font, three a page") << 0 << 3;
+    }
+    void pageDownReadsEveryLineOnce()
+    {
+        QFETCH(int, fontMenu);
+        QFETCH(int, perPage);
+        MainWindowFixture r(longBook());
+        r.w->resize(800, 600);
+        QVERIFY(r.activate());
+        control<QAction>(r.w.get(), "mnuPara", perPage)->trigger();
+        control<QAction>(r.w.get(), "mnuFont", fontMenu)->trigger();
+        auto* box = control<QPlainTextEdit>(r.w.get(), "txtMain");
+        QStringList order; // line names, first seen first
+        QMap<QString, QString> text;
+        QSet<QString> previousView;
+        int scrolls = 0;
+        for (int presses = 0; presses < 2000; ++presses) {
+            // What the reader sees is painted first, which lays the lines out.
+            box->viewport()->repaint();
+            const QList<SeenLine> view = linesInView(box, r.currentId());
+            QVERIFY(!view.isEmpty());
+            QSet<QString> thisView;
+            for (const SeenLine& line : view) {
+                thisView << line.name;
+                if (text.contains(line.name)) {
+                    // Seen again only while it stays in view from the screen before.
+                    QVERIFY2(previousView.contains(line.name), qPrintable(line.name));
+                    continue;
+                }
+                order << line.name;
+                text[line.name] = line.text;
+            }
+            previousView = thisView;
+            const QString before = r.page();
+            const int value = box->verticalScrollBar()->value();
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_PageDown);
+            if (r.page() == before) {
+                if (box->verticalScrollBar()->value() == value)
+                    break; // the end of the book
+                ++scrolls;
+            } else {
+                // A page turned shows from its top.
+                QCOMPARE(box->verticalScrollBar()->value(), 0);
+            }
+        }
+        if (fontMenu > 0)
+            QVERIFY(scrolls > 0);
+        // The text seen, paragraph by paragraph, is the book.
+        QStringList paragraphs;
+        QString current;
+        QString currentBlock;
+        for (const QString& name : order) {
+            const QString block = name.section('/', 0, 1);
+            if (block != currentBlock && !current.isEmpty()) {
+                paragraphs << current;
+                current.clear();
+            }
+            currentBlock = block;
+            current += text[name];
+        }
+        if (!current.isEmpty())
+            paragraphs << current;
+        QStringList book;
+        for (const BookRow& row : longBook())
+            book << row.body;
+        QCOMPARE(paragraphs, book);
+    }
+
+    // PgUp and the two arrows scroll the box first too, the way they go.
+    void scrollBeforeTurning()
+    {
+        MainWindowFixture r(longBook());
+        r.w->resize(800, 600);
+        QVERIFY(r.activate());
+        control<QAction>(r.w.get(), "mnuPara", 6)->trigger();
+        control<QAction>(r.w.get(), "mnuFont", 4)->trigger();
+        auto* box = control<QPlainTextEdit>(r.w.get(), "txtMain");
+        QScrollBar* bar = box->verticalScrollBar();
+        QToolButton* next = control<QToolButton>(r.w.get(), "cmdNext");
+        QToolButton* previous = control<QToolButton>(r.w.get(), "cmdPrevious");
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(r.currentId(), 1);
+        QCOMPARE(bar->value(), bar->pageStep() - 1);
+        QTest::mouseClick(previous, Qt::LeftButton);
+        QCOMPARE(r.currentId(), 1);
+        QCOMPARE(bar->value(), 0);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_PageDown);
+        QTest::keyClick(box, Qt::Key_Space);
+        const int down = bar->value();
+        QVERIFY(down > 0);
+        QTest::keyClick(box, Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(bar->value(), std::max(0, down - (bar->pageStep() - 1)));
+        while (bar->value() < bar->maximum())
+            QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(r.currentId(), 1);
+        QTest::mouseClick(next, Qt::LeftButton); // all read: one paragraph on
+        QCOMPARE(r.currentId(), 2);
+        QTest::keyClick(box, Qt::Key_PageUp); // at the top: back a page, shown from its top
+        QCOMPARE(r.currentId(), 1);
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(r.fakes.messages.shown.isEmpty());
     }
 
     void sectionsPerPage()

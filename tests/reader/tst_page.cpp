@@ -225,7 +225,7 @@ void TestPage::highlight_data()
     QTest::addColumn<QString>("find");
     QTest::addColumn<int>("start"); // -1: nothing selected
     QTest::newRow("found inside the page, any case") << "SECOND" << 13;
-    QTest::newRow("at the very first character: not highlighted") << "First" << -1;
+    QTest::newRow("at the very first character: highlighted too") << "First" << 0;
     QTest::newRow("one character: not highlighted") << "S" << -1;
     QTest::newRow("not on the page") << "Fifth" << -1;
 }
@@ -243,7 +243,7 @@ void TestPage::highlight()
         return;
     }
     QCOMPARE(cursor.selectionStart(), start);
-    QCOMPARE(cursor.selectedText(), QStringLiteral("Second"));
+    QCOMPARE(cursor.selectedText().toLower(), find.toLower());
 }
 
 void TestPage::defaultDisplay()

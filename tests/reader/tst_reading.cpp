@@ -5,6 +5,7 @@
 #include "OutputInstall.h"
 #include "SearchInstall.h"
 #include "Settings.h"
+#include "Twips.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -565,6 +567,74 @@ private slots:
         saved.beginGroup("Settings");
         QCOMPARE(saved.childKeys().size(), 50);
         QVERIFY(!saved.childKeys().contains("LastID", Qt::CaseInsensitive));
+    }
+
+    // The window opens where it was closed, note pane height and all, while the screen still
+    // holds it; the keys stay in group Session, and Settings keeps its 50.
+    void windowPlaceKept_data()
+    {
+        QTest::addColumn<QRect>("geometry"); // empty: maximised
+        QTest::addColumn<QString>("frame");  // written over the saved one, unless empty
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("moved and resized") << QRect(40, 30, 640, 420) << "" << true;
+        QTest::newRow("maximised") << QRect() << "" << true;
+        QTest::newRow("the screen shrank: the usual place")
+            << QRect(40, 30, 640, 420) << "40 30 1600 1200" << false;
+        QTest::newRow("a frame that is no rectangle: the usual place")
+            << QRect(40, 30, 640, 420) << "forty" << false;
+    }
+    void windowPlaceKept()
+    {
+        QFETCH(QRect, geometry);
+        QFETCH(QString, frame);
+        QFETCH(bool, restored);
+        QMap<QString, QVariant> saved;
+        QRect closedAt;
+        {
+            MainWindowFixture r(tenRows());
+            const QRect usual = r.w->frameGeometry();
+            QCOMPARE(usual.topLeft(), QGuiApplication::primaryScreen()->geometry().topLeft());
+            if (geometry.isEmpty()) {
+                r.w->showMaximized();
+            } else {
+                r.w->setGeometry(geometry);
+            }
+            QTRY_VERIFY(geometry.isEmpty() ? r.w->isMaximized() : r.w->geometry() == geometry);
+            r.state.gDisplay.NoteHeight = 900;
+            closedAt = r.w->geometry();
+            QVERIFY(r.w->close());
+            QSettings file(r.settings.fileName(), QSettings::IniFormat);
+            file.beginGroup("Settings");
+            QCOMPARE(file.childKeys().size(), 50);
+            file.endGroup();
+            file.beginGroup("Session");
+            for (const QString& key : file.childKeys())
+                saved[key] = file.value(key);
+        }
+        QVERIFY(saved.contains("Geometry"));
+        QCOMPARE(saved.value("NoteHeight").toString(), QString("900"));
+        if (!frame.isEmpty())
+            saved["Frame"] = frame;
+        MainWindowFixture r; // which forgets the place of the window before
+        {
+            QSettings file(r.settings.fileName(), QSettings::IniFormat);
+            for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+                file.setValue("Session/" + it.key(), it.value());
+        }
+        QVERIFY(r.open(tenRows()));
+        if (!restored) {
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            QCOMPARE(r.w->frameGeometry().topLeft(), screen.topLeft());
+            QCOMPARE(r.w->width(), int(screen.width() * 0.98));
+            QCOMPARE(r.state.gDisplay.NoteHeight, 700);
+            return;
+        }
+        QCOMPARE(r.state.gDisplay.NoteHeight, 900);
+        if (geometry.isEmpty())
+            QTRY_VERIFY(r.w->isMaximized());
+        else
+            QCOMPARE(r.w->geometry(), closedAt);
+        QCOMPARE(control<QPlainTextEdit>(r.w.get(), "txtNote")->height(), twips(900));
     }
 
     void placeRestored_data()

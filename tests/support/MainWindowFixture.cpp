@@ -54,6 +54,7 @@ MainWindowFixture::MainWindowFixture() : context{fakes.services(), &settings, {}
     // A window that an earlier test closed left its place behind; each window opens on the first
     // page unless its test says otherwise.
     saveLastId(settings, std::nullopt);
+    saveWindowPlace(settings, std::nullopt);
     book = dir.filePath(QStringLiteral("velmor.mdb"));
 }
 
