@@ -85,7 +85,8 @@ private slots:
         QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"}));
         QCOMPARE(
             visibleEntries(control<QMenu>(&w, "mnuMain", 0)),
-            QStringList({"&Print [Ctrl+P]", "Print Pre&view...", "Export to P&DF...", "-",
+            QStringList({"&Open Book...", "Recent &Books", "-", "&Print [Ctrl+P]",
+                         "Print Pre&view...", "Export to P&DF...", "-",
                          "&Export to Text File [Ctrl+T]", "Export All &Notes...", "Import Notes...",
                          "&Restore Notes from Backup...", "-", "E&xit [Ctrl+X]"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 1)),
