@@ -87,16 +87,22 @@ void frmAbout::closeEvent(QCloseEvent* event)
 QString otherBooksMessage()
 {
     return QStringLiteral("Velmora reads any book made with its import tool.") + kCrLf + kCrLf +
-           QStringLiteral("To make a book, save its text as a plain-text file, with a blank "
-                          "line between paragraphs and chapter headings such as "
-                          "\"CHAPTER IV. ...\", then run:") +
+           QStringLiteral("Save the text as a plain-text file, with a blank line between "
+                          "paragraphs, and make a book of it in a file of its own:") +
+           kCrLf + kCrLf + QStringLiteral("velmora-import --output mybook.velmora mybook.txt") +
            kCrLf + kCrLf +
-           QStringLiteral("velmora-import --output ~/.local/share/velmor/velmor.mdb mybook.txt") +
+           QStringLiteral("Chapter headings such as \"CHAPTER IV. ...\", \"BOOK I\" or \"ACT II\" "
+                          "start the sections; --heading REGEX names other heading lines, and "
+                          "--title \"...\" gives the book its title.") +
            kCrLf + kCrLf +
-           QStringLiteral("Velmora opens the first velmor.mdb it finds, looking in your data "
-                          "folder ~/.local/share/velmor first. To switch books, move the current "
-                          "velmor.mdb aside (it holds your notes) and put the new one in its "
-                          "place, then start Velmora again.");
+           QStringLiteral("Open it with File > Open Book..., or start Velmora with it: "
+                          "velmora mybook.velmora. File > Recent Books opens it again.") +
+           kCrLf + kCrLf +
+           QStringLiteral("Started without a book, Velmora opens the velmor.mdb it finds first, "
+                          "looking in ~/.local/share/velmor first; to make your book that one "
+                          "(where there is none yet), run:") +
+           kCrLf + kCrLf +
+           QStringLiteral("velmora-import --output ~/.local/share/velmor/velmor.mdb mybook.txt");
 }
 
 } // namespace velmora

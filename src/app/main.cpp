@@ -21,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QFont>
 #include <QIcon>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -37,6 +38,10 @@ void describeOptions(QCommandLineParser& parser)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("book"),
+        QStringLiteral("The book file to open instead of the velmor.mdb looked for."),
+        QStringLiteral("[BOOK]"));
 }
 } // namespace
 
@@ -63,11 +68,18 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    QString bookArgument;
     {
         // What is left after Qt's own options: an unknown option ends here with a message.
         QCommandLineParser parser;
         describeOptions(parser);
         parser.process(app);
+        const QStringList books = parser.positionalArguments();
+        if (books.size() > 1) {
+            std::fputs("velmora: one book at a time, please\n", stderr);
+            return 1;
+        }
+        bookArgument = books.value(0);
     }
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     // The icon theme's, where the program is installed; else the one built in.
@@ -111,11 +123,12 @@ int main(int argc, char* argv[])
     installOptions(main);
     installFeast(main);
     installAbout(main);
+    main.setBookArgument(bookArgument);
     if (!main.Form_Load())
         return 1; // the reader has been told why; nothing is saved
     // One program per book: a second start brings the first forward and ends.
-    SingleInstance instance(main.datMain().DatabaseName());
-    switch (instance.askRunning()) {
+    auto instance = std::make_unique<SingleInstance>(main.datMain().DatabaseName());
+    switch (instance->askRunning()) {
     case SingleInstance::Running::Answered:
         return 0;
     case SingleInstance::Running::NotAnswering:
@@ -128,9 +141,12 @@ int main(int argc, char* argv[])
     case SingleInstance::Running::None:
         break;
     }
-    instance.listen();
-    QObject::connect(&instance, &SingleInstance::activationRequested, &main,
-                     &frmMain::bringToFront);
+    instance->listen();
+    main.keepOnePerBook(std::move(instance));
+    // A book opened later from the window is backed up as a start backs up its book.
+    main.setBookOpened([&context, &clock](const QString& book) {
+        backUpAtStart(context.backups, book, backupFolder(), &clock);
+    });
     splash.reset();
     main.show();
     if (!main.openBook())

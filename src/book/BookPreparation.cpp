@@ -1,5 +1,6 @@
 #include "LegacyBook.h"
 #include "SafeFile.h"
+#include "Startup.h"
 #include "WritableBook.h"
 
 #include <QFileInfo>
@@ -7,13 +8,15 @@
 namespace velmora
 {
 
-FoundBook prepareFoundBook(const QString& path)
+namespace
+{
+FoundBook prepare(const QString& path, PreparedBook (*makeWritable)(const QString&))
 {
     FoundBook found{path, {}, {}};
     // A run killed while it wrote this book left its temporary files beside it.
     removeLeftoverTemporaries(QFileInfo(path).absolutePath());
-    for (auto prepare : {ensureWritableBook, convertLegacyBook}) {
-        const PreparedBook prepared = prepare(found.path);
+    for (auto step : {makeWritable, convertLegacyBook}) {
+        const PreparedBook prepared = step(found.path);
         if (!prepared.error.isEmpty())
             return {{}, found.notices, prepared.error};
         if (!prepared.notice.isEmpty())
@@ -21,6 +24,22 @@ FoundBook prepareFoundBook(const QString& path)
         found.path = prepared.path;
     }
     return found;
+}
+
+PreparedBook ensureNamedBookWritable(const QString& path)
+{
+    return ensureWritableBookAt(path, namedBookCopyPath(path, userDataRoot()), isBookWritable);
+}
+} // namespace
+
+FoundBook prepareFoundBook(const QString& path)
+{
+    return prepare(path, ensureWritableBook);
+}
+
+FoundBook prepareNamedBook(const QString& path)
+{
+    return prepare(path, ensureNamedBookWritable);
 }
 
 } // namespace velmora

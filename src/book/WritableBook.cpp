@@ -4,6 +4,7 @@
 #include "Services.h"
 #include "Startup.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,12 +88,32 @@ QString userBookPath(const QString& userRoot)
     return userRoot + QStringLiteral("/velmor/velmor.mdb");
 }
 
+QString namedBookCopyPath(const QString& path, const QString& userRoot)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    const QByteArray hash =
+        QCryptographicHash::hash(
+            QFile::encodeName(canonical.isEmpty() ? info.absoluteFilePath() : canonical),
+            QCryptographicHash::Sha256)
+            .toHex()
+            .left(8);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    return userRoot + QStringLiteral("/velmor/books/") + info.completeBaseName() + u'-' +
+           QString::fromLatin1(hash) + suffix;
+}
+
 PreparedBook ensureWritableBook(const QString& path, const QString& userRoot,
                                 const WritableTest& isWritable)
 {
+    return ensureWritableBookAt(path, userBookPath(userRoot), isWritable);
+}
+
+PreparedBook ensureWritableBookAt(const QString& path, const QString& target,
+                                  const WritableTest& isWritable)
+{
     if (isWritable(path))
         return {path, {}, {}};
-    const QString target = userBookPath(userRoot);
     // The user's own copy is theirs to protect; there is nothing to copy it to.
     if (sameFile(path, target))
         return {path, {}, {}};

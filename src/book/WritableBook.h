@@ -19,6 +19,11 @@ QString userBookPath(const QString& userRoot);
 // links followed: such a book is never written, not even by root.
 bool isInstalledBook(const QString& path, const QString& programRoot);
 
+// Where the user's own copy of a book the reader named goes (File > Open Book, the command
+// line): one per book, after its name and the book's canonical path, so that two books of the
+// same name in different folders keep their notes apart.
+QString namedBookCopyPath(const QString& path, const QString& userRoot);
+
 // A book in a folder the user cannot write, or the installed program's own, is copied to the
 // user's data folder first.
 PreparedBook ensureWritableBook(const QString& path);
@@ -27,6 +32,8 @@ PreparedBook ensureWritableBook(const QString& path);
 // Access book. The copy comes first, so that an old book in a place the user cannot write (a
 // CD, a system folder) is converted in the copy.
 FoundBook prepareFoundBook(const QString& path);
+// The same for a book the reader named: a copy goes to namedBookCopyPath().
+FoundBook prepareNamedBook(const QString& path);
 
 using WritableTest = std::function<bool(const QString& path)>;
 
@@ -36,5 +43,8 @@ using WritableTest = std::function<bool(const QString& path)>;
 // opened as it is, and the notice says that notes will not be kept.
 PreparedBook ensureWritableBook(const QString& path, const QString& userRoot,
                                 const WritableTest& isWritable);
+// The same with the place of the copy given.
+PreparedBook ensureWritableBookAt(const QString& path, const QString& target,
+                                  const WritableTest& isWritable);
 
 } // namespace velmora

@@ -15,6 +15,7 @@ namespace velmora
 
 class DataControl;
 struct AppContext;
+struct BookDetails;
 struct ReaderState;
 
 // A paragraph of the page box: where it begins in the box's text (line breaks as one
@@ -65,6 +66,8 @@ public:
     virtual ReaderState& state() = 0;
     virtual const AppContext& context() = 0;
     virtual DataControl& datMain() = 0;
+    // The open book's page range and title.
+    virtual const BookDetails& book() const = 0;
     virtual QPlainTextEdit* txtMain() = 0;
     virtual QPlainTextEdit* txtNote() = 0;
     virtual QLineEdit* txtFind() = 0;

@@ -1,5 +1,6 @@
 #include "OutputCommands.h"
 
+#include "BookDetails.h"
 #include "DataControl.h"
 #include "MainForm.h"
 #include "PrintText.h"
@@ -22,14 +23,21 @@ QString printedPageText(MainForm& main)
 {
     const std::optional<BookRow> row = main.datMain().currentRow();
     const qint64 page = row ? row->page : 0;
-    return main.pageText() + kCrLf + kCrLf + kTitle + QStringLiteral(" p.") + QString::number(page);
+    return main.pageText() + kCrLf + kCrLf + citedTitle(main) + QStringLiteral(" p.") +
+           QString::number(page);
 }
 
-QString citation(qint64 page, const QString& section)
+QString citedTitle(MainForm& main)
+{
+    const QString& title = main.book().title;
+    return title.isEmpty() ? kTitle : title;
+}
+
+QString citation(qint64 page, const QString& section, const QString& title)
 {
     const QString at = QStringLiteral("p.") + QString::number(page);
-    return section.isEmpty() ? kTitle + u' ' + at
-                             : kTitle + QStringLiteral(", ") + section + QStringLiteral(", ") + at;
+    return section.isEmpty() ? title + u' ' + at
+                             : title + QStringLiteral(", ") + section + QStringLiteral(", ") + at;
 }
 
 QString citationAt(MainForm& main, int position)
@@ -40,7 +48,7 @@ QString citationAt(MainForm& main, int position)
         if (paragraph.start <= position)
             found = &paragraph;
     }
-    return found ? citation(found->page, found->section) : kTitle;
+    return found ? citation(found->page, found->section, citedTitle(main)) : citedTitle(main);
 }
 
 QString withSuffix(const QString& path, const QString& suffix)
@@ -68,7 +76,8 @@ void ExportPagePdf(MainForm& main)
 {
     const std::optional<BookRow> row = main.datMain().currentRow();
     const QString offered =
-        row ? citation(row->page, row->roman ? trimBlanks(*row->roman) : QString()) +
+        row ? citation(row->page, row->roman ? trimBlanks(*row->roman) : QString(),
+                       citedTitle(main)) +
                   QStringLiteral(".pdf")
             : QString();
     const Services& services = main.context().services;
@@ -81,9 +90,10 @@ void ExportPagePdf(MainForm& main)
     if (FileExists(path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
         return;
     // The sheets of File > Print on the chosen printer's paper, made whole before any is written.
-    const QByteArray pdf =
-        pdfOfSheets({printedPageText(main)}, services.printer ? services.printer->pageLayout()
-                                                              : makeSharedPrinter()->pageLayout());
+    const QByteArray pdf = pdfOfSheets({printedPageText(main)},
+                                       services.printer ? services.printer->pageLayout()
+                                                        : makeSharedPrinter()->pageLayout(),
+                                       citedTitle(main));
     QString error = QStringLiteral("The PDF could not be made.");
     if (pdf.isEmpty() || !writeFileAtomically(path, pdf, &error))
         messages().exclamation(QStringLiteral("The page could not be saved to %1:").arg(path) +
@@ -105,7 +115,8 @@ void ExportPage(MainForm& main)
     // Named as the PDF of the page is: the book, the section and the page.
     const std::optional<BookRow> row = main.datMain().currentRow();
     const QString offered =
-        row ? citation(row->page, row->roman ? trimBlanks(*row->roman) : QString()) +
+        row ? citation(row->page, row->roman ? trimBlanks(*row->roman) : QString(),
+                       citedTitle(main)) +
                   QStringLiteral(".txt")
             : QString();
     const std::optional<Dialogs::SaveChoice> chosen = main.context().services.dialogs->showSaveAs(

@@ -17,8 +17,11 @@ void FilePreview(MainForm& main);
 // File > Export to PDF: the same sheets as a PDF file.
 void ExportPagePdf(MainForm& main);
 
-// Where a text stands, as a print closes: "Velmora p.30", or "Velmora, IV, p.30" in a section.
-QString citation(qint64 page, const QString& section);
+// The name a citation and a print give the book: its own title, or "Velmora" when it has none.
+QString citedTitle(MainForm& main);
+// Where a text stands, as a print closes: "Velmora p.30", or "Velmora, IV, p.30" in a section
+// (the book's title in place of Velmora when it has one).
+QString citation(qint64 page, const QString& section, const QString& title);
 // The citation of the page box's paragraph that holds this position of its text.
 QString citationAt(MainForm& main, int position);
 // The path, with ".suffix" added unless it already ends so (in any case).

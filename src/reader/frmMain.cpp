@@ -11,9 +11,10 @@
 #include "NotesFile.h"
 #include "OrphanedNote.h"
 #include "ReaderState.h"
+#include "RecentBooks.h"
 #include "Services.h"
-#include "Session.h"
 #include "Settings.h"
+#include "SingleInstance.h"
 #include "TextBox.h"
 #include "Twips.h"
 #include "WritableBook.h"
@@ -51,6 +52,8 @@ frmMain::frmMain(ReaderState& state, const AppContext& context, QWidget* parent)
     buildMenus();
     installEditingKeys();
     connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
+    // A book file dropped anywhere on the window opens (the text boxes pass it on).
+    setAcceptDrops(true);
     m_noteKeeper = std::make_unique<NoteKeeper>(*m_datMain, m_txtNote);
     connect(m_datMain, &DataControl::noteOrphaned, this,
             [this, told = qint64(-1)](qint64 id, const QString& paragraph,
@@ -154,6 +157,7 @@ void frmMain::buildControls()
     m_txtNote->installEventFilter(this);
     m_txtNote->viewport()->installEventFilter(this);
     m_txtNote->viewport()->setMouseTracking(true);
+    m_txtMain->viewport()->installEventFilter(this);
 
     famTextToLookFor = frame(client, "famTextToLookFor", tr("Text to look for"));
     placeTwips(famTextToLookFor, 0, 2205, 3510, 1095);
@@ -265,24 +269,23 @@ void frmMain::buildControls()
 
 bool frmMain::LocateDatabase()
 {
-    const std::optional<QString> found = findDatabase(m_candidates);
-    if (!found) {
+    std::optional<QString> found;
+    if (!m_bookArgument.isEmpty()) {
+        if (!FileExists(m_bookArgument)) {
+            messages().critical(bookNotFoundMessage(m_bookArgument));
+            return false;
+        }
+        found = m_bookArgument;
+    } else if (!(found = findDatabase(m_candidates))) {
         messages().critical(databaseNotFoundMessage(m_candidates));
         return false;
     }
-    const FoundBook book = prepareFoundBook(*found);
-    for (const QString& notice : book.notices)
-        messages().information(notice);
-    if (!book.error.isEmpty()) {
-        messages().critical(book.error);
+    const std::optional<QString> path = checkBook(*found, !m_bookArgument.isEmpty());
+    if (!path)
         return false;
-    }
-    const QString path = book.path;
-    if (const QString problem = BookTable::validate(path); !problem.isEmpty()) {
-        messages().critical(problem);
-        return false;
-    }
-    m_datMain->setDatabaseName(path);
+    m_datMain->setDatabaseName(*path);
+    m_book = readBookDetails(*path);
+    m_bookFoundBySearch = m_bookArgument.isEmpty();
     return true;
 }
 
@@ -309,8 +312,7 @@ bool frmMain::Form_Load()
     m_state.gDisplay.NoteHeight = 700;
     mnuView[2]->setChecked(m_state.gDisplay.ViewNote);
     run(Command::RefreshBookmarkMenu);
-    hsbMain->setRange(3, 94);
-    hsbMain->setValue(3);
+    placeBookRange();
     checkSectionsPerPage(m_state.gDisplay.ParagraphsPerPage);
 
     if (!restoreWindowPlace()) {
@@ -350,9 +352,13 @@ bool frmMain::openBook()
                     : QStringLiteral("There is no backup of your book in %1.")
                           .arg(place.backupFolder())));
     }
-    // Back where the reader stopped; a paragraph that is gone leaves the first page.
-    if (const std::optional<qint64> place = loadLastId(*m_context.settings))
+    // Back where the reader stopped in this book; a paragraph that is gone leaves the first page.
+    const QString book = m_datMain->DatabaseName();
+    if (const std::optional<qint64> place =
+            loadBookPlace(*m_context.settings, book, m_bookFoundBySearch))
         m_datMain->setBookmark({*place, true});
+    addRecentBook(*m_context.settings, book);
+    RefreshRecentMenu();
     return true;
 }
 
@@ -430,8 +436,9 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     m_closing = true;
     SettingsStore& settings = *m_context.settings;
-    const bool placeSaved = (!m_bookPlace || saveLastId(settings, m_bookPlace)) &&
-                            saveWindowPlace(settings, windowPlace());
+    const bool placeSaved =
+        (!m_bookPlace || saveBookPlace(settings, m_datMain->DatabaseName(), *m_bookPlace)) &&
+        saveWindowPlace(settings, windowPlace());
     if (!SaveSettings(m_state, settings) || !placeSaved)
         messages().exclamation(
             QStringLiteral("Your settings could not be saved to %1.").arg(settings.fileName()) +
@@ -448,6 +455,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_destroying)
         return false;
+    if (bookDragEvent(event))
+        return true;
     if (watched == cmdBar) {
         if (event->type() == QEvent::MouseMove)
             cmdBar_MouseMove(static_cast<QMouseEvent*>(event));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BookDetails.h"
 #include "DataControl.h"
 #include "MainForm.h"
 #include "ReaderState.h"
@@ -10,10 +11,15 @@
 #include <QMainWindow>
 #include <QMap>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -29,6 +35,7 @@ namespace velmora
 
 class DataControlBar;
 class NoteKeeper;
+class SingleInstance;
 
 // The reader's main window: the page, the note pane, the four bottom frames and the menus.
 // Every move of datMain ends in datMain_Reposition, which composes the page.
@@ -49,12 +56,24 @@ public:
     bool openBook();
     // Another start of the program on this book asked for this window.
     void bringToFront();
+    // The book named on the command line, opened instead of the ones looked for.
+    void setBookArgument(const QString& path);
+    // Opens another book in this window as a start opens one, after writing the note being
+    // typed; false when it was not opened (the reader has been told why, or another window of
+    // the program has it and came forward), and the book open stays.
+    bool openBookFile(const QString& path);
+    // One program per book: this window answers later starts on its book through instance,
+    // which follows the window to every book it opens.
+    void keepOnePerBook(std::unique_ptr<SingleInstance> instance);
+    // Runs after openBookFile opened a book (main.cpp backs the new book up).
+    void setBookOpened(std::function<void(const QString& book)> hook);
 
     // MainForm
     QWidget* window() override { return this; }
     ReaderState& state() override { return m_state; }
     const AppContext& context() override { return m_context; }
     DataControl& datMain() override { return *m_datMain; }
+    const BookDetails& book() const override { return m_book; }
     QPlainTextEdit* txtMain() override { return m_txtMain; }
     QPlainTextEdit* txtNote() override { return m_txtNote; }
     QLineEdit* txtFind() override { return m_txtFind; }
@@ -85,6 +104,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -131,6 +153,10 @@ private:
     QAction* mnuZoomIn = nullptr;          // View > Font Size > Zoom In
     QAction* mnuZoomOut = nullptr;         // View > Font Size > Zoom Out
     QAction* mnuZoomChosen = nullptr;      // View > Font Size > Size from Options
+    QAction* mnuFileOpenBook = nullptr;    // File > Open Book
+    QMenu* mnuFileRecent = nullptr;        // File > Recent Books
+    std::array<QAction*, 5> mnuRecentBook{};
+    QStringList m_recentBooks; // what mnuRecentBook shows
 
     void buildControls();
     void buildMenus();
@@ -138,6 +164,17 @@ private:
     // The window's place and note pane height, kept in group Session from one run to the next.
     WindowPlace windowPlace() const;
     bool restoreWindowPlace();
+    // The steps every book goes through before it opens (the user's copy of a book that cannot
+    // be written, the conversion of an old one, the check); the path to open, or nothing when the
+    // reader has been told why it cannot be.
+    std::optional<QString> checkBook(const QString& path, bool named);
+    void buildBookMenus(QMenu* file);
+    void mnuFileOpenBook_Click();
+    void RefreshRecentMenu();
+    // The one local book file a drag carries, or nothing.
+    static std::optional<QString> droppedBook(const QMimeData* data);
+    bool bookDragEvent(QEvent* event);
+    void placeBookRange();
     void run(Command command, int index = 0);
 
     // Handlers of the window's own controls.
@@ -167,6 +204,12 @@ private:
     // The note box's writes, their failures and conflicts.
     std::unique_ptr<NoteKeeper> m_noteKeeper;
     QList<DatabaseCandidate> m_candidates;
+    QString m_bookArgument;
+    BookDetails m_book;
+    // The book was found by the search of the usual places, not named by the reader.
+    bool m_bookFoundBySearch = true;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::function<void(const QString&)> m_bookOpened;
     QMap<Command, std::function<void(int)>> m_commands;
     // The page shown: its first row and how many paragraphs it holds.
     RowBookmark m_pageFirst;
@@ -184,5 +227,8 @@ private:
     int m_wheelZoom = 0; // Ctrl+wheel turned since the last step, in eighths of a degree
     bool m_destroying = false;
 };
+
+// "Unable to find: " and the path of a book the reader named.
+QString bookNotFoundMessage(const QString& path);
 
 } // namespace velmora

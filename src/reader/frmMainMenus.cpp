@@ -36,6 +36,7 @@ void frmMain::buildMenus()
     };
 
     QMenu* file = mnuMain[0];
+    buildBookMenus(file);
     const QString fileCaptions[] = {tr("&Print"), QStringLiteral("-"), tr("&Export to Text File"),
                                     QStringLiteral("-"), tr("E&xit")};
     const QKeySequence fileKeys[] = {

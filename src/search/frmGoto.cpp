@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "ActivationWatcher.h"
+#include "BookDetails.h"
 #include "DataControl.h"
 #include "FormSetup.h"
 #include "MainForm.h"
@@ -41,7 +42,9 @@ double leadingNumber(const QString& text)
     return text.mid(start, i - start).toDouble();
 }
 
-frmGoto::frmGoto(MainForm& main) : QDialog(main.window()), m_main(main)
+frmGoto::frmGoto(MainForm& main)
+    : QDialog(main.window()), m_main(main), m_firstPage(main.book().firstPage),
+      m_lastPage(main.book().lastPage)
 {
     setupForm(this, QStringLiteral("frmGoto"), QStringLiteral("Go to page..."),
               FormBorder::FixedDialogCloseBox, 2580, 1230);
@@ -72,7 +75,7 @@ frmGoto::frmGoto(MainForm& main) : QDialog(main.window()), m_main(main)
 void frmGoto::Form_Load()
 {
     CenterForm(this);
-    for (int page = kFirstPage; page <= kLastPage; ++page)
+    for (qint64 page = m_firstPage; page <= m_lastPage; ++page)
         cmbPage->addItem(QString::number(page));
     cmbPage->setCurrentIndex(0);
     // The page shown is selected, so that typing a number replaces it.
@@ -94,11 +97,11 @@ void frmGoto::cmdGoto_Click(int index)
         return;
     }
     const double v = leadingNumber(cmbPage->currentText());
-    if (v < kFirstPage || v > kLastPage) {
+    if (v < double(m_firstPage) || v > double(m_lastPage)) {
         m_watcher->setSuspended(true);
         messages().information(QStringLiteral("Please enter or choose a number between ") +
-                               QString::number(kFirstPage) + QStringLiteral(" and ") +
-                               QString::number(kLastPage));
+                               QString::number(m_firstPage) + QStringLiteral(" and ") +
+                               QString::number(m_lastPage));
         m_watcher->setSuspended(false);
         cmbPage->setFocus();
         cmbPage->lineEdit()->selectAll();

@@ -18,9 +18,6 @@ class frmGoto : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kFirstPage = 3;
-    static constexpr int kLastPage = 94;
-
     explicit frmGoto(MainForm& main);
 
     void cmdGoto_Click(int index);
@@ -39,6 +36,9 @@ private:
 
     MainForm& m_main;
     ActivationWatcher* m_watcher;
+    // The open book's first and last printed page.
+    qint64 m_firstPage;
+    qint64 m_lastPage;
 };
 
 // The number at the start of text, blanks before it skipped; 0 when there is none.

@@ -96,7 +96,7 @@ bool PrintSheets::paint(int repeat)
     return painter.end();
 }
 
-QByteArray pdfOfSheets(const QStringList& texts, const QPageLayout& layout)
+QByteArray pdfOfSheets(const QStringList& texts, const QPageLayout& layout, const QString& title)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -104,6 +104,7 @@ QByteArray pdfOfSheets(const QStringList& texts, const QPageLayout& layout)
         QPdfWriter writer(&buffer);
         writer.setPageLayout(layout);
         writer.setCreator(QStringLiteral("Velmora"));
+        writer.setTitle(title);
         PrintSheets sheets(texts, writer);
         if (!sheets.paint())
             return QByteArray();

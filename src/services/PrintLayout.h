@@ -30,7 +30,8 @@ private:
     Layout* m_layout;
 };
 
-// The sheets of texts as a PDF document on pages of this layout.
-QByteArray pdfOfSheets(const QStringList& texts, const QPageLayout& layout);
+// The sheets of texts as a PDF document on pages of this layout, with this document title.
+QByteArray pdfOfSheets(const QStringList& texts, const QPageLayout& layout,
+                       const QString& title = {});
 
 } // namespace velmora

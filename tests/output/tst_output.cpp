@@ -50,6 +50,20 @@ QString pdfText(const QString& pdf)
                : QStringLiteral("<pdftotext failed>");
 }
 
+// The document title pdfinfo reads from a PDF file.
+QString pdfTitle(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<pdfinfo failed>");
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Title:")))
+            return line.mid(6).trimmed();
+    }
+    return {};
+}
+
 frmTempWindow* tempWindow(frmMain& w)
 {
     const auto windows = w.findChildren<frmTempWindow*>();
@@ -83,6 +97,8 @@ private slots:
     void previewShowsThePrintedText();
     void exportPdf_data();
     void exportPdf();
+    void bookTitle_data();
+    void bookTitle();
     void exportRefusesOddTargets_data();
     void exportRefusesOddTargets();
 
@@ -448,6 +464,61 @@ void tst_output::exportPdf()
     QCOMPARE(
         QDir(main.dir.path()).entryList({QStringLiteral("*page*")}, QDir::Files | QDir::Hidden),
         QStringList{written});
+}
+
+void tst_output::bookTitle_data()
+{
+    QTest::addColumn<bool>("table");    // the book has tblInfo
+    QTest::addColumn<QString>("title"); // the title stored; empty: none
+    QTest::addColumn<QString>("cited");
+    QTest::newRow("no table of details: the program's name") << false << ""
+                                                             << "Velmora";
+    QTest::newRow("a table without a title: the program's name") << true << ""
+                                                                 << "Velmora";
+    QTest::newRow("the book's title") << true << "The King James Bible"
+                                      << "The King James Bible";
+}
+
+void tst_output::bookTitle()
+{
+    QFETCH(bool, table);
+    QFETCH(QString, title);
+    QFETCH(QString, cited);
+    MainWindowFixture main;
+    main.alterBook = [&](const QString& book) {
+        if (!table)
+            return;
+        QList<QPair<QString, QString>> entries{{QStringLiteral("source"), QStringLiteral("x")}};
+        if (!title.isEmpty())
+            entries.append({QStringLiteral("title"), title});
+        addBookInfo(book, entries);
+    };
+    QVERIFY(
+        openMain(main, {row(1, 30, QStringLiteral("In the beginning."), QStringLiteral("Genesis")),
+                        row(2, 31, QStringLiteral("And the earth."))}));
+    // The caption keeps its form whatever the book's title.
+    QCOMPARE(main.w->caption(), QStringLiteral("Velmora - Section: Genesis  pp.30-31"));
+
+    auto* box = control<QPlainTextEdit>(main.w.get(), "txtMain");
+    selectText(box, 0, 6);
+    control<QAction>(main.w.get(), "mnuEditCitation")->trigger();
+    QCOMPARE(main.fakes.clipboard.value,
+             QStringLiteral("In the\r\n\r\n") + cited + QStringLiteral(", Genesis, p.30"));
+
+    main.fakes.dialogs.copies = 1;
+    control<QAction>(main.w.get(), "mnuFile", 0)->trigger();
+    QCOMPARE(main.fakes.printer.jobs.size(), 1);
+    QVERIFY(main.fakes.printer.jobs[0].texts.value(0).endsWith(QStringLiteral("\r\n\r\n") + cited +
+                                                               QStringLiteral(" p.30")));
+
+    main.fakes.dialogs.saveName = main.path(QStringLiteral("page.pdf"));
+    control<QAction>(main.w.get(), "mnuFilePdf")->trigger();
+    QCOMPARE(main.fakes.dialogs.saveOffered, cited + QStringLiteral(", Genesis, p.30.pdf"));
+    QVERIFY(main.fakes.messages.shown.isEmpty());
+    QVERIFY(pdfText(main.path(QStringLiteral("page.pdf")))
+                .trimmed()
+                .endsWith(cited + QStringLiteral(" p.30")));
+    QCOMPARE(pdfTitle(main.path(QStringLiteral("page.pdf"))), cited);
 }
 
 void tst_output::exportRefusesOddTargets_data()

@@ -21,7 +21,8 @@ using namespace velmora::test;
 
 namespace
 {
-// Pages 3 to 9 with page 7 missing; "light" twice in row 4, so that Next first walks that page.
+// Pages 3 to 8 with page 7 missing, and the last paragraph alone on page 30; "light" twice in
+// row 4, so that Next first walks that page.
 std::vector<BookRow> book()
 {
     const auto label = [](const char* text) { return std::optional<QString>(text); };
@@ -34,7 +35,7 @@ std::vector<BookRow> book()
             row(7, 6, "Plain."),
             row(8, 8, "Chapter two.", label("II")),
             row(9, 8, "The light at last."),
-            row(10, 9, "The end.", label("Bottom"))};
+            row(10, 30, "The end.", label("Bottom"))};
 }
 
 // The window's own note box, counting how often the cursor fills it with a row's note.
@@ -209,7 +210,7 @@ void tst_Moves::oneNotificationPerMove_data()
     QTest::newRow("scroll bar to a page") << qint64(1) << "" << "scroll 5" << qint64(5) << 1 << 1;
     QTest::newRow("scroll bar to a page without paragraphs: the next one")
         << qint64(1) << "" << "scroll 7" << qint64(8) << 1 << 1;
-    QTest::newRow("scroll bar past the last paragraph: nothing moves")
+    QTest::newRow("scroll bar to a page with none within ten: nothing moves")
         << qint64(1) << "" << "scroll 10" << qint64(1) << 0 << 0;
     QTest::newRow("find first") << qint64(7) << "light" << "find first" << qint64(2) << 1 << 1;
     // The page shows row 2's "light" selected already: Next goes on to the one after it.

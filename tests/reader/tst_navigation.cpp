@@ -20,13 +20,13 @@ using namespace velmora::test;
 
 namespace
 {
-// Pages 4 and 6 to 16 hold nothing; the book's last paragraph starts on page 30.
+// Pages 4, 6 to 16 and 31 to 93 hold nothing; the book's last paragraph is alone on page 94.
 std::vector<BookRow> gappyBook()
 {
-    return {row(1, 3, "One on three.", "Top"), row(2, 3, "Two on three."),
-            row(3, 5, "Three on five.", "II"), row(4, 5, "Four on five."),
-            row(5, 17, "Five on seventeen."),  row(6, 30, "Six on thirty.", "Bottom"),
-            row(7, 30, "Seven on thirty.")};
+    return {row(1, 3, "One on three.", "Top"),  row(2, 3, "Two on three."),
+            row(3, 5, "Three on five.", "II"),  row(4, 5, "Four on five."),
+            row(5, 17, "Five on seventeen."),   row(6, 30, "Six on thirty.", "Bottom"),
+            row(7, 94, "Seven on ninety-four.")};
 }
 // Paragraphs of many lengths, from a line to more than the page box holds at a large font.
 std::vector<BookRow> longBook()
@@ -95,7 +95,8 @@ private slots:
         QTest::newRow("empty page: the next that has one") << 4 << qint64(3);
         QTest::newRow("tenth page ahead is the last tried") << 7 << qint64(5);
         QTest::newRow("look-ahead ends on nothing: stays") << 6 << qint64(1);
-        QTest::newRow("past the last paragraph: stays") << 94 << qint64(1);
+        QTest::newRow("look-ahead past the book's pages: stays") << 40 << qint64(1);
+        QTest::newRow("the last page, where the last paragraph starts") << 94 << qint64(7);
     }
     void pageMove()
     {

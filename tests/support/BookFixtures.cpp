@@ -3,6 +3,9 @@
 #include "BookWriter.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace velmora::test
@@ -33,6 +36,31 @@ std::vector<BookRow> numberedRows(int n, int rowsPerPage)
     for (int i = 1; i <= n; ++i)
         rows.push_back(row(i, 3 + (i - 1) / rowsPerPage, QStringLiteral("Paragraph %1.").arg(i)));
     return rows;
+}
+
+void addBookInfo(const QString& path, const QList<QPair<QString, QString>>& entries)
+{
+    const QString connection = QStringLiteral("bookinfo");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (!db.open() || !query.exec(QStringLiteral("CREATE TABLE tblInfo (key TEXT PRIMARY KEY, "
+                                                     "value TEXT NOT NULL)")))
+            error = query.lastError().text() + db.lastError().text();
+        for (const auto& [key, value] : entries) {
+            query.prepare(QStringLiteral("INSERT INTO tblInfo (key, value) VALUES (?, ?)"));
+            query.addBindValue(key);
+            query.addBindValue(value);
+            if (error.isEmpty() && !query.exec())
+                error = query.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error.isEmpty())
+        QFAIL(qPrintable(error));
 }
 
 bool addUnusedPage(const QString& path)

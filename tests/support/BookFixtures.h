@@ -2,6 +2,8 @@
 
 #include "BookTable.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -16,6 +18,10 @@ BookRow row(qint64 id, qint64 page, const QString& body, std::optional<QString> 
 void makeBook(const QString& path, const std::vector<BookRow>& rows);
 // n rows with IDs 1..n, pages from 3, bodies "Paragraph <id>."
 std::vector<BookRow> numberedRows(int n, int rowsPerPage = 1);
+
+// Adds the table of a book's details (tblInfo) to a book file, holding these keys and values
+// (none: the table alone); fails the test on error.
+void addBookInfo(const QString& path, const QList<QPair<QString, QString>>& entries);
 
 // Damages a book file so that SQLite's integrity check finds it, while every row still reads: a
 // page is added that nothing uses. False when the file could not be changed.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -54,7 +55,9 @@ MainWindowFixture::MainWindowFixture() : context{fakes.services(), &settings, {}
     // A window that an earlier test closed left its place behind; each window opens on the first
     // page unless its test says otherwise.
     saveLastId(settings, std::nullopt);
-    saveWindowPlace(settings, std::nullopt);
+    // ... and the books it read, whose places would stand for this one's, and where its window
+    // was.
+    QSettings(settings.fileName(), QSettings::IniFormat).remove(QStringLiteral("Session"));
     book = dir.filePath(QStringLiteral("velmor.mdb"));
 }
 
