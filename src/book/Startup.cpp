@@ -98,16 +98,25 @@ QString databaseNotFoundMessage(const QList<DatabaseCandidate>& searched)
     return text;
 }
 
+BackupPlace startBackupPlace(const QString& book, const QString& folder, Clock* clock)
+{
+    return {book, folder, [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }};
+}
+
+void tellStartBackupFailed(const QString& folder, const QString& error)
+{
+    messages().exclamation(QStringLiteral("Your notes could not be backed up to %1:").arg(folder) +
+                           kCrLf + error + kCrLf + kCrLf +
+                           QStringLiteral("The book opens as usual; the backup is tried "
+                                          "again at the next start."));
+}
+
 void backUpAtStart(BackupPlace& place, const QString& book, const QString& folder, Clock* clock)
 {
-    place = {book, folder, [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }};
+    place = startBackupPlace(book, folder, clock);
     QString error;
     if (!makeBackupIfNotesChanged(place, &error))
-        messages().exclamation(
-            QStringLiteral("Your notes could not be backed up to %1:").arg(folder) + kCrLf + error +
-            kCrLf + kCrLf +
-            QStringLiteral("The book opens as usual; the backup is tried "
-                           "again at the next start."));
+        tellStartBackupFailed(folder, error);
 }
 
 } // namespace velmora

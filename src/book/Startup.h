@@ -41,5 +41,9 @@ QString databaseNotFoundMessage(const QList<DatabaseCandidate>& searched);
 // Points the backup place at this book and the program's clock, and backs the book up when a
 // note changed since the last backup; a backup that fails is told, and the program goes on.
 void backUpAtStart(BackupPlace& place, const QString& book, const QString& folder, Clock* clock);
+// Its two halves, for the backup made on another thread (StartBackup): the backup place of this
+// book, folder and clock, and telling the reader that the backup failed.
+BackupPlace startBackupPlace(const QString& book, const QString& folder, Clock* clock);
+void tellStartBackupFailed(const QString& folder, const QString& error);
 
 } // namespace velmora
