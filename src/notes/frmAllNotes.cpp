@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace velmora
@@ -49,16 +49,23 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     connect(txtFilter, &QLineEdit::textChanged, this, [this] { txtFilter_Change(); });
 
     m_model = new NotesModel(m_main.datMain().table(), this);
-    lstNotes = new QTreeView(this);
+    // A table rather than a tree: a tree lays out every line it holds whenever lines come.
+    lstNotes = new QTableView(this);
     lstNotes->setObjectName(QStringLiteral("lstNotes"));
     lstNotes->setAccessibleName(QStringLiteral("Notes"));
     lstNotes->setModel(m_model);
-    lstNotes->setRootIsDecorated(false);
-    lstNotes->setItemsExpandable(false);
+    lstNotes->setShowGrid(false);
+    lstNotes->setWordWrap(false);
+    lstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstNotes->setTabKeyNavigation(false);
+    lstNotes->verticalHeader()->hide();
     // One height for every line: the view never asks a quarter of a million lines their size.
-    lstNotes->setUniformRowHeights(true);
-    lstNotes->setAllColumnsShowFocus(true);
-    lstNotes->header()->setStretchLastSection(true);
+    lstNotes->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lstNotes->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + twips(60));
+    lstNotes->horizontalHeader()->setHighlightSections(false);
+    lstNotes->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lstNotes->horizontalHeader()->setStretchLastSection(true);
     lstNotes->setColumnWidth(NotesModel::PageColumn, twips(600));
     lstNotes->setColumnWidth(NotesModel::SectionColumn, twips(1000));
     lstNotes->setColumnWidth(NotesModel::ParagraphColumn, twips(4300));

@@ -7,7 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 namespace velmora
 {
@@ -48,7 +48,7 @@ private:
 
     QLabel* lblFilter;
     QLineEdit* txtFilter;
-    QTreeView* lstNotes;
+    QTableView* lstNotes;
     QLabel* lblCount;
     QPushButton* cmdGo;
     QPushButton* cmdClose;

@@ -3,11 +3,11 @@
 #include "NotesInstall.h"
 #include "frmAllNotes.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTreeView>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -44,7 +44,7 @@ frmAllNotes* open(MainWindowFixture& r)
 QStringList listed(frmAllNotes* notes)
 {
     QStringList out;
-    const QAbstractItemModel* model = control<QTreeView>(notes, "lstNotes")->model();
+    const QAbstractItemModel* model = control<QAbstractItemView>(notes, "lstNotes")->model();
     for (int i = 0; i < model->rowCount(); ++i) {
         QStringList texts;
         for (int c = 0; c < 4; ++c)
@@ -57,7 +57,7 @@ QStringList listed(frmAllNotes* notes)
 QList<qint64> listedIds(frmAllNotes* notes)
 {
     QList<qint64> out;
-    const QAbstractItemModel* model = control<QTreeView>(notes, "lstNotes")->model();
+    const QAbstractItemModel* model = control<QAbstractItemView>(notes, "lstNotes")->model();
     for (int i = 0; i < model->rowCount(); ++i)
         out << model->index(i, 0).data(Qt::UserRole).toLongLong();
     return out;
@@ -154,25 +154,25 @@ void tst_frmAllNotes::goToParagraph()
 
     // Down moves into the list; Enter there goes to the chosen note.
     QTest::keyClick(control<QLineEdit>(notes, "txtFilter"), Qt::Key_Down);
-    QVERIFY(control<QTreeView>(notes, "lstNotes")->hasFocus());
-    QTest::keyClick(control<QTreeView>(notes, "lstNotes"), Qt::Key_Down);
-    QTest::keyClick(control<QTreeView>(notes, "lstNotes"), Qt::Key_Return);
+    QVERIFY(control<QAbstractItemView>(notes, "lstNotes")->hasFocus());
+    QTest::keyClick(control<QAbstractItemView>(notes, "lstNotes"), Qt::Key_Down);
+    QTest::keyClick(control<QAbstractItemView>(notes, "lstNotes"), Qt::Key_Return);
     QCOMPARE(r.currentId(), 5);
     QCOMPARE(openAllNotes(), notes); // stays open for the next one
 
     // A double-click.
     control<QLineEdit>(notes, "txtFilter")->clear();
-    const QModelIndex last = control<QTreeView>(notes, "lstNotes")->model()->index(3, 0);
-    QTRY_VERIFY(control<QTreeView>(notes, "lstNotes")
+    const QModelIndex last = control<QAbstractItemView>(notes, "lstNotes")->model()->index(3, 0);
+    QTRY_VERIFY(control<QAbstractItemView>(notes, "lstNotes")
                     ->visualRect(last)
                     .isValid()); // laid out after the refill
-    const QRect place = control<QTreeView>(notes, "lstNotes")->visualRect(last);
+    const QRect place = control<QAbstractItemView>(notes, "lstNotes")->visualRect(last);
     // Qt's double click sends the second press as the double-click event.
-    QTest::mouseClick(control<QTreeView>(notes, "lstNotes")->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(control<QAbstractItemView>(notes, "lstNotes")->viewport(), Qt::LeftButton, {},
                       place.center());
     QCOMPARE(r.currentId(), 5); // a single click only chooses
-    QTest::mouseDClick(control<QTreeView>(notes, "lstNotes")->viewport(), Qt::LeftButton, {},
-                       place.center());
+    QTest::mouseDClick(control<QAbstractItemView>(notes, "lstNotes")->viewport(), Qt::LeftButton,
+                       {}, place.center());
     QCOMPARE(r.currentId(), 7);
     QVERIFY(r.fakes.messages.shown.isEmpty());
     notes->close();
@@ -190,15 +190,15 @@ void tst_frmAllNotes::underQuery()
     QVERIFY(notes);
     // Every note is listed, also those outside the query.
     QCOMPARE(listedIds(notes), (QList<qint64>{2, 4, 5, 7}));
-    control<QTreeView>(notes, "lstNotes")
+    control<QAbstractItemView>(notes, "lstNotes")
         ->setCurrentIndex(
-            control<QTreeView>(notes, "lstNotes")->model()->index(1, 0)); // row 4, outside
+            control<QAbstractItemView>(notes, "lstNotes")->model()->index(1, 0)); // row 4, outside
     control<QPushButton>(notes, "cmdGo")->click();
     QCOMPARE(r.fakes.messages.texts(), QStringList{kNotFound});
     QCOMPARE(r.currentId(), 5);
-    control<QTreeView>(notes, "lstNotes")
+    control<QAbstractItemView>(notes, "lstNotes")
         ->setCurrentIndex(
-            control<QTreeView>(notes, "lstNotes")->model()->index(0, 0)); // row 2, inside
+            control<QAbstractItemView>(notes, "lstNotes")->model()->index(0, 0)); // row 2, inside
     control<QPushButton>(notes, "cmdGo")->click();
     QCOMPARE(r.currentId(), 2);
     QCOMPARE(r.fakes.messages.texts().size(), 1);
@@ -211,10 +211,12 @@ void tst_frmAllNotes::followsEdits()
     frmAllNotes* notes = open(r);
     QVERIFY(notes);
     QTest::keyClicks(control<QLineEdit>(notes, "txtFilter"), QStringLiteral("e"));
-    control<QTreeView>(notes, "lstNotes")
-        ->setCurrentIndex(control<QTreeView>(notes, "lstNotes")->model()->index(1, 0));
-    const qint64 chosen =
-        control<QTreeView>(notes, "lstNotes")->currentIndex().data(Qt::UserRole).toLongLong();
+    control<QAbstractItemView>(notes, "lstNotes")
+        ->setCurrentIndex(control<QAbstractItemView>(notes, "lstNotes")->model()->index(1, 0));
+    const qint64 chosen = control<QAbstractItemView>(notes, "lstNotes")
+                              ->currentIndex()
+                              .data(Qt::UserRole)
+                              .toLongLong();
 
     // A note written on row 1 in the main window appears; the one emptied on row 7 goes.
     QVERIFY(r.activate());
@@ -229,7 +231,10 @@ void tst_frmAllNotes::followsEdits()
     QVERIFY(!listedIds(notes).contains(7));
     // The filter and the chosen note stay as they were.
     QCOMPARE(control<QLineEdit>(notes, "txtFilter")->text(), QStringLiteral("e"));
-    QCOMPARE(control<QTreeView>(notes, "lstNotes")->currentIndex().data(Qt::UserRole).toLongLong(),
+    QCOMPARE(control<QAbstractItemView>(notes, "lstNotes")
+                 ->currentIndex()
+                 .data(Qt::UserRole)
+                 .toLongLong(),
              chosen);
     QCOMPARE(control<QLabel>(notes, "lblCount")->text(),
              QStringLiteral("%1 notes").arg(listedIds(notes).size()));
@@ -271,7 +276,7 @@ void tst_frmAllNotes::aWrittenNoteRedrawsItsRow()
     MainWindowFixture r(book(), installNotes);
     frmAllNotes* notes = open(r);
     QVERIFY(notes);
-    auto* list = control<QTreeView>(notes, "lstNotes");
+    auto* list = control<QAbstractItemView>(notes, "lstNotes");
     list->setCurrentIndex(list->model()->index(1, 0)); // row 4
     QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
     QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
