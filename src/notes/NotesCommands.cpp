@@ -189,7 +189,6 @@ void ImportNotes(MainForm& main)
 
     // ... and so is every note another program wrote since the book was read: the notes are
     // read from the file anew, and the plan is made, beside the window.
-    const NotesSnapshot held = table->notesSnapshot();
     std::optional<NotesSnapshot> stored;
     ImportPlan plan;
     auto weigh = [&](ConflictChoice choice, bool reread) {
@@ -199,8 +198,12 @@ void ImportNotes(MainForm& main)
                 QString unread;
                 stored = table->readNotesApart(&unread);
             }
-            plan = planImport(*table, stored ? *stored : held, *rows, choice);
+            if (stored)
+                plan = planImport(*table, *stored, *rows, choice);
         });
+        // A file that cannot be read again is weighed against the notes held.
+        if (!stored && !weighing.isCancelled())
+            plan = planImport(*table, *rows, choice);
         return !weighing.isCancelled();
     };
     // Whatever the end, the notes the file holds now are the ones the window shows.
