@@ -12,6 +12,7 @@
 #include "SearchInstall.h"
 #include "Settings.h"
 #include "SingleInstance.h"
+#include "StartBackup.h"
 #include "Startup.h"
 #include "Version.h"
 #include "frmMain.h"
@@ -112,8 +113,7 @@ int main(int argc, char* argv[])
     LoadSettings(state, settings);
 
     auto splash = std::make_unique<frmSplash>();
-    splash->show();
-    QApplication::processEvents();
+    splash->showPainted();
 
     frmMain main(state, context);
     installSearch(main);
@@ -151,8 +151,9 @@ int main(int argc, char* argv[])
     main.show();
     if (!main.openBook())
         return 1;
-    // Once the book has been read: a book that cannot be read is told as that alone.
-    backUpAtStart(context.backups, main.datMain().DatabaseName(), backupFolder(), &clock);
+    // Once the book has been read: a book that cannot be read is told as that alone. It runs
+    // beside the window, once the first page is on screen.
+    StartBackup startBackup(context.backups, main.datMain().DatabaseName(), backupFolder(), &clock);
     // A signal or the end of the desktop session closes the window as File > Exit does.
     EndRequests ending;
     QObject::connect(&ending, &EndRequests::endRequested, &main, &QWidget::close);

@@ -99,20 +99,34 @@ QString databaseNotFoundMessage(const QList<DatabaseCandidate>& searched)
     return text;
 }
 
-void backUpAtStart(BackupPlace& place, const QString& book, const QString& root, Clock* clock)
+BackupPlace startBackupPlace(const QString& book, const QString& root, Clock* clock)
 {
-    place = {book, bookBackupFolder(root, book),
-             [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }, root};
+    return {book, bookBackupFolder(root, book),
+            [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }, root};
+}
+
+bool runStartBackup(const BackupPlace& place, QString* error, QString* made)
+{
     // A run killed while it wrote a backup left its temporary copy behind.
     removeLeftoverTemporaries(place.backupFolder());
-    removeLeftoverTemporaries(root);
+    removeLeftoverTemporaries(place.sharedFolder);
+    return makeBackupIfNotesChanged(place, error, made);
+}
+
+void tellStartBackupFailed(const QString& folder, const QString& error)
+{
+    messages().exclamation(QStringLiteral("Your notes could not be backed up to %1:").arg(folder) +
+                           kCrLf + error + kCrLf + kCrLf +
+                           QStringLiteral("The book opens as usual; the backup is tried "
+                                          "again at the next start."));
+}
+
+void backUpAtStart(BackupPlace& place, const QString& book, const QString& root, Clock* clock)
+{
+    place = startBackupPlace(book, root, clock);
     QString error;
-    if (!makeBackupIfNotesChanged(place, &error))
-        messages().exclamation(
-            QStringLiteral("Your notes could not be backed up to %1:").arg(place.backupFolder()) +
-            kCrLf + error + kCrLf + kCrLf +
-            QStringLiteral("The book opens as usual; the backup is tried "
-                           "again at the next start."));
+    if (!runStartBackup(place, &error))
+        tellStartBackupFailed(place.backupFolder(), error);
 }
 
 } // namespace velmora

@@ -43,5 +43,10 @@ QString databaseNotFoundMessage(const QList<DatabaseCandidate>& searched);
 // backs the book up when a note changed since the last backup and the book is not damaged; a
 // backup that fails is told, and the program goes on.
 void backUpAtStart(BackupPlace& place, const QString& book, const QString& root, Clock* clock);
+// Its three steps, for the backup made on another thread (StartBackup): the backup place of this
+// book, root and clock; the work itself, on any thread; and telling the reader that it failed.
+BackupPlace startBackupPlace(const QString& book, const QString& root, Clock* clock);
+bool runStartBackup(const BackupPlace& place, QString* error, QString* made = nullptr);
+void tellStartBackupFailed(const QString& folder, const QString& error);
 
 } // namespace velmora

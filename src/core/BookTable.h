@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 namespace velmora
@@ -39,7 +40,17 @@ class BookTableEvents : public QObject
 {
     Q_OBJECT
 Q_SIGNALS:
-    void notesWritten();
+    // index is the one row whose note changed, or -1 when any number of rows may have changed.
+    void notesWritten(int index);
+};
+
+// The notes of a book as they stood at one moment (UTF-8, ascending row), so that work on
+// another thread reads them while the reader goes on writing.
+struct NotesSnapshot {
+    std::vector<std::pair<int, std::string>> rows;
+    std::vector<int> nulls; // read from the file: the rows it holds with a Null note
+    // The note of a row, nullopt for Null.
+    std::optional<QString> note(int index) const;
 };
 
 // One note to write: the row (by index) and its new text, nullopt for Null. With compare, it is
@@ -82,7 +93,13 @@ public:
     qint64 page(int index) const { return m_pages[size_t(index)]; }
     QString body(int index) const;
     std::string_view bodyUtf8(int index) const;
+    // The note made from the stored UTF-8, nullopt for Null.
     std::optional<QString> note(int index) const;
+    // The stored note itself; valid until the row's note is next written.
+    std::optional<std::string_view> noteUtf8(int index) const;
+    // How many rows have a note that is not Null.
+    int noteCount() const { return int(m_notes.size()); }
+    NotesSnapshot notesSnapshot() const;
     std::optional<QString> roman(int index) const;
     int indexOfId(qint64 id) const;
     std::string_view foldedBody(int index) const;
@@ -99,6 +116,18 @@ public:
     // stored note is no longer the one a change expects fail it too, and go to changed.
     bool writeNotes(const std::vector<NoteChange>& changes, QString* error,
                     std::vector<int>* changed = nullptr);
+    // The same transaction on a connection of its own, so that it can run on another thread;
+    // the table's own notes are left alone (takeNotes() takes the result on the table's thread).
+    // While cancel turns true the transaction is rolled back, and false is returned with an
+    // empty error; done counts the changes written so far.
+    bool writeNotesApart(const std::vector<NoteChange>& changes, QString* error,
+                         std::vector<int>* changed, const std::atomic<bool>* cancel = nullptr,
+                         std::atomic<int>* done = nullptr) const;
+    // Reads every row's note from the file on a connection of its own (any thread).
+    std::optional<NotesSnapshot> readNotesApart(QString* error) const;
+    // Takes the notes read from the file as the rows' own (rows the file lacks keep theirs),
+    // then the changes over them; told as one write.
+    void takeNotes(const NotesSnapshot& notes, const std::vector<NoteChange>& changes = {});
     // Readers of the table listen here; the notifier is not part of the table's state.
     BookTableEvents* events() const { return &m_events; }
 
@@ -153,6 +182,12 @@ private:
     void fold();
     void setNote(int index, const std::optional<QString>& note);
     static std::optional<QString> lookUp(const std::unordered_map<int, QString>& column, int index);
+    // The one transaction of writeNotes, on the given connection.
+    bool writeChanges(QSqlDatabase& db, const std::vector<NoteChange>& changes, QString* error,
+                      std::vector<int>* changed, const std::atomic<bool>* cancel,
+                      std::atomic<int>* done) const;
+    // Every row's note as the file holds it, read on the given connection.
+    std::optional<NotesSnapshot> readNotesOn(QSqlDatabase& db, QString* error) const;
     QString m_path;
     QString m_connection;
     std::vector<qint64> m_ids;
@@ -161,8 +196,9 @@ private:
     std::vector<std::string> m_texts;
     std::vector<size_t> m_textStart;    // size()+1 offsets into the stretches taken as one text
     std::vector<size_t> m_stretchStart; // the offset of each stretch
-    // The rows whose note (roman) is not Null; most books have few.
-    std::unordered_map<int, QString> m_notes;
+    // The rows whose note (roman) is not Null; most books have few. Notes are kept as UTF-8,
+    // as the bodies are: half the memory of UTF-16 for a book with a note on every paragraph.
+    std::unordered_map<int, std::string> m_notes;
     std::unordered_map<int, QString> m_romans;
     std::vector<qint64> m_rowids; // SQLite's rowid of each row, when the table has them
     bool m_byRowid = false;

@@ -3,6 +3,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
+#include <algorithm>
+#include <unordered_map>
 
 namespace velmora
 {
@@ -60,14 +63,10 @@ void BookTable::bindNoteUpdate(QSqlQuery& query, int index,
     bindRowKey(query, index);
 }
 
-bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* error,
-                           std::vector<int>* changed)
+bool BookTable::writeChanges(QSqlDatabase& db, const std::vector<NoteChange>& changes,
+                             QString* error, std::vector<int>* changed,
+                             const std::atomic<bool>* cancel, std::atomic<int>* done) const
 {
-    if (changes.empty())
-        return true;
-    if (refuseWhenDamaged(error))
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -86,7 +85,14 @@ bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* erro
         QSqlQuery present(db);
         present.prepare(QStringLiteral("SELECT 1 FROM tblMain WHERE ") + rowKey());
         std::vector<int> others;
+        int written = 0;
         for (const NoteChange& change : changes) {
+            if (cancel && (++written & 255) == 0) {
+                if (cancel->load(std::memory_order_relaxed))
+                    return fail(QString());
+                if (done)
+                    done->store(written, std::memory_order_relaxed);
+            }
             QString why;
             switch (writeChange(plain, compared, present, change, &why)) {
             case NoteWrite::Written:
@@ -108,11 +114,13 @@ bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* erro
                             .arg(others.size()));
         }
     }
+    // The last moment a cancel undoes everything.
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        return fail(QString());
     if (!db.commit())
         return fail(db.lastError().text());
-    for (const NoteChange& change : changes)
-        setNote(change.index, change.note);
-    Q_EMIT m_events.notesWritten();
+    if (done)
+        done->store(int(changes.size()), std::memory_order_relaxed);
     return true;
 }
 
@@ -140,6 +148,99 @@ BookTable::NoteWrite BookTable::writeChange(QSqlQuery& plain, QSqlQuery& compare
     return present.next() ? NoteWrite::Changed : NoteWrite::Gone;
 }
 
+bool BookTable::writeNotes(const std::vector<NoteChange>& changes, QString* error,
+                           std::vector<int>* changed)
+{
+    if (changes.empty())
+        return true;
+    if (refuseWhenDamaged(error))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!writeChanges(db, changes, error, changed, nullptr, nullptr))
+        return false;
+    for (const NoteChange& change : changes)
+        setNote(change.index, change.note);
+    Q_EMIT m_events.notesWritten(changes.size() == 1 ? changes.front().index : -1);
+    return true;
+}
+
+namespace
+{
+// A connection of the calling thread's own to the book file, for as long as it lives.
+class OwnConnection
+{
+public:
+    explicit OwnConnection(const QString& path) : m_name(QUuid::createUuid().toString())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BookTable::busyTimeout()));
+        m_open = db.open();
+        if (!m_open)
+            m_error = db.lastError().text();
+    }
+    ~OwnConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+    bool open(QString* error) const
+    {
+        if (!m_open && error)
+            *error = m_error;
+        return m_open;
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_open = false;
+    QString m_error;
+};
+} // namespace
+
+bool BookTable::writeNotesApart(const std::vector<NoteChange>& changes, QString* error,
+                                std::vector<int>* changed, const std::atomic<bool>* cancel,
+                                std::atomic<int>* done) const
+{
+    if (changes.empty())
+        return true;
+    if (refuseWhenDamaged(error))
+        return false;
+    const OwnConnection connection(m_path);
+    if (!connection.open(error))
+        return false;
+    QSqlDatabase db = connection.db();
+    return writeChanges(db, changes, error, changed, cancel, done);
+}
+
+std::optional<NotesSnapshot> BookTable::readNotesApart(QString* error) const
+{
+    const OwnConnection connection(m_path);
+    if (!connection.open(error))
+        return std::nullopt;
+    QSqlDatabase db = connection.db();
+    return readNotesOn(db, error);
+}
+
+void BookTable::takeNotes(const NotesSnapshot& notes, const std::vector<NoteChange>& changes)
+{
+    // Rows the file no longer has keep the note held.
+    for (const auto& [index, note] : notes.rows)
+        m_notes[index] = note;
+    for (const int index : notes.nulls)
+        m_notes.erase(index);
+    for (const NoteChange& change : changes)
+        setNote(change.index, change.note);
+    Q_EMIT m_events.notesWritten(-1);
+}
+
 BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optional<QString>& note,
                                                      std::optional<QString>* stored, QString* error)
 {
@@ -158,7 +259,7 @@ BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optio
     }
     if (query.numRowsAffected() == 1) {
         setNote(index, note);
-        Q_EMIT m_events.notesWritten();
+        Q_EMIT m_events.notesWritten(index);
         return NoteWrite::Written;
     }
     QSqlQuery read(db);
@@ -178,7 +279,7 @@ BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optio
         read.isNull(0) ? std::nullopt : std::optional(read.value(0).toString());
     if (sameNote(now, note)) { // the other program wrote the very same text
         setNote(index, now);
-        Q_EMIT m_events.notesWritten();
+        Q_EMIT m_events.notesWritten(index);
         return NoteWrite::Written;
     }
     if (stored)
@@ -191,24 +292,25 @@ void BookTable::adoptNote(int index, const std::optional<QString>& note)
     if (this->note(index) == note)
         return;
     setNote(index, note);
-    Q_EMIT m_events.notesWritten();
+    Q_EMIT m_events.notesWritten(index);
 }
 
-bool BookTable::reloadNotes(QString* error)
+std::optional<NotesSnapshot> BookTable::readNotesOn(QSqlDatabase& db, QString* error) const
 {
-    QSqlQuery read(QSqlDatabase::database(m_connection, false));
+    QSqlQuery read(db);
     read.setForwardOnly(true);
     if (!read.exec(m_byRowid ? QStringLiteral("SELECT ID, note, rowid FROM tblMain")
                              : QStringLiteral("SELECT ID, note FROM tblMain"))) {
         if (error)
             *error = read.lastError().text();
-        return false;
+        return std::nullopt;
     }
     std::unordered_map<qint64, int> byRowid;
     if (m_byRowid) {
         for (size_t i = 0; i < m_rowids.size(); ++i)
             byRowid[m_rowids[i]] = int(i);
     }
+    NotesSnapshot notes;
     while (read.next()) {
         int index = -1;
         if (m_byRowid) {
@@ -218,10 +320,25 @@ bool BookTable::reloadNotes(QString* error)
         } else {
             index = indexOfId(read.value(0).toLongLong());
         }
-        if (index >= 0)
-            setNote(index, read.isNull(1) ? std::nullopt : std::optional(read.value(1).toString()));
+        if (index < 0)
+            continue;
+        if (read.isNull(1))
+            notes.nulls.push_back(index);
+        else
+            notes.rows.emplace_back(index, read.value(1).toString().toStdString());
     }
-    Q_EMIT m_events.notesWritten();
+    std::sort(notes.rows.begin(), notes.rows.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return notes;
+}
+
+bool BookTable::reloadNotes(QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const std::optional<NotesSnapshot> notes = readNotesOn(db, error);
+    if (!notes)
+        return false;
+    takeNotes(*notes);
     return true;
 }
 

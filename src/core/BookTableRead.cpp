@@ -25,9 +25,10 @@ namespace
 struct RowPiece {
     std::vector<qint64> ids, pages, rowids;
     std::string text;
-    std::vector<size_t> starts;                            // one per row, into text
-    std::vector<std::pair<size_t, QString>> notes, romans; // by row within the piece
-    QString error;                                         // empty when read
+    std::vector<size_t> starts;                        // one per row, into text
+    std::vector<std::pair<size_t, std::string>> notes; // by row within the piece
+    std::vector<std::pair<size_t, QString>> romans;
+    QString error; // empty when read
 };
 
 // A read-only connection that only the calling thread uses, so SQLite need not lock it for every
@@ -85,8 +86,12 @@ void readPiece(const QByteArray& path, const char* sql, bool withRowid,
         if (const auto* body = sqlite3_column_text(statement, 2))
             out.text.append(reinterpret_cast<const char*>(body),
                             size_t(sqlite3_column_bytes(statement, 2)));
-        if (sqlite3_column_type(statement, 3) != SQLITE_NULL)
-            out.notes.emplace_back(index, text(3));
+        if (sqlite3_column_type(statement, 3) != SQLITE_NULL) {
+            const auto* note = reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
+            out.notes.emplace_back(
+                index, note ? std::string(note, size_t(sqlite3_column_bytes(statement, 3)))
+                            : std::string());
+        }
         if (sqlite3_column_type(statement, 4) != SQLITE_NULL)
             out.romans.emplace_back(index, text(4));
         out.rowids.push_back(withRowid ? sqlite3_column_int64(statement, 5) : 0);

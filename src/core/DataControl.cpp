@@ -401,6 +401,15 @@ void DataControl::reloadNotes()
     notify(false);
 }
 
+void DataControl::takeNotes(const NotesSnapshot& notes, const std::vector<NoteChange>& changes)
+{
+    if (!m_table)
+        return;
+    m_table->takeNotes(notes, changes);
+    showBoundNote();
+    notify(false);
+}
+
 bool DataControl::commitNote()
 {
     QString error;

@@ -135,6 +135,9 @@ public:
     // Takes every note from the file again after they were rewritten behind the cursor (a
     // restore); the bound note shows the current row's and the cursor repositions in place.
     void reloadNotes();
+    // The same with notes read from the file elsewhere (on another thread), and changes written
+    // over them there (BookTable::takeNotes).
+    void takeNotes(const NotesSnapshot& notes, const std::vector<NoteChange>& changes = {});
     // Asked before a write when the stored note is no longer the one shown on entering the row;
     // without one, both are kept, so that nothing is overwritten unasked.
     void setNoteConflictResolver(NoteConflictResolver resolver)

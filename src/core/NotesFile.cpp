@@ -1,7 +1,10 @@
 #include "NotesFile.h"
 
+#include "SafeFile.h"
+
 #include <QBuffer>
 #include <QStringDecoder>
+#include <algorithm>
 #include <map>
 #include <unordered_set>
 
@@ -82,14 +85,25 @@ QString comparable(const QString& note)
 
 std::vector<NoteEntry> collectNotes(const BookTable& table)
 {
-    std::vector<NoteEntry> notes;
-    for (int i = 0; i < table.size(); ++i) {
-        const std::optional<QString> note = table.note(i);
+    size_t from = 0;
+    return collectNotes(table, table.notesSnapshot(), from, size_t(-1));
+}
+
+std::vector<NoteEntry> collectNotes(const BookTable& table, const NotesSnapshot& notes,
+                                    size_t& from, size_t count)
+{
+    std::vector<NoteEntry> out;
+    const size_t left = notes.rows.size() - std::min(from, notes.rows.size());
+    const size_t end = from + std::min(count, left);
+    for (; from < end; ++from) {
+        const auto& [i, utf8] = notes.rows[from];
+        QString note = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
         if (hasNote(note))
-            notes.push_back({i, table.id(i), table.page(i),
-                             table.roman(i).value_or(QString()).trimmed(), table.body(i), *note});
+            out.push_back({i, table.id(i), table.page(i),
+                           table.roman(i).value_or(QString()).trimmed(), table.body(i),
+                           std::move(note)});
     }
-    return notes;
+    return out;
 }
 
 QString beginningOf(const QString& text, int length)
@@ -122,14 +136,21 @@ QString markdownLines(const QString& note)
 }
 } // namespace
 
-QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& bookTitle,
-                           const QDate& date)
+namespace
+{
+QString markdownHead(const QString& bookTitle, const QDate& date)
 {
     QString out = QStringLiteral("# Notes on ") + bookTitle;
     if (date.isValid())
         out += QStringLiteral(", ") + date.toString(Qt::ISODate);
     out += QLatin1Char('\n');
-    std::optional<QString> section;
+    return out;
+}
+
+// The notes after the head; section is the one the notes before ended in.
+QString markdownNotes(const std::vector<NoteEntry>& notes, std::optional<QString>& section)
+{
+    QString out;
     for (const NoteEntry& entry : notes) {
         if (!section || *section != entry.section) {
             section = entry.section;
@@ -141,19 +162,81 @@ QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& b
                beginningOf(entry.body, kQuoteLength) + QStringLiteral("\n\n") +
                markdownLines(entry.note.trimmed()) + QLatin1Char('\n');
     }
-    return out.toUtf8();
+    return out;
 }
 
-QByteArray notesToCsv(const std::vector<NoteEntry>& notes)
+const QString kCsvHead = QStringLiteral("ID,page,section,paragraph,note\r\n");
+
+QString csvRecords(const std::vector<NoteEntry>& notes)
 {
-    QString out = QStringLiteral("ID,page,section,paragraph,note\r\n");
+    QString out;
     for (const NoteEntry& entry : notes) {
         out += QString::number(entry.id) + QLatin1Char(',') + QString::number(entry.page) +
                QLatin1Char(',') + csvField(entry.section) + QLatin1Char(',') +
                csvField(paragraphBeginning(entry.body)) + QLatin1Char(',') +
                csvField(withCrLf(entry.note)) + QStringLiteral("\r\n");
     }
-    return out.toUtf8();
+    return out;
+}
+} // namespace
+
+QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& bookTitle,
+                           const QDate& date)
+{
+    std::optional<QString> section;
+    return (markdownHead(bookTitle, date) + markdownNotes(notes, section)).toUtf8();
+}
+
+QByteArray notesToCsv(const std::vector<NoteEntry>& notes)
+{
+    return (kCsvHead + csvRecords(notes)).toUtf8();
+}
+
+WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable& table,
+                       const NotesSnapshot& notes, const QString& bookTitle, const QDate& date,
+                       WorkProgress* progress, int* written, QString* error)
+{
+    // A stretch of notes is made and written at a time, so that the whole file is never held.
+    constexpr size_t kStretch = 2000;
+    const bool csv = format == NotesFormat::Csv;
+    if (progress)
+        progress->total.store(int(notes.rows.size()), std::memory_order_relaxed);
+    SafeFile file(path);
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        file.cancel();
+        return WorkEnd::Failed;
+    };
+    if (!file.open())
+        return fail(file.error());
+    if (!file.write((csv ? kCsvHead : markdownHead(bookTitle, date)).toUtf8()))
+        return fail(file.error());
+    std::optional<QString> section;
+    int count = 0;
+    for (size_t from = 0; from < notes.rows.size();) {
+        if (progress && progress->isCancelled()) {
+            file.cancel();
+            return WorkEnd::Cancelled;
+        }
+        const std::vector<NoteEntry> entries = collectNotes(table, notes, from, kStretch);
+        count += int(entries.size());
+        const QString text = csv ? csvRecords(entries) : markdownNotes(entries, section);
+        if (!file.write(text.toUtf8()))
+            return fail(file.error());
+        if (progress)
+            progress->done.store(int(from), std::memory_order_relaxed);
+    }
+    // Past this point the new file takes the old one's place.
+    if (progress && progress->isCancelled()) {
+        file.cancel();
+        return WorkEnd::Cancelled;
+    }
+    if (!file.commit())
+        return fail(file.error());
+    if (written)
+        *written = count;
+    return WorkEnd::Done;
 }
 
 namespace
@@ -354,6 +437,12 @@ std::optional<std::vector<CsvNote>> parseNotesCsv(QIODevice& device, QString* er
 ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
                       ConflictChoice choice)
 {
+    return planImport(table, table.notesSnapshot(), rows, choice);
+}
+
+ImportPlan planImport(const BookTable& table, const NotesSnapshot& notes,
+                      const std::vector<CsvNote>& rows, ConflictChoice choice)
+{
     ImportPlan plan;
     std::map<int, QString> pending;
     std::unordered_set<qint64> seen;
@@ -370,13 +459,13 @@ ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
         const int index = table.indexOfId(row.id);
         const QString paragraph = oneLine(row.paragraph);
         // An empty paragraph column would let a file of another book through.
-        if (index < 0 || (paragraph.isEmpty() && !oneLine(table.row(index).body).isEmpty()) ||
-            !oneLine(table.row(index).body).startsWith(paragraph)) {
+        const QString body = index < 0 ? QString() : oneLine(table.body(index));
+        if (index < 0 || (paragraph.isEmpty() && !body.isEmpty()) || !body.startsWith(paragraph)) {
             ++plan.refused;
             continue;
         }
         const QString incoming = withCrLf(row.note);
-        const std::optional<QString> current = table.note(index);
+        const std::optional<QString> current = notes.note(index);
         if (isBlankNote(incoming) ||
             (hasNote(current) && comparable(*current) == comparable(incoming))) {
             ++plan.unchanged;
@@ -411,7 +500,7 @@ ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
     }
     // Each written only while the book still holds the note it was weighed against.
     for (const auto& [index, note] : pending)
-        plan.changes.push_back({index, note, true, table.note(index)});
+        plan.changes.push_back({index, note, true, notes.note(index)});
     return plan;
 }
 

@@ -2,6 +2,7 @@
 
 #include "BookTable.h"
 #include "NoteText.h"
+#include "WorkProgress.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -32,6 +33,10 @@ struct NoteEntry {
 
 // Every paragraph with a note, in book order.
 std::vector<NoteEntry> collectNotes(const BookTable& table);
+// The same for the notes of a snapshot, from its position `from` on, at most `count` of them
+// (blank notes are counted but not returned); from ends past the last one looked at.
+std::vector<NoteEntry> collectNotes(const BookTable& table, const NotesSnapshot& notes,
+                                    size_t& from, size_t count);
 
 // The text on one line (runs of blanks and line breaks as one blank), cut after at most `length`
 // characters at a word where one is near, with "…" when something was cut.
@@ -44,6 +49,16 @@ QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& b
                            const QDate& date);
 // CSV (RFC 4180): UTF-8, CR LF, a header row, then ID, page, section, paragraph, note.
 QByteArray notesToCsv(const std::vector<NoteEntry>& notes);
+
+enum class NotesFormat { Markdown, Csv };
+enum class WorkEnd { Done, Cancelled, Failed };
+// Writes the notes of the snapshot to path in the format, a stretch at a time, through one
+// SafeFile: a file of that name is replaced only when the whole new one is written, and left as
+// it was on a failure or when progress is cancelled. The number of notes goes to written.
+// Safe on any thread, as the snapshot is the caller's own and the bodies never change.
+WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable& table,
+                       const NotesSnapshot& notes, const QString& bookTitle, const QDate& date,
+                       WorkProgress* progress, int* written, QString* error);
 
 // One data row of a notes CSV.
 struct CsvNote {
@@ -77,5 +92,8 @@ struct ImportPlan {
 // What importing these rows into the table would change; writes nothing.
 ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
                       ConflictChoice choice);
+// The same against the notes of a snapshot, so that it can run on another thread.
+ImportPlan planImport(const BookTable& table, const NotesSnapshot& notes,
+                      const std::vector<CsvNote>& rows, ConflictChoice choice);
 
 } // namespace velmora

@@ -3,6 +3,9 @@
 #include "FormSetup.h"
 #include "Twips.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 
@@ -41,6 +44,24 @@ void frmSplash::Form_Load()
 {
     CenterForm(this);
     lblTitle->setText(QStringLiteral("Velmora"));
+}
+
+void frmSplash::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    m_painted = true;
+}
+
+void frmSplash::showPainted(int maxMs)
+{
+    show();
+    QElapsedTimer waited;
+    waited.start();
+    // The window system maps the window a moment after show(); only then can it be drawn.
+    while (!m_painted && waited.elapsed() < maxMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // What was drawn goes to the screen now, not when the event loop next runs.
+    QCoreApplication::processEvents();
 }
 
 } // namespace velmora

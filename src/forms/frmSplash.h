@@ -14,6 +14,12 @@ class frmSplash : public QWidget
     Q_OBJECT
 public:
     explicit frmSplash(QWidget* parent = nullptr);
+    // Shows the window and lets the window system draw it (for at most maxMs), so that it is
+    // on screen before the long work of the start begins rather than a blank frame.
+    void showPainted(int maxMs = 500);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Controls, by their names; tests find them by their object names.
@@ -22,6 +28,7 @@ private:
     QLabel* lblTitle;
 
     void Form_Load();
+    bool m_painted = false;
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "NotesCommands.h"
 
+#include "BackgroundWork.h"
 #include "Backups.h"
 #include "DataControl.h"
 #include "MainForm.h"
@@ -7,9 +8,11 @@
 #include "SafeFile.h"
 #include "Services.h"
 #include "Startup.h"
+#include "WorkProgress.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -24,6 +27,14 @@ namespace velmora
 namespace
 {
 const QString kNothingChanged = QStringLiteral("Nothing was changed.");
+
+// "24,608 notes written to notes.csv"
+QString writtenTo(int notes, const QString& name)
+{
+    const QString count = QLocale(QLocale::English).toString(notes);
+    return (notes == 1 ? QStringLiteral("1 note") : count + QStringLiteral(" notes")) +
+           QStringLiteral(" written to ") + name;
+}
 } // namespace
 
 void ExportNotes(MainForm& main)
@@ -59,14 +70,30 @@ void ExportNotes(MainForm& main)
     if (FileExists(path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
         return;
 
-    const std::vector<NoteEntry> notes = collectNotes(*dat.table());
-    // The book's own title takes the place of the program's name once books carry one.
-    const QByteArray bytes = csv ? notesToCsv(notes) : notesToMarkdown(notes, kTitle, today);
+    // The worker writes from a copy of the notes, so that nothing it reads changes under it.
+    const std::shared_ptr<const BookTable> table = dat.table();
+    const NotesSnapshot notes = table->notesSnapshot();
+    WorkProgress progress;
+    WorkEnd end = WorkEnd::Failed;
+    int written = 0;
     QString error;
-    if (!writeFileAtomically(path, bytes, &error))
+    // The book's own title takes the place of the program's name once books carry one.
+    runInBackground(main.window(), QStringLiteral("Exporting the notes..."), progress, [&] {
+        end = writeNotesFile(path, csv ? NotesFormat::Csv : NotesFormat::Markdown, *table, notes,
+                             kTitle, today, &progress, &written, &error);
+    });
+    switch (end) {
+    case WorkEnd::Done:
+        messages().information(writtenTo(written, QFileInfo(path).fileName()));
+        break;
+    case WorkEnd::Cancelled: // the reader knows; a file that was there is as it was
+        break;
+    case WorkEnd::Failed:
         messages().exclamation(QStringLiteral("The notes could not be saved to %1:").arg(path) +
                                kCrLf + error + kCrLf + kCrLf +
                                QStringLiteral("A file of that name that was there is unchanged."));
+        break;
+    }
 }
 
 namespace
@@ -145,10 +172,11 @@ void ImportNotes(MainForm& main)
         return;
     QString why;
     std::optional<std::vector<CsvNote>> rows;
-    {
-        const BusyCursor busy;
-        rows = parseNotesCsv(*file, &why);
-    }
+    WorkProgress reading;
+    runInBackground(main.window(), QStringLiteral("Reading %1...").arg(QFileInfo(*path).fileName()),
+                    reading, [&] { rows = parseNotesCsv(*file, &why); });
+    if (reading.isCancelled())
+        return;
     if (!rows) {
         messages().exclamation(
             QStringLiteral("The file %1 cannot be imported: %2.").arg(*path, why) + kCrLf +
@@ -158,11 +186,35 @@ void ImportNotes(MainForm& main)
     // The note being typed is weighed against the file like any stored one.
     if (!dat.commitNote())
         return;
-    // ... and so is every note another program wrote since the book was read.
-    dat.reloadNotes();
 
-    ImportPlan plan = planImport(*table, *rows, ConflictChoice::Skip);
+    // ... and so is every note another program wrote since the book was read: the notes are
+    // read from the file anew, and the plan is made, beside the window.
+    std::optional<NotesSnapshot> stored;
+    ImportPlan plan;
+    auto weigh = [&](ConflictChoice choice, bool reread) {
+        WorkProgress weighing;
+        runInBackground(main.window(), QStringLiteral("Comparing the notes..."), weighing, [&] {
+            if (reread || !stored) {
+                QString unread;
+                stored = table->readNotesApart(&unread);
+            }
+            if (stored)
+                plan = planImport(*table, *stored, *rows, choice);
+        });
+        // A file that cannot be read again is weighed against the notes held.
+        if (!stored && !weighing.isCancelled())
+            plan = planImport(*table, *rows, choice);
+        return !weighing.isCancelled();
+    };
+    // Whatever the end, the notes the file holds now are the ones the window shows.
+    auto adoptStored = [&](const std::vector<NoteChange>& changes = {}) {
+        if (stored)
+            dat.takeNotes(*stored, changes);
+    };
+    if (!weigh(ConflictChoice::Skip, true))
+        return adoptStored();
     if (plan.refused > 0 && plan.refused + plan.repeated == int(rows->size())) {
+        adoptStored();
         messages().exclamation(QStringLiteral("The notes in %1 are not notes of this book: no "
                                               "paragraph begins as the file says.")
                                    .arg(*path) +
@@ -175,33 +227,57 @@ void ImportNotes(MainForm& main)
         if (plan.conflicts > 0) {
             const int answer = askConflicts(plan.conflicts, attempt > 0);
             if (answer < 0)
-                return;
+                return adoptStored();
             const ConflictChoice choices[] = {ConflictChoice::Replace, ConflictChoice::KeepBoth,
                                               ConflictChoice::Skip};
             choice = choices[std::min(answer, 2)];
-            plan = planImport(*table, *rows, choice);
+            if (!weigh(choice, false))
+                return adoptStored();
         }
-        if (plan.changes.empty())
+        if (plan.changes.empty()) {
+            adoptStored();
             break;
-        if (!backedUp && !makeBackup(main.context().backups, dat.DatabaseName(), &why)) {
+        }
+        // The backup and the one transaction run beside the window too, the transaction on a
+        // connection of its own; Cancel rolls it back.
+        WorkProgress writing;
+        writing.total.store(int(plan.changes.size()));
+        bool written = false;
+        bool backupFailed = false;
+        std::vector<int> changed;
+        why.clear();
+        runInBackground(main.window(), QStringLiteral("Importing the notes..."), writing, [&] {
+            if (!backedUp && !makeBackup(main.context().backups, dat.DatabaseName(), &why)) {
+                backupFailed = true;
+                return;
+            }
+            backedUp = true;
+            written = table->writeNotesApart(plan.changes, &why, &changed, &writing.cancelled,
+                                             &writing.done);
+        });
+        if (backupFailed) {
+            adoptStored();
             messages().exclamation(
                 QStringLiteral("No backup of the book could be made, so no note was imported:") +
                 kCrLf + why);
             return;
         }
-        backedUp = true;
-        std::vector<int> changed;
-        if (dat.writeNotes(plan.changes, &why, &changed))
+        if (written) {
+            adoptStored(plan.changes);
             break;
+        }
+        if (writing.isCancelled() && why.isEmpty())
+            return adoptStored();
         // Another program wrote some of these notes after the plan was made: weigh the file
         // against the notes as they are now, and ask again.
         if (changed.empty() || attempt >= 2) {
+            adoptStored();
             messages().exclamation(QStringLiteral("The notes could not be written to the book:") +
                                    kCrLf + why + kCrLf + kNothingChanged);
             return;
         }
-        dat.reloadNotes();
-        plan = planImport(*table, *rows, choice);
+        if (!weigh(choice, true))
+            return adoptStored();
     }
     QString summary = QStringLiteral("Notes imported from %1:").arg(*path) + kCrLf + kCrLf +
                       QStringLiteral("Imported: %1").arg(plan.imported) + kCrLf +

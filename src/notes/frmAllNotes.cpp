@@ -1,18 +1,22 @@
 #include "frmAllNotes.h"
 
 #include "DataControl.h"
+#include "Folding.h"
 #include "FormSetup.h"
 #include "MainForm.h"
+#include "NotesModel.h"
 #include "Services.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora
@@ -20,7 +24,11 @@ namespace velmora
 
 namespace
 {
-constexpr int kShown = 70; // characters of paragraph and note in the list
+// The longest the filter runs before the window takes its events again.
+constexpr std::chrono::microseconds kSlice{8000};
+// However long the window system takes to make this window active, keys go back to where the
+// window system sends them after this.
+constexpr int kTakeKeysMs = 3000;
 } // namespace
 
 frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
@@ -40,19 +48,28 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     txtFilter->installEventFilter(this);
     connect(txtFilter, &QLineEdit::textChanged, this, [this] { txtFilter_Change(); });
 
-    lstNotes = new QTreeWidget(this);
+    m_model = new NotesModel(m_main.datMain().table(), this);
+    // A table rather than a tree: a tree lays out every line it holds whenever lines come.
+    lstNotes = new QTableView(this);
     lstNotes->setObjectName(QStringLiteral("lstNotes"));
     lstNotes->setAccessibleName(QStringLiteral("Notes"));
-    lstNotes->setHeaderLabels({QStringLiteral("Page"), QStringLiteral("Section"),
-                               QStringLiteral("Paragraph"), QStringLiteral("Note")});
-    lstNotes->setRootIsDecorated(false);
-    lstNotes->setUniformRowHeights(true);
-    lstNotes->setAllColumnsShowFocus(true);
-    lstNotes->header()->setStretchLastSection(true);
-    lstNotes->setColumnWidth(0, twips(600));
-    lstNotes->setColumnWidth(1, twips(1000));
-    lstNotes->setColumnWidth(2, twips(4300));
-    connect(lstNotes, &QTreeWidget::itemDoubleClicked, this, [this] { cmdGo_Click(); });
+    lstNotes->setModel(m_model);
+    lstNotes->setShowGrid(false);
+    lstNotes->setWordWrap(false);
+    lstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstNotes->setTabKeyNavigation(false);
+    lstNotes->verticalHeader()->hide();
+    // One height for every line: the view never asks a quarter of a million lines their size.
+    lstNotes->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lstNotes->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + twips(60));
+    lstNotes->horizontalHeader()->setHighlightSections(false);
+    lstNotes->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lstNotes->horizontalHeader()->setStretchLastSection(true);
+    lstNotes->setColumnWidth(NotesModel::PageColumn, twips(600));
+    lstNotes->setColumnWidth(NotesModel::SectionColumn, twips(1000));
+    lstNotes->setColumnWidth(NotesModel::ParagraphColumn, twips(4300));
+    connect(lstNotes, &QAbstractItemView::doubleClicked, this, [this] { cmdGo_Click(); });
 
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
@@ -79,9 +96,34 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     layout->addWidget(lstNotes, 1);
     layout->addLayout(bottom);
 
+    m_slices = new QTimer(this);
+    m_slices->setInterval(0);
+    connect(m_slices, &QTimer::timeout, this, [this] { fillSlice(); });
+
     if (const auto& table = m_main.datMain().table())
-        connect(table->events(), &BookTableEvents::notesWritten, this, [this] { FillNoteList(); });
-    FillNoteList();
+        connect(table->events(), &BookTableEvents::notesWritten, this,
+                [this](int index) { noteWritten(index); });
+
+    // Keys typed straight after the command belong to the filter, even before the window
+    // system has made this window active.
+    m_takingKeys = true;
+    qApp->installEventFilter(this);
+    QTimer::singleShot(kTakeKeysMs, this, [this] { stopTakingKeys(); });
+    txtFilter->setFocus();
+    fillSlice();
+}
+
+frmAllNotes::~frmAllNotes()
+{
+    stopTakingKeys();
+}
+
+void frmAllNotes::stopTakingKeys()
+{
+    if (!m_takingKeys)
+        return;
+    m_takingKeys = false;
+    qApp->removeEventFilter(this);
 }
 
 void frmAllNotes::showEvent(QShowEvent* event)
@@ -94,77 +136,123 @@ void frmAllNotes::showEvent(QShowEvent* event)
     }
 }
 
+bool frmAllNotes::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        stopTakingKeys();
+    return QDialog::event(event);
+}
+
 void frmAllNotes::FillNoteList()
 {
-    m_notes.clear();
-    if (const auto& table = m_main.datMain().table()) {
-        for (NoteEntry& entry : collectNotes(*table)) {
-            std::string folded = foldForMatch(entry.section);
-            folded += '\n';
-            folded += foldForMatch(entry.body);
-            folded += '\n';
-            folded += foldForMatch(entry.note);
-            m_notes.push_back({std::move(entry), std::move(folded)});
-        }
+    noteWritten(-1);
+}
+
+void frmAllNotes::noteWritten(int index)
+{
+    if (index < 0) {
+        const QModelIndex current = lstNotes->currentIndex();
+        if (current.isValid())
+            m_chosen = m_model->tableRow(current.row());
     }
-    txtFilter_Change();
+    m_model->noteWritten(index);
+    if (index < 0)
+        fillSlice();
+    else
+        showCount();
+}
+
+bool frmAllNotes::isFilling() const
+{
+    return m_model->isFilling();
+}
+
+void frmAllNotes::finishFilling()
+{
+    while (!m_model->advance(std::chrono::hours(1))) {
+    }
+    fillSlice();
 }
 
 void frmAllNotes::txtFilter_Change()
 {
-    const QTreeWidgetItem* current = lstNotes->currentItem();
-    const qint64 chosen = current ? current->data(0, Qt::UserRole).toLongLong() : -1;
-    const std::string needle = foldForMatch(txtFilter->text().trimmed());
+    const QModelIndex current = lstNotes->currentIndex();
+    if (current.isValid())
+        m_chosen = m_model->tableRow(current.row());
+    m_model->setFilter(foldForMatch(txtFilter->text().trimmed()));
+    fillSlice();
+}
 
-    lstNotes->setUpdatesEnabled(false);
-    lstNotes->clear();
-    QList<QTreeWidgetItem*> items;
-    QTreeWidgetItem* again = nullptr;
-    for (const Listed& listed : m_notes) {
-        if (!needle.empty() && listed.folded.find(needle) == std::string::npos)
-            continue;
-        const NoteEntry& e = listed.entry;
-        auto* item =
-            new QTreeWidgetItem({QString::number(e.page), e.section, beginningOf(e.body, kShown),
-                                 beginningOf(e.note, kShown)});
-        item->setData(0, Qt::UserRole, e.id);
-        item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
-        item->setToolTip(3, e.note.trimmed());
-        if (e.id == chosen)
-            again = item;
-        items << item;
+void frmAllNotes::fillSlice()
+{
+    const bool done = m_model->advance(kSlice);
+    if (m_chosen >= 0) {
+        const int line = m_model->lineOf(m_chosen);
+        if (line >= 0) {
+            lstNotes->setCurrentIndex(m_model->index(line, 0));
+            m_chosen = -1;
+        } else if (done) {
+            m_chosen = -1;
+        }
     }
-    lstNotes->addTopLevelItems(items);
-    if (again)
-        lstNotes->setCurrentItem(again);
-    lstNotes->setUpdatesEnabled(true);
+    showCount();
+    if (done)
+        m_slices->stop();
+    else if (!m_slices->isActive())
+        m_slices->start();
+}
 
-    const qsizetype n = items.size();
-    lblCount->setText(n == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(n));
+void frmAllNotes::showCount()
+{
+    const int n = m_model->rowCount();
+    QString text = n == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(n);
+    if (m_model->isFilling())
+        text += QStringLiteral(" so far...");
+    lblCount->setText(text);
+    lblCount->setAccessibleName(text);
     cmdGo->setEnabled(n > 0);
 }
 
 void frmAllNotes::cmdGo_Click()
 {
-    QTreeWidgetItem* item = lstNotes->currentItem();
-    if (!item && lstNotes->topLevelItemCount() > 0)
-        item = lstNotes->topLevelItem(0);
-    if (!item)
+    // Enter straight after typing goes to the first note of the filter as it stands.
+    while (m_model->rowCount() == 0 && !m_model->advance(kSlice)) {
+    }
+    QModelIndex current = lstNotes->currentIndex();
+    if (!current.isValid() && m_model->rowCount() > 0)
+        current = m_model->index(0, 0);
+    if (!current.isValid())
         return;
     // As a bookmark jump: under a query, a paragraph outside it is reported as not found.
-    m_main.datMain().FindFirst(Criterion::idEquals(item->data(0, Qt::UserRole).toLongLong()));
+    m_main.datMain().FindFirst(
+        Criterion::idEquals(m_model->data(current, NotesModel::IdRole).toLongLong()));
 }
 
 bool frmAllNotes::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (m_takingKeys && watched != txtFilter &&
+        (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+         type == QEvent::ShortcutOverride)) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == m_main.window()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (type == QEvent::ShortcutOverride)
+                return false;
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(),
+                           key->isAutoRepeat(), ushort(key->count()));
+            QCoreApplication::sendEvent(txtFilter, &copy);
+            return true;
+        }
+    }
     // Down from the filter goes on into the list, as in a search field.
-    if (watched == txtFilter && event->type() == QEvent::KeyPress) {
+    if (watched == txtFilter && type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown) &&
-            lstNotes->topLevelItemCount() > 0) {
+            m_model->rowCount() > 0) {
             lstNotes->setFocus();
-            if (!lstNotes->currentItem())
-                lstNotes->setCurrentItem(lstNotes->topLevelItem(0));
+            if (!lstNotes->currentIndex().isValid())
+                lstNotes->setCurrentIndex(m_model->index(0, 0));
             return true;
         }
     }

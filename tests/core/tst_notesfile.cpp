@@ -2,6 +2,7 @@
 #include "BookFixtures.h"
 #include "NotesFile.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void csvParagraphEndsAtAWord();
     void repeatedIdsAndLongNotesAreCountedApart();
     void writeNotesComparesWithThePlannedNote();
+    void cancelledWorkChangesNothing();
+    void fileWrittenInStretchesIsTheWholeExport();
 };
 
 void tst_NotesFile::exportedBytes_data()
@@ -395,6 +398,91 @@ void tst_NotesFile::writeNotesComparesWithThePlannedNote()
     QCOMPARE(again->row(0).note, std::optional<QString>(QStringLiteral("theirs")));
     QCOMPARE(again->row(1).note, std::nullopt);
     QCOMPARE(again->row(2).note, std::optional<QString>(QStringLiteral("also")));
+}
+
+// Export and import on a worker stop at Cancel: the old file stays as it was, the book's notes
+// as they were (on the file and in the table), and no temporary is left behind.
+void tst_NotesFile::cancelledWorkChangesNothing()
+{
+    Book book({test::row(1, 3, "One.", std::nullopt, QStringLiteral("first")),
+               test::row(2, 3, "Two.", std::nullopt, QStringLiteral("second"))});
+    QVERIFY(book.table);
+    const QString target = book.dir.filePath(QStringLiteral("notes.csv"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old notes");
+    }
+    WorkProgress progress;
+    progress.cancelled = true;
+    int written = -1;
+    QString error;
+    QCOMPARE(writeNotesFile(target, NotesFormat::Csv, *book.table, book.table->notesSnapshot(),
+                            QStringLiteral("Book"), {}, &progress, &written, &error),
+             WorkEnd::Cancelled);
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old notes"));
+    QCOMPARE(QDir(book.dir.path()).entryList({"*notes.csv*"}, QDir::Files | QDir::Hidden),
+             QStringList{"notes.csv"});
+    QCOMPARE(written, -1);
+
+    const std::vector<NoteChange> changes = {{0, QStringLiteral("new one")}, {1, std::nullopt}};
+    std::atomic<bool> cancel{true};
+    std::vector<int> changed;
+    QVERIFY(!book.table->writeNotesApart(changes, &error, &changed, &cancel));
+    QVERIFY(error.isEmpty());
+    QVERIFY(changed.empty());
+    const auto onFile = book.table->readNotesApart(&error);
+    QVERIFY(onFile);
+    QCOMPARE(onFile->note(0), std::optional<QString>(QStringLiteral("first")));
+    QCOMPARE(onFile->note(1), std::optional<QString>(QStringLiteral("second")));
+    QCOMPARE(book.table->note(0), std::optional<QString>(QStringLiteral("first")));
+
+    // Not cancelled, the same transaction writes; the table takes it on its own thread.
+    cancel = false;
+    QVERIFY2(book.table->writeNotesApart(changes, &error, &changed, &cancel), qPrintable(error));
+    QCOMPARE(book.table->note(0), std::optional<QString>(QStringLiteral("first")));
+    const auto after = book.table->readNotesApart(&error);
+    QVERIFY(after);
+    QSignalSpy written2(book.table->events(), &BookTableEvents::notesWritten);
+    book.table->takeNotes(*after);
+    QCOMPARE(book.table->note(0), std::optional<QString>(QStringLiteral("new one")));
+    QCOMPARE(book.table->note(1), std::nullopt);
+    QCOMPARE(written2.size(), 1);
+}
+
+// More notes than one stretch: the file is the one notesToCsv makes of them all.
+void tst_NotesFile::fileWrittenInStretchesIsTheWholeExport()
+{
+    std::vector<BookRow> rows;
+    for (int i = 1; i <= 4500; ++i)
+        rows.push_back(test::row(i, 3 + i / 100, QStringLiteral("Paragraph %1.").arg(i),
+                                 QStringLiteral("S%1").arg(i / 1000),
+                                 i % 7 == 0
+                                     ? std::optional<QString>(QStringLiteral(" "))
+                                     : std::optional<QString>(QStringLiteral("nöte %1").arg(i))));
+    Book book(rows);
+    QVERIFY(book.table);
+    for (const NotesFormat format : {NotesFormat::Csv, NotesFormat::Markdown}) {
+        const QString target = book.dir.filePath(QStringLiteral("all"));
+        WorkProgress progress;
+        int written = 0;
+        QString error;
+        QCOMPARE(writeNotesFile(target, format, *book.table, book.table->notesSnapshot(),
+                                QStringLiteral("Book"), QDate(2026, 3, 21), &progress, &written,
+                                &error),
+                 WorkEnd::Done);
+        const std::vector<NoteEntry> all = collectNotes(*book.table);
+        QCOMPARE(written, int(all.size()));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+                 format == NotesFormat::Csv
+                     ? notesToCsv(all)
+                     : notesToMarkdown(all, QStringLiteral("Book"), QDate(2026, 3, 21)));
+        QCOMPARE(progress.done.load(), progress.total.load());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_NotesFile)

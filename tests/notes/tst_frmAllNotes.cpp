@@ -3,10 +3,11 @@
 #include "NotesInstall.h"
 #include "frmAllNotes.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QSignalSpy>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -43,10 +44,12 @@ frmAllNotes* open(MainWindowFixture& r)
 QStringList listed(frmAllNotes* notes)
 {
     QStringList out;
-    auto* list = control<QTreeWidget>(notes, "lstNotes");
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list->topLevelItem(i);
-        out << QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join('|');
+    const QAbstractItemModel* model = control<QAbstractItemView>(notes, "lstNotes")->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        QStringList texts;
+        for (int c = 0; c < 4; ++c)
+            texts << model->index(i, c).data().toString();
+        out << texts.join('|');
     }
     return out;
 }
@@ -54,9 +57,9 @@ QStringList listed(frmAllNotes* notes)
 QList<qint64> listedIds(frmAllNotes* notes)
 {
     QList<qint64> out;
-    auto* list = control<QTreeWidget>(notes, "lstNotes");
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->data(0, Qt::UserRole).toLongLong();
+    const QAbstractItemModel* model = control<QAbstractItemView>(notes, "lstNotes")->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        out << model->index(i, 0).data(Qt::UserRole).toLongLong();
     return out;
 }
 
@@ -73,6 +76,8 @@ private Q_SLOTS:
     void goToParagraph();
     void underQuery();
     void followsEdits();
+    void keysTypedWhileItOpensGoToTheFilter();
+    void aWrittenNoteRedrawsItsRow();
 };
 
 void tst_frmAllNotes::listInBookOrder()
@@ -149,25 +154,25 @@ void tst_frmAllNotes::goToParagraph()
 
     // Down moves into the list; Enter there goes to the chosen note.
     QTest::keyClick(control<QLineEdit>(notes, "txtFilter"), Qt::Key_Down);
-    QVERIFY(control<QTreeWidget>(notes, "lstNotes")->hasFocus());
-    QTest::keyClick(control<QTreeWidget>(notes, "lstNotes"), Qt::Key_Down);
-    QTest::keyClick(control<QTreeWidget>(notes, "lstNotes"), Qt::Key_Return);
+    QVERIFY(control<QAbstractItemView>(notes, "lstNotes")->hasFocus());
+    QTest::keyClick(control<QAbstractItemView>(notes, "lstNotes"), Qt::Key_Down);
+    QTest::keyClick(control<QAbstractItemView>(notes, "lstNotes"), Qt::Key_Return);
     QCOMPARE(r.currentId(), 5);
     QCOMPARE(openAllNotes(), notes); // stays open for the next one
 
     // A double-click.
     control<QLineEdit>(notes, "txtFilter")->clear();
-    QTreeWidgetItem* last = control<QTreeWidget>(notes, "lstNotes")->topLevelItem(3);
-    QTRY_VERIFY(control<QTreeWidget>(notes, "lstNotes")
-                    ->visualItemRect(last)
+    const QModelIndex last = control<QAbstractItemView>(notes, "lstNotes")->model()->index(3, 0);
+    QTRY_VERIFY(control<QAbstractItemView>(notes, "lstNotes")
+                    ->visualRect(last)
                     .isValid()); // laid out after the refill
-    const QRect place = control<QTreeWidget>(notes, "lstNotes")->visualItemRect(last);
+    const QRect place = control<QAbstractItemView>(notes, "lstNotes")->visualRect(last);
     // Qt's double click sends the second press as the double-click event.
-    QTest::mouseClick(control<QTreeWidget>(notes, "lstNotes")->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(control<QAbstractItemView>(notes, "lstNotes")->viewport(), Qt::LeftButton, {},
                       place.center());
     QCOMPARE(r.currentId(), 5); // a single click only chooses
-    QTest::mouseDClick(control<QTreeWidget>(notes, "lstNotes")->viewport(), Qt::LeftButton, {},
-                       place.center());
+    QTest::mouseDClick(control<QAbstractItemView>(notes, "lstNotes")->viewport(), Qt::LeftButton,
+                       {}, place.center());
     QCOMPARE(r.currentId(), 7);
     QVERIFY(r.fakes.messages.shown.isEmpty());
     notes->close();
@@ -185,14 +190,15 @@ void tst_frmAllNotes::underQuery()
     QVERIFY(notes);
     // Every note is listed, also those outside the query.
     QCOMPARE(listedIds(notes), (QList<qint64>{2, 4, 5, 7}));
-    control<QTreeWidget>(notes, "lstNotes")
-        ->setCurrentItem(
-            control<QTreeWidget>(notes, "lstNotes")->topLevelItem(1)); // row 4, outside
+    control<QAbstractItemView>(notes, "lstNotes")
+        ->setCurrentIndex(
+            control<QAbstractItemView>(notes, "lstNotes")->model()->index(1, 0)); // row 4, outside
     control<QPushButton>(notes, "cmdGo")->click();
     QCOMPARE(r.fakes.messages.texts(), QStringList{kNotFound});
     QCOMPARE(r.currentId(), 5);
-    control<QTreeWidget>(notes, "lstNotes")
-        ->setCurrentItem(control<QTreeWidget>(notes, "lstNotes")->topLevelItem(0)); // row 2, inside
+    control<QAbstractItemView>(notes, "lstNotes")
+        ->setCurrentIndex(
+            control<QAbstractItemView>(notes, "lstNotes")->model()->index(0, 0)); // row 2, inside
     control<QPushButton>(notes, "cmdGo")->click();
     QCOMPARE(r.currentId(), 2);
     QCOMPARE(r.fakes.messages.texts().size(), 1);
@@ -205,10 +211,12 @@ void tst_frmAllNotes::followsEdits()
     frmAllNotes* notes = open(r);
     QVERIFY(notes);
     QTest::keyClicks(control<QLineEdit>(notes, "txtFilter"), QStringLiteral("e"));
-    control<QTreeWidget>(notes, "lstNotes")
-        ->setCurrentItem(control<QTreeWidget>(notes, "lstNotes")->topLevelItem(1));
-    const qint64 chosen =
-        control<QTreeWidget>(notes, "lstNotes")->currentItem()->data(0, Qt::UserRole).toLongLong();
+    control<QAbstractItemView>(notes, "lstNotes")
+        ->setCurrentIndex(control<QAbstractItemView>(notes, "lstNotes")->model()->index(1, 0));
+    const qint64 chosen = control<QAbstractItemView>(notes, "lstNotes")
+                              ->currentIndex()
+                              .data(Qt::UserRole)
+                              .toLongLong();
 
     // A note written on row 1 in the main window appears; the one emptied on row 7 goes.
     QVERIFY(r.activate());
@@ -223,11 +231,64 @@ void tst_frmAllNotes::followsEdits()
     QVERIFY(!listedIds(notes).contains(7));
     // The filter and the chosen note stay as they were.
     QCOMPARE(control<QLineEdit>(notes, "txtFilter")->text(), QStringLiteral("e"));
-    QCOMPARE(
-        control<QTreeWidget>(notes, "lstNotes")->currentItem()->data(0, Qt::UserRole).toLongLong(),
-        chosen);
+    QCOMPARE(control<QAbstractItemView>(notes, "lstNotes")
+                 ->currentIndex()
+                 .data(Qt::UserRole)
+                 .toLongLong(),
+             chosen);
     QCOMPARE(control<QLabel>(notes, "lblCount")->text(),
              QStringLiteral("%1 notes").arg(listedIds(notes).size()));
+    notes->close();
+}
+
+// The window system makes the new window active only a moment after the command: what is
+// typed meanwhile into the note box is the filter's.
+void tst_frmAllNotes::keysTypedWhileItOpensGoToTheFilter()
+{
+    MainWindowFixture r(book(), installNotes);
+    QVERIFY(r.activate());
+    r.dat().FindFirst(Criterion::idEquals(2));
+    r.w->txtNote()->setFocus();
+    const QString note = r.w->txtNote()->toPlainText();
+    QTest::keyClick(r.w.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    frmAllNotes* notes = openAllNotes();
+    QVERIFY(notes);
+    QVERIFY(QApplication::activeWindow() != notes);
+    QTest::keyClicks(r.w->txtNote(), QStringLiteral("lamp"));
+    QCOMPARE(control<QLineEdit>(notes, "txtFilter")->text(), QStringLiteral("lamp"));
+    QCOMPARE(r.w->txtNote()->toPlainText(), note);
+    QCOMPARE(listedIds(notes), QList<qint64>{2});
+    // Once the window is active, the note box is the reader's again.
+    QVERIFY(activateAndWait(notes));
+    QVERIFY(r.activate());
+    r.w->txtNote()->setFocus();
+    QTest::keyClicks(r.w->txtNote(), QStringLiteral("x"));
+    QCOMPARE(control<QLineEdit>(notes, "txtFilter")->text(), QStringLiteral("lamp"));
+    QVERIFY(r.dat().commitNote());
+    QVERIFY(r.fakes.messages.shown.isEmpty());
+    notes->close();
+}
+
+// A note written anywhere changes its own line, tooltip too; the other lines and the chosen
+// one stay.
+void tst_frmAllNotes::aWrittenNoteRedrawsItsRow()
+{
+    MainWindowFixture r(book(), installNotes);
+    frmAllNotes* notes = open(r);
+    QVERIFY(notes);
+    auto* list = control<QAbstractItemView>(notes, "lstNotes");
+    list->setCurrentIndex(list->model()->index(1, 0)); // row 4
+    QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
+    QVERIFY(r.dat().writeNotes({{3, QStringLiteral("warmer\r\nnow")}}, nullptr));
+    QCOMPARE(listed(notes).at(1),
+             QString::fromUtf8("5|II|Four: \xc3\x89t\xc3\xa9 came.|warmer now"));
+    QCOMPARE(list->model()->index(1, 3).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("warmer\r\nnow"));
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(list->currentIndex().data(Qt::UserRole).toLongLong(), 4);
+    QCOMPARE(listedIds(notes), (QList<qint64>{2, 4, 5, 7}));
     notes->close();
 }
 

@@ -140,7 +140,9 @@ void tst_NotesCommands::exportFormat()
     // Three notes, the paragraph without one left out.
     QCOMPARE(bytes.count(begins.startsWith("#") ? "**Page" : "\r\n"),
              begins.startsWith("#") ? 3 : 1 + 3 + 1);
-    QVERIFY(r.fakes.messages.shown.isEmpty());
+    // The export says what it wrote, and nothing else.
+    QCOMPARE(r.fakes.messages.texts(), QStringList{"3 notes written to " + written});
+    QCOMPARE(r.fakes.messages.shown.first().icon, Messages::Icon::Information);
     if (written != typed)
         QVERIFY(!QFile::exists(r.path(typed)));
 }
@@ -225,6 +227,8 @@ void tst_NotesCommands::importRoundTrip()
     r.fakes.dialogs.saveName = r.path("notes.csv");
     r.fakes.dialogs.saveFilter = 1;
     control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
+    QCOMPARE(r.fakes.messages.texts(), QStringList{"3 notes written to notes.csv"});
+    r.fakes.messages.clear();
     QVERIFY(r.dat().writeNotes({{0, QStringLiteral("changed since")}, {2, std::nullopt}}, nullptr));
     const QMap<qint64, QString> before = notesOnDisk(r.book);
 

@@ -1,0 +1,49 @@
+#include "StartBackup.h"
+
+#include "Backups.h"
+#include "Services.h"
+#include "Startup.h"
+
+#include <QTimer>
+
+namespace velmora
+{
+
+StartBackup::StartBackup(BackupPlace& place, const QString& book, const QString& folder,
+                         Clock* clock)
+{
+    place = startBackupPlace(book, folder, clock);
+    m_folder = place.backupFolder();
+    m_place = std::make_unique<BackupPlace>(place);
+    QTimer::singleShot(0, this, [this] { start(); });
+}
+
+StartBackup::~StartBackup()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void StartBackup::start()
+{
+    if (m_worker.joinable() || isDone())
+        return;
+    m_worker = std::thread([this] {
+        QString error;
+        QString made;
+        const bool ok = runStartBackup(*m_place, &error, &made);
+        m_done.store(true, std::memory_order_release);
+        // Queued to this object: dropped if it is gone by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, ok, error, made] {
+                m_made = made;
+                if (!ok)
+                    tellStartBackupFailed(m_folder, error);
+                Q_EMIT finished(ok);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace velmora
