@@ -1,6 +1,7 @@
 #include "AboutInstall.h"
 #include "Accessibility.h"
 #include "Backups.h"
+#include "BookTable.h"
 #include "BookmarksInstall.h"
 #include "EndRequests.h"
 #include "FeastInstall.h"
@@ -149,6 +150,9 @@ int main(int argc, char* argv[])
     });
     splash.reset();
     main.show();
+    // The start backup reads the book as one snapshot beside the window, so a note written
+    // meanwhile waits for it (up to five seconds) rather than fail as "locked".
+    BookTable::setBusyTimeout(5000);
     if (!main.openBook())
         return 1;
     // Once the book has been read: a book that cannot be read is told as that alone. It runs

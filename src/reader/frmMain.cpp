@@ -5,10 +5,7 @@
 #include "DataControlBar.h"
 #include "EditingKeys.h"
 #include "FormSetup.h"
-#include "LongRunWrap.h"
 #include "NoteKeeper.h"
-#include "NoteLimit.h"
-#include "NotesFile.h"
 #include "OrphanedNote.h"
 #include "ReaderState.h"
 #include "RecentBooks.h"
@@ -22,15 +19,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontInfo>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcutEvent>
@@ -77,194 +71,6 @@ frmMain::~frmMain()
 void frmMain::setDatabaseCandidates(const QList<DatabaseCandidate>& candidates)
 {
     m_candidates = candidates;
-}
-
-namespace
-{
-QGroupBox* frame(QWidget* parent, const char* name, const QString& title)
-{
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// The small controls of the window use the classic 8-point dialog face; a metric twin of Arial
-// stands in where it is missing, so that captions fit the places the twips give them.
-QFont controlFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial")});
-    font.setPointSize(8);
-    // Settle on the face found, as style sheets keep only a single family.
-    return QFont(QFontInfo(font).family(), 8);
-}
-} // namespace
-
-void frmMain::buildControls()
-{
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    setCentralWidget(client);
-    setMinimumSize(twips(1000), twips(1000));
-    client->setFont(controlFont());
-
-    famLumira = frame(client, "famLumira", {});
-    placeTwips(famLumira, 210, 315, 3165, 1680);
-    famLumira->setFlat(false);
-
-    m_txtMain = new QPlainTextEdit(famLumira);
-    m_txtMain->setObjectName(QStringLiteral("txtMain"));
-    setAccessibleCaption(m_txtMain, tr("Page"));
-    m_txtMain->setReadOnly(true);
-    m_txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    wrapLongRunsAnywhere(m_txtMain);
-    QFont pageFont(QStringLiteral("MS Sans Serif"));
-    pageFont.setPointSizeF(9.75);
-    m_txtMain->setFont(pageFont);
-    m_txtMain->viewport()->installEventFilter(this);
-    placeTwips(m_txtMain, 210, 240, 2850, 645);
-
-    cmdBar = button(famLumira, QStringLiteral("cmdBar"), tr("Enter note here"));
-    cmdBar->setAccessibleName(tr("Note pane splitter"));
-    cmdBar->setFocusPolicy(Qt::NoFocus);
-    cmdBar->setCursor(Qt::SizeVerCursor);
-    cmdBar->setMouseTracking(true);
-    placeTwips(cmdBar, 210, 1050, 2850, 195);
-    cmdBar->installEventFilter(this);
-
-    m_txtNote = new QPlainTextEdit(famLumira);
-    m_txtNote->setObjectName(QStringLiteral("txtNote"));
-    setAccessibleCaption(m_txtNote, tr("Your note"));
-    // Tab leaves the note for the next control, as everywhere else in the window.
-    m_txtNote->setTabChangesFocus(true);
-    m_txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Tab moves on, as in every other box; Ctrl+Tab types a tab (EditingKeys).
-    m_txtNote->setTabChangesFocus(true);
-    wrapLongRunsAnywhere(m_txtNote);
-    limitNoteLength(m_txtNote, kMaxNoteLength);
-    m_txtNote->setPlainText(QStringLiteral("Enter Your Note Here\n"));
-    placeTwips(m_txtNote, 210, 945, 2850, 645);
-    m_txtNote->installEventFilter(this);
-    m_txtNote->viewport()->installEventFilter(this);
-    m_txtNote->viewport()->setMouseTracking(true);
-    m_txtMain->viewport()->installEventFilter(this);
-
-    famTextToLookFor = frame(client, "famTextToLookFor", tr("Text to look for"));
-    placeTwips(famTextToLookFor, 0, 2205, 3510, 1095);
-    m_txtFind = new QLineEdit(famTextToLookFor);
-    m_txtFind->setObjectName(QStringLiteral("txtFind"));
-    m_txtFind->setAccessibleName(tr("Text to look for"));
-    placeTwips(m_txtFind, 120, 240, 2175, 285);
-    const QString optCaptions[] = {tr("Whole Word"), tr("Any Part")};
-    for (int i = 0; i < 2; ++i) {
-        m_optFind[size_t(i)] = new QRadioButton(optCaptions[i], famTextToLookFor);
-        m_optFind[size_t(i)]->setObjectName(controlName(QStringLiteral("optFind"), i));
-        m_optFind[size_t(i)]->setAccessibleName(optCaptions[i]);
-        placeTwips(m_optFind[size_t(i)], 2280, i == 0 ? 160 : 360, 1200, 195);
-    }
-    m_optFind[1]->setChecked(true);
-    const QString findCaptions[] = {tr("&Next"), tr("&Previous"), tr("&First"), tr("&Last")};
-    const int findLeft[] = {960, 120, 1800, 2640};
-    for (int i = 0; i < 4; ++i) {
-        cmdFind[size_t(i)] =
-            button(famTextToLookFor, controlName(QStringLiteral("cmdFind"), i), findCaptions[i]);
-        cmdFind[size_t(i)]->setAccessibleName(plainCaption(findCaptions[i]));
-        placeTwips(cmdFind[size_t(i)], findLeft[i], 600, 800, 375);
-        connect(cmdFind[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdFind_Click(i); });
-    }
-
-    famMove = frame(client, "famMove", tr("Moving between pages"));
-    placeTwips(famMove, 3570, 2205, 3045, 1095);
-    datMainBar = new DataControlBar(*m_datMain, famMove);
-    datMainBar->setObjectName(QStringLiteral("datMain"));
-    datMainBar->setCaption(tr("Click to move around"));
-    // The arrows step on only once the page box shows all it holds that way.
-    datMainBar->setBeforeStep([this](int arrow) { return scrollPageBox(arrow == 2); });
-    placeTwips(datMainBar, 120, 250, 2790, 300);
-    hsbMain = new QScrollBar(Qt::Horizontal, famMove);
-    hsbMain->setObjectName(QStringLiteral("hsbMain"));
-    setAccessibleCaption(hsbMain, famMove->title(), tr("printed page"));
-    hsbMain->setRange(3, 94);
-    hsbMain->setSingleStep(1);
-    hsbMain->setPageStep(5);
-    // A reader without a mouse reaches the bar by Tab and moves it with the arrow keys.
-    hsbMain->setFocusPolicy(Qt::StrongFocus);
-    placeTwips(hsbMain, 120, 735, 2790, 255);
-    // Without tracking, a drag only moves the floating button; the release changes the value.
-    hsbMain->setTracking(false);
-    connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMain_Scroll);
-    connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMain_Change);
-    // A thumb released where it started changes nothing; the floating button goes all the same.
-    connect(hsbMain, &QScrollBar::sliderReleased, this, [this] { cmdLocate->setVisible(false); });
-
-    famQuery = frame(client, "famQuery", tr("Query"));
-    placeTwips(famQuery, 6720, 2205, 1110, 1095);
-    const QString queryCaptions[] = {tr("&Query"), tr("&UnQuery")};
-    for (int i = 0; i < 2; ++i) {
-        cmdQuery[size_t(i)] =
-            button(famQuery, controlName(QStringLiteral("cmdQuery"), i), queryCaptions[i]);
-        cmdQuery[size_t(i)]->setAccessibleName(plainCaption(queryCaptions[i]));
-        placeTwips(cmdQuery[size_t(i)], i == 0 ? 130 : 135, i == 0 ? 255 : 660, 855, 330);
-        connect(cmdQuery[size_t(i)], &QPushButton::clicked, this,
-                [this, i] { run(Command::Query, i); });
-    }
-
-    famGoTo = frame(client, "famGoTo", tr("To Section..."));
-    placeTwips(famGoTo, 7920, 2205, 1215, 1095);
-    cmbGoto = new QComboBox(famGoTo);
-    cmbGoto->setObjectName(QStringLiteral("cmbGoto"));
-    cmbGoto->setAccessibleName(tr("To Section"));
-    cmbGoto->setEditable(false);
-    placeTwips(cmbGoto, 105, 255, 990, 315);
-    connect(cmbGoto, &QComboBox::activated, this, &frmMain::cmbGoto_Click);
-    cmdGoTo = button(famGoTo, QStringLiteral("cmdGoTo"), tr("&Headers"));
-    cmdGoTo->setAccessibleName(tr("Headers"));
-    placeTwips(cmdGoTo, 90, 645, 975, 330);
-    connect(cmdGoTo, &QPushButton::clicked, this, [this] { run(Command::ShowHeaders); });
-
-    // Frame captions sit in the frame's top line, where the places of the controls inside
-    // expect them, instead of above it. (A style sheet keeps its own font, hence the face.)
-    const QString face = controlFont().family();
-    for (QGroupBox* f : {famTextToLookFor, famMove, famQuery, famGoTo})
-        f->setStyleSheet(
-            QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
-                           " margin-top: 6px; }"
-                           "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
-                           " padding: 0px 2px; }"
-                           "* { font-family: \"%1\"; font-size: 8pt; }")
-                .arg(face));
-
-    cmdLocate = button(client, QStringLiteral("cmdLocate"), tr("LOCATE"));
-    cmdLocate->setFocusPolicy(Qt::NoFocus);
-    cmdLocate->setAccessibleName(tr("Page the scroll bar goes to"));
-    placeTwips(cmdLocate, 5460, 1680, 1380, 330);
-    cmdLocate->setVisible(false);
-
-    // Tab follows the reading order: the boxes, then the bottom frames left to right.
-    QList<QWidget*> order{m_txtMain,  m_txtNote,  m_txtFind,  m_optFind[0], m_optFind[1],
-                          cmdFind[1], cmdFind[0], cmdFind[2], cmdFind[3]};
-    for (const char* arrow : {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"})
-        order.append(datMainBar->findChild<QWidget*>(QLatin1String(arrow)));
-    order << hsbMain << cmdQuery[0] << cmdQuery[1] << cmbGoto << cmdGoTo;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
-    // Every control that can take the focus: the access keys of the buttons, the note box's
-    // events, the paging keys.
-    for (QWidget* control : client->findChildren<QWidget*>()) {
-        if (control->focusPolicy() != Qt::NoFocus || qobject_cast<QPushButton*>(control))
-            control->installEventFilter(this);
-    }
 }
 
 bool frmMain::LocateDatabase()
@@ -467,19 +273,32 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
         Form_KeyDown(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
         return true;
-    // Ctrl+wheel over the page steps the font as the zoom keys do (the box would zoom itself).
-    if (watched == m_txtMain->viewport() && event->type() == QEvent::Wheel &&
-        (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier)) {
-        m_wheelZoom += static_cast<QWheelEvent*>(event)->angleDelta().y();
-        for (; m_wheelZoom >= 120; m_wheelZoom -= 120)
-            zoomFont(1);
-        for (; m_wheelZoom <= -120; m_wheelZoom += 120)
-            zoomFont(-1);
+    if (watched == m_txtMain->viewport() && zoomByWheel(event))
         return true;
-    }
     if ((watched == m_txtNote || watched == m_txtNote->viewport()) &&
         (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseMove))
         txtNote_KeepNotEmpty();
+    if (menuShortcutWins(watched, event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Ctrl+wheel over the page steps the font as the zoom keys do (the box would zoom itself).
+bool frmMain::zoomByWheel(QEvent* event)
+{
+    if (event->type() != QEvent::Wheel ||
+        !(static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier))
+        return false;
+    m_wheelZoom += static_cast<QWheelEvent*>(event)->angleDelta().y();
+    for (; m_wheelZoom >= 120; m_wheelZoom -= 120)
+        zoomFont(1);
+    for (; m_wheelZoom <= -120; m_wheelZoom += 120)
+        zoomFont(-1);
+    return true;
+}
+
+bool frmMain::menuShortcutWins(QObject* watched, QEvent* event)
+{
     // "&First" and "&Headers" share their access keys with the File and Help menus: the menu
     // wins, as a tie would leave both unreachable by key (Ctrl+H still shows the headers).
     if (event->type() == QEvent::Shortcut && qobject_cast<QPushButton*>(watched)) {
@@ -505,7 +324,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return QMainWindow::eventFilter(watched, event);
+    return false;
 }
 
 } // namespace velmora

@@ -159,7 +159,25 @@ private:
     QStringList m_recentBooks; // what mnuRecentBook shows
 
     void buildControls();
+    // Its parts, each a frame of the window, then the frames' look and the reading order.
+    void buildPagePane(QWidget* client);
+    void buildFindFrame(QWidget* client);
+    void buildMoveFrame(QWidget* client);
+    void buildQueryAndGoToFrames(QWidget* client);
+    void finishControls(QWidget* client);
+    bool zoomByWheel(QEvent* event);
+    // The menus' access keys and shortcuts take precedence over the buttons' and the boxes'.
+    bool menuShortcutWins(QObject* watched, QEvent* event);
     void buildMenus();
+    // Its menus, one by one.
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildViewMenu();
+    void buildSectionsMenu(QMenu* view);
+    void buildFontMenu(QMenu* view);
+    void buildToolsMenu();
+    void buildBookMarkMenu();
+    void buildHelpMenu();
     bool LocateDatabase();
     // The window's place and note pane height, kept in group Session from one run to the next.
     WindowPlace windowPlace() const;

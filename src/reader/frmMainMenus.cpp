@@ -11,6 +11,25 @@
 namespace velmora
 {
 
+namespace
+{
+// Every entry is an element of its menu's control array.
+QAction* entry(QMenu* menu, const char* array, int index, const QString& caption,
+               const QKeySequence& shortcut = {})
+{
+    QAction* action =
+        caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+    // A negative index names an entry that is not part of a control array.
+    action->setObjectName(index < 0 ? QString::fromLatin1(array)
+                                    : controlName(QLatin1String(array), index));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    // The menu shortcuts work wherever the focus is in this window.
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+} // namespace
+
 void frmMain::buildMenus()
 {
     QMenuBar* bar = menuBar();
@@ -20,21 +39,21 @@ void frmMain::buildMenus()
         mnuMain[size_t(i)] = bar->addMenu(tr(tops[i]));
         mnuMain[size_t(i)]->setObjectName(controlName(QStringLiteral("mnuMain"), i));
     }
-    // Every entry is an element of its menu's control array.
-    auto entry = [](QMenu* menu, const char* array, int index, const QString& caption,
-                    const QKeySequence& shortcut = {}) {
-        QAction* action =
-            caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
-        // A negative index names an entry that is not part of a control array.
-        action->setObjectName(index < 0 ? QString::fromLatin1(array)
-                                        : controlName(QLatin1String(array), index));
-        if (!shortcut.isEmpty())
-            action->setShortcut(shortcut);
-        // The menu shortcuts work wherever the focus is in this window.
-        action->setShortcutContext(Qt::WindowShortcut);
-        return action;
-    };
 
+    buildFileMenu();
+    buildEditMenu();
+    buildViewMenu();
+    buildToolsMenu();
+    buildBookMarkMenu();
+    buildHelpMenu();
+    for (QAction* action : findChildren<QAction*>()) {
+        if (!action->text().isEmpty())
+            action->setStatusTip(plainCaption(action->text()));
+    }
+}
+
+void frmMain::buildFileMenu()
+{
     QMenu* file = mnuMain[0];
     buildBookMenus(file);
     const QString fileCaptions[] = {tr("&Print"), QStringLiteral("-"), tr("&Export to Text File"),
@@ -66,13 +85,19 @@ void frmMain::buildMenus()
     }
     connect(mnuFilePreview, &QAction::triggered, this, [this] { run(Command::FilePreview); });
     connect(mnuFilePdf, &QAction::triggered, this, [this] { run(Command::FileExportPdf); });
+}
 
+void frmMain::buildEditMenu()
+{
     mnuEdit[0] = entry(mnuMain[1], "mnuEdit", 0, tr("&Copy"), Qt::CTRL | Qt::Key_C);
     connect(mnuEdit[0], &QAction::triggered, this, [this] { run(Command::EditCopy, 0); });
     mnuEditCitation = entry(mnuMain[1], "mnuEditCitation", -1, tr("Copy with Ci&tation"),
                             Qt::CTRL | Qt::SHIFT | Qt::Key_C);
     connect(mnuEditCitation, &QAction::triggered, this, [this] { run(Command::EditCopyCitation); });
+}
 
+void frmMain::buildViewMenu()
+{
     QMenu* view = mnuMain[2];
     mnuView[0] = entry(view, "mnuView", 0, tr("&This text in new window..."), Qt::CTRL | Qt::Key_N);
     mnuView[1] = entry(view, "mnuView", 1, tr("&Headers Index..."), Qt::CTRL | Qt::Key_H);
@@ -82,7 +107,12 @@ void frmMain::buildMenus()
     mnuView[3] = entry(view, "mnuView", 3, QStringLiteral("-"));
     for (int i : {0, 1, 2})
         connect(mnuView[size_t(i)], &QAction::triggered, this, [this, i] { mnuView_Click(i); });
+    buildSectionsMenu(view);
+    buildFontMenu(view);
+}
 
+void frmMain::buildSectionsMenu(QMenu* view)
+{
     QMenu* para = view->addMenu(tr("&Sections per page"));
     mnuView[4] = para->menuAction();
     mnuView[4]->setObjectName(controlName(QStringLiteral("mnuView"), 4));
@@ -92,6 +122,10 @@ void frmMain::buildMenus()
         mnuPara[size_t(i)]->setCheckable(true);
         connect(mnuPara[size_t(i)], &QAction::triggered, this, [this, i] { mnuPara_Click(i); });
     }
+}
+
+void frmMain::buildFontMenu(QMenu* view)
+{
     QMenu* font = view->addMenu(tr("&Font Size"));
     mnuView[5] = font->menuAction();
     mnuView[5]->setObjectName(controlName(QStringLiteral("mnuView"), 5));
@@ -112,7 +146,10 @@ void frmMain::buildMenus()
     connect(mnuZoomIn, &QAction::triggered, this, [this] { zoomFont(1); });
     connect(mnuZoomOut, &QAction::triggered, this, [this] { zoomFont(-1); });
     connect(mnuZoomChosen, &QAction::triggered, this, [this] { zoomFont(0); });
+}
 
+void frmMain::buildToolsMenu()
+{
     QMenu* tools = mnuMain[3];
     const QString toolCaptions[] = {{},
                                     tr("&Options..."),
@@ -129,6 +166,7 @@ void frmMain::buildMenus()
     }
 
     // Entries outside the indexed arrays, each put after the entry it belongs with.
+    QMenu* view = mnuMain[2];
     mnuContents = entry(view, "mnuContents", -1, tr("&Contents..."), Qt::Key_F6);
     view->insertAction(mnuView[2], mnuContents);
     connect(mnuContents, &QAction::triggered, this, [this] { run(Command::ShowContents); });
@@ -140,7 +178,10 @@ void frmMain::buildMenus()
         entry(tools, "mnuFindAll", -1, tr("Find &All..."), Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     tools->insertAction(mnuTools[4], mnuFindAll);
     connect(mnuFindAll, &QAction::triggered, this, [this] { run(Command::ShowFindAll); });
+}
 
+void frmMain::buildBookMarkMenu()
+{
     QMenu* bookmarks = mnuMain[4];
     m_mnuBookMark[0] =
         entry(bookmarks, "mnuBookMark", 0, tr("&Add Bookmark"), Qt::CTRL | Qt::Key_A);
@@ -155,7 +196,10 @@ void frmMain::buildMenus()
             connect(m_mnuBookMark[size_t(i)], &QAction::triggered, this,
                     [this, i] { run(Command::BookMark, i); });
     }
+}
 
+void frmMain::buildHelpMenu()
+{
     QMenu* help = mnuMain[5];
     // The Help menu is no control array: its entries go by what they do.
     mnuHelpOtherTitles = entry(help, "mnuHelpOtherTitles", -1, tr("&Other Books..."));
@@ -166,11 +210,6 @@ void frmMain::buildMenus()
             [this] { run(Command::HelpOtherTitles); });
     connect(mnuKeys, &QAction::triggered, this, [this] { run(Command::HelpKeys); });
     connect(mnuHelpAbout, &QAction::triggered, this, [this] { run(Command::HelpAbout); });
-
-    for (QAction* action : findChildren<QAction*>()) {
-        if (!action->text().isEmpty())
-            action->setStatusTip(plainCaption(action->text()));
-    }
 }
 
 void frmMain::mnuFile_Click(int index)
