@@ -1,9 +1,9 @@
 #include "NotesFile.h"
 
+#include "NotesCsv.h"
 #include "SafeFile.h"
 
 #include <QBuffer>
-#include <QStringDecoder>
 #include <algorithm>
 #include <map>
 #include <unordered_set>
@@ -239,96 +239,6 @@ WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable&
     return WorkEnd::Done;
 }
 
-namespace
-{
-// Reads the quoted field whose opening quote is at i onto field; i ends past the closing quote
-// and line counts the line breaks inside. What is wrong with it, or an empty text (line is then
-// the line the field opened on).
-QString readQuoted(const QString& text, qsizetype& i, QString& field, int& line)
-{
-    const qsizetype n = text.size();
-    const int opened = line;
-    ++i;
-    while (true) {
-        if (i >= n) {
-            line = opened;
-            return QStringLiteral("a quoted field is not closed");
-        }
-        const QChar q = text.at(i);
-        if (q == QLatin1Char('"')) {
-            if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                field += QLatin1Char('"');
-                i += 2;
-                continue;
-            }
-            ++i;
-            break;
-        }
-        if (q == QLatin1Char('\n'))
-            ++line;
-        field += q;
-        ++i;
-    }
-    if (i < n && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char('\r') &&
-        text.at(i) != QLatin1Char('\n'))
-        return QStringLiteral("text follows a closing quote");
-    return {};
-}
-
-// RFC 4180 records; LF alone also ends a record. Nothing on a malformed quote.
-std::optional<QList<QStringList>> splitCsv(const QString& text, QString* error)
-{
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    int line = 1;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("line %1: %2").arg(line).arg(why);
-        return std::nullopt;
-    };
-    bool atFieldStart = true;
-    while (i < n) {
-        const QChar c = text.at(i);
-        if (atFieldStart && c == QLatin1Char('"')) {
-            if (const QString why = readQuoted(text, i, field, line); !why.isEmpty())
-                return fail(why);
-            atFieldStart = false;
-            continue;
-        }
-        if (c == QLatin1Char(',')) {
-            record << field;
-            field.clear();
-            atFieldStart = true;
-            ++i;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            ++i;
-            record << field;
-            records << record;
-            record.clear();
-            field.clear();
-            atFieldStart = true;
-            ++line;
-        } else if (c == QLatin1Char('"')) {
-            return fail(QStringLiteral("a quote stands inside an unquoted field"));
-        } else {
-            field += c;
-            atFieldStart = false;
-            ++i;
-        }
-    }
-    if (!atFieldStart || !record.isEmpty()) {
-        record << field;
-        records << record;
-    }
-    return records;
-}
-} // namespace
-
 std::optional<std::vector<CsvNote>> parseNotesCsv(const QByteArray& bytes, QString* error)
 {
     QByteArray copy = bytes;
@@ -337,6 +247,61 @@ std::optional<std::vector<CsvNote>> parseNotesCsv(const QByteArray& bytes, QStri
     return parseNotesCsv(buffer, error);
 }
 
+namespace
+{
+// Where a notes CSV keeps what the import reads, found by the names in its header.
+struct NotesColumns {
+    int id = -1;
+    int paragraph = -1;
+    int note = -1;
+    qsizetype count = 0; // fields of the header, which every record must have
+};
+
+int columnNamed(const QStringList& header, const char* name)
+{
+    for (qsizetype c = 0; c < header.size(); ++c) {
+        if (header[c].trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return int(c);
+    }
+    return -1;
+}
+
+// Nothing for a header that does not name every column the import reads.
+std::optional<NotesColumns> notesColumns(const QStringList& header)
+{
+    NotesColumns columns;
+    columns.id = columnNamed(header, "ID");
+    columns.paragraph = columnNamed(header, "paragraph");
+    columns.note = columnNamed(header, "note");
+    columns.count = header.size();
+    if (columns.id < 0 || columns.paragraph < 0 || columns.note < 0)
+        return std::nullopt;
+    return columns;
+}
+
+// Adds the data record, the file's record number, to rows. What is wrong with it, or an empty
+// text.
+QString takeNoteRecord(const QStringList& record, int number, const NotesColumns& columns,
+                       std::vector<CsvNote>& rows)
+{
+    if (record.size() == 1 && record.first().isEmpty())
+        return {}; // a blank line
+    if (record.size() != columns.count)
+        return QStringLiteral("record %1 has %2 fields, the header %3")
+            .arg(number)
+            .arg(record.size())
+            .arg(columns.count);
+    bool ok = false;
+    const qint64 id = record[columns.id].trimmed().toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral("record %1 has no number as its ID: %2")
+            .arg(number)
+            .arg(record[columns.id]);
+    rows.push_back({id, record[columns.paragraph], record[columns.note]});
+    return {};
+}
+} // namespace
+
 std::optional<std::vector<CsvNote>> parseNotesCsv(QIODevice& device, QString* error)
 {
     auto fail = [error](const QString& why) -> std::optional<std::vector<CsvNote>> {
@@ -344,92 +309,27 @@ std::optional<std::vector<CsvNote>> parseNotesCsv(QIODevice& device, QString* er
             *error = why;
         return std::nullopt;
     };
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    std::optional<QStringList> header;
-    int idColumn = -1, paragraphColumn = -1, noteColumn = -1;
+    CsvRecordReader reader(device);
+    std::optional<NotesColumns> columns;
     std::vector<CsvNote> rows;
     int recordNumber = 0;
-    // Lines are gathered until their quotes pair up: then they hold whole records, which are
-    // split and taken one by one, so that the file is never held whole.
-    QString pending;
-    int pendingLine = 1; // the line of the file that pending begins on
-    int linesPending = 0;
-    qsizetype quotes = 0;
-    bool first = true;
-    auto take = [&](const QString& text) -> std::optional<QString> {
-        QString why;
-        const auto records = splitCsv(text, &why);
-        if (!records) {
-            // The splitter counts lines from 1 within text.
-            const qsizetype colon = why.indexOf(QLatin1Char(':'));
-            const int line = why.mid(5, colon - 5).toInt();
-            return QStringLiteral("line %1%2").arg(line + pendingLine - 1).arg(why.mid(colon));
-        }
-        for (const QStringList& record : *records) {
-            ++recordNumber;
-            if (!header) {
-                header = record;
-                auto column = [&record](const char* name) {
-                    for (qsizetype c = 0; c < record.size(); ++c) {
-                        if (record[c].trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) ==
-                            0)
-                            return int(c);
-                    }
-                    return -1;
-                };
-                idColumn = column("ID");
-                paragraphColumn = column("paragraph");
-                noteColumn = column("note");
-                if (idColumn < 0 || paragraphColumn < 0 || noteColumn < 0)
-                    return QStringLiteral("it is no notes file: its first line does not name the "
-                                          "columns ID, paragraph and note");
-                continue;
-            }
-            if (record.size() == 1 && record.first().isEmpty())
-                continue; // a blank line
-            if (record.size() != header->size())
-                return QStringLiteral("record %1 has %2 fields, the header %3")
-                    .arg(recordNumber)
-                    .arg(record.size())
-                    .arg(header->size());
-            bool ok = false;
-            const qint64 id = record[idColumn].trimmed().toLongLong(&ok);
-            if (!ok)
-                return QStringLiteral("record %1 has no number as its ID: %2")
-                    .arg(recordNumber)
-                    .arg(record[idColumn]);
-            rows.push_back({id, record[paragraphColumn], record[noteColumn]});
-        }
-        return std::nullopt;
-    };
-    while (!device.atEnd()) {
-        const QByteArray bytes = device.readLine(qint64(1) << 20);
-        if (bytes.isEmpty())
-            break;
-        QString text = decoder.decode(bytes);
-        if (decoder.hasError())
-            return fail(QStringLiteral("it is not UTF-8 text"));
-        if (first && text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        first = false;
-        quotes += text.count(QLatin1Char('"'));
-        pending += text;
-        if (bytes.endsWith('\n'))
-            ++linesPending;
-        if (quotes % 2 != 0 || !bytes.endsWith('\n'))
+    QStringList record;
+    while (reader.next(record)) {
+        ++recordNumber;
+        if (!columns) {
+            columns = notesColumns(record);
+            if (!columns)
+                return fail(QStringLiteral("it is no notes file: its first line does not name the "
+                                           "columns ID, paragraph and note"));
             continue;
-        if (const auto why = take(pending))
-            return fail(*why);
-        pending.clear();
-        pendingLine += linesPending;
-        linesPending = 0;
-        quotes = 0;
+        }
+        if (const QString why = takeNoteRecord(record, recordNumber, *columns, rows);
+            !why.isEmpty())
+            return fail(why);
     }
-    if (!pending.isEmpty()) {
-        if (const auto why = take(pending))
-            return fail(*why);
-    }
-    if (!header)
+    if (!reader.error().isEmpty())
+        return fail(reader.error());
+    if (!columns)
         return fail(QStringLiteral("it is empty"));
     return rows;
 }

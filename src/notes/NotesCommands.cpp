@@ -156,143 +156,223 @@ int askConflicts(int conflicts, bool again)
 }
 } // namespace
 
-void ImportNotes(MainForm& main)
+namespace
 {
-    DataControl& dat = main.datMain();
-    const std::shared_ptr<const BookTable> table = dat.table();
-    if (!table)
-        return;
-    const auto path = main.context().services.dialogs->showOpen(
-        main.window(), QStringLiteral("Import Notes"),
-        {QStringLiteral("CSV (*.csv)"), QStringLiteral("All files (*)")});
-    if (!path)
-        return;
-    const std::unique_ptr<QFile> file = openNotesFile(*path);
-    if (!file)
-        return;
-    QString why;
-    std::optional<std::vector<CsvNote>> rows;
-    WorkProgress reading;
-    runInBackground(main.window(), QStringLiteral("Reading %1...").arg(QFileInfo(*path).fileName()),
-                    reading, [&] { rows = parseNotesCsv(*file, &why); });
-    if (reading.isCancelled())
-        return;
-    if (!rows) {
-        messages().exclamation(
-            QStringLiteral("The file %1 cannot be imported: %2.").arg(*path, why) + kCrLf +
-            kNothingChanged);
-        return;
-    }
-    // The note being typed is weighed against the file like any stored one.
-    if (!dat.commitNote())
-        return;
+// One import, step by step: the file the reader chooses, its rows read beside the window, the
+// plan weighed against the notes as stored (asking about conflicts), the one write, the summary.
+class NotesImport
+{
+public:
+    explicit NotesImport(MainForm& main) : m_main(main), m_dat(main.datMain()) {}
 
-    // ... and so is every note another program wrote since the book was read: the notes are
+    void run()
+    {
+        m_table = m_dat.table();
+        if (!m_table || !chooseFile() || !readRows())
+            return;
+        // The note being typed is weighed against the file like any stored one.
+        if (!m_dat.commitNote())
+            return;
+        if (planAndWrite())
+            tell();
+    }
+
+private:
+    // What a write ended in: the notes are in the book, the import stops, or the notes changed
+    // under the plan and it is to be weighed and asked again.
+    enum class Written { Done, Stopped, Again };
+
+    bool chooseFile()
+    {
+        const auto path = m_main.context().services.dialogs->showOpen(
+            m_main.window(), QStringLiteral("Import Notes"),
+            {QStringLiteral("CSV (*.csv)"), QStringLiteral("All files (*)")});
+        if (!path)
+            return false;
+        m_path = *path;
+        m_file = openNotesFile(m_path);
+        return m_file != nullptr;
+    }
+
+    bool readRows()
+    {
+        QString why;
+        WorkProgress reading;
+        runInBackground(m_main.window(),
+                        QStringLiteral("Reading %1...").arg(QFileInfo(m_path).fileName()), reading,
+                        [&] { m_rows = parseNotesCsv(*m_file, &why); });
+        if (reading.isCancelled())
+            return false;
+        if (!m_rows) {
+            messages().exclamation(
+                QStringLiteral("The file %1 cannot be imported: %2.").arg(m_path, why) + kCrLf +
+                kNothingChanged);
+            return false;
+        }
+        return true;
+    }
+
+    // Every note another program wrote since the book was read is weighed too: the notes are
     // read from the file anew, and the plan is made, beside the window.
-    std::optional<NotesSnapshot> stored;
-    ImportPlan plan;
-    auto weigh = [&](ConflictChoice choice, bool reread) {
+    bool weigh(ConflictChoice choice, bool reread)
+    {
         WorkProgress weighing;
-        runInBackground(main.window(), QStringLiteral("Comparing the notes..."), weighing, [&] {
-            if (reread || !stored) {
+        runInBackground(m_main.window(), QStringLiteral("Comparing the notes..."), weighing, [&] {
+            if (reread || !m_stored) {
                 QString unread;
-                stored = table->readNotesApart(&unread);
+                m_stored = m_table->readNotesApart(&unread);
             }
-            if (stored)
-                plan = planImport(*table, *stored, *rows, choice);
+            if (m_stored)
+                m_plan = planImport(*m_table, *m_stored, *m_rows, choice);
         });
         // A file that cannot be read again is weighed against the notes held.
-        if (!stored && !weighing.isCancelled())
-            plan = planImport(*table, *rows, choice);
+        if (!m_stored && !weighing.isCancelled())
+            m_plan = planImport(*m_table, *m_rows, choice);
         return !weighing.isCancelled();
-    };
-    // Whatever the end, the notes the file holds now are the ones the window shows.
-    auto adoptStored = [&](const std::vector<NoteChange>& changes = {}) {
-        if (stored)
-            dat.takeNotes(*stored, changes);
-    };
-    if (!weigh(ConflictChoice::Skip, true))
-        return adoptStored();
-    if (plan.refused > 0 && plan.refused + plan.repeated == int(rows->size())) {
-        adoptStored();
-        messages().exclamation(QStringLiteral("The notes in %1 are not notes of this book: no "
-                                              "paragraph begins as the file says.")
-                                   .arg(*path) +
-                               kCrLf + kNothingChanged);
-        return;
     }
-    ConflictChoice choice = ConflictChoice::Skip;
-    bool backedUp = false;
-    for (int attempt = 0;; ++attempt) {
-        if (plan.conflicts > 0) {
-            const int answer = askConflicts(plan.conflicts, attempt > 0);
-            if (answer < 0)
-                return adoptStored();
-            const ConflictChoice choices[] = {ConflictChoice::Replace, ConflictChoice::KeepBoth,
-                                              ConflictChoice::Skip};
-            choice = choices[std::min(answer, 2)];
-            if (!weigh(choice, false))
-                return adoptStored();
-        }
-        if (plan.changes.empty()) {
+
+    // Whatever the end, the notes the file holds now are the ones the window shows.
+    void adoptStored(const std::vector<NoteChange>& changes = {})
+    {
+        if (m_stored)
+            m_dat.takeNotes(*m_stored, changes);
+    }
+
+    // Weighs, asks and writes until the notes are written or the import stops; true when the
+    // summary is due.
+    bool planAndWrite()
+    {
+        if (!weigh(ConflictChoice::Skip, true)) {
             adoptStored();
-            break;
+            return false;
         }
-        // The backup and the one transaction run beside the window too, the transaction on a
-        // connection of its own; Cancel rolls it back.
+        if (m_plan.refused > 0 && m_plan.refused + m_plan.repeated == int(m_rows->size())) {
+            adoptStored();
+            messages().exclamation(QStringLiteral("The notes in %1 are not notes of this book: no "
+                                                  "paragraph begins as the file says.")
+                                       .arg(m_path) +
+                                   kCrLf + kNothingChanged);
+            return false;
+        }
+        for (int attempt = 0;; ++attempt) {
+            if (!askAndWeigh(attempt > 0)) {
+                adoptStored();
+                return false;
+            }
+            if (m_plan.changes.empty()) {
+                adoptStored();
+                return true;
+            }
+            switch (write(attempt)) {
+            case Written::Done:
+                return true;
+            case Written::Stopped:
+                return false;
+            case Written::Again:
+                break;
+            }
+            if (!weigh(m_choice, true)) {
+                adoptStored();
+                return false;
+            }
+        }
+    }
+
+    // Where the plan has conflicts, asks what to do with them and weighs the file again with the
+    // answer; false when the reader cancels either.
+    bool askAndWeigh(bool again)
+    {
+        if (m_plan.conflicts == 0)
+            return true;
+        const int answer = askConflicts(m_plan.conflicts, again);
+        if (answer < 0)
+            return false;
+        const ConflictChoice choices[] = {ConflictChoice::Replace, ConflictChoice::KeepBoth,
+                                          ConflictChoice::Skip};
+        m_choice = choices[std::min(answer, 2)];
+        return weigh(m_choice, false);
+    }
+
+    // The backup and the one transaction run beside the window too, the transaction on a
+    // connection of its own; Cancel rolls it back.
+    Written write(int attempt)
+    {
         WorkProgress writing;
-        writing.total.store(int(plan.changes.size()));
+        writing.total.store(int(m_plan.changes.size()));
         bool written = false;
         bool backupFailed = false;
         std::vector<int> changed;
-        why.clear();
-        runInBackground(main.window(), QStringLiteral("Importing the notes..."), writing, [&] {
-            if (!backedUp && !makeBackup(main.context().backups, dat.DatabaseName(), &why)) {
+        QString why;
+        runInBackground(m_main.window(), QStringLiteral("Importing the notes..."), writing, [&] {
+            if (!m_backedUp && !makeBackup(m_main.context().backups, m_dat.DatabaseName(), &why)) {
                 backupFailed = true;
                 return;
             }
-            backedUp = true;
-            written = table->writeNotesApart(plan.changes, &why, &changed, &writing.cancelled,
-                                             &writing.done);
+            m_backedUp = true;
+            written = m_table->writeNotesApart(m_plan.changes, &why, &changed, &writing.cancelled,
+                                               &writing.done);
         });
         if (backupFailed) {
             adoptStored();
             messages().exclamation(
                 QStringLiteral("No backup of the book could be made, so no note was imported:") +
                 kCrLf + why);
-            return;
+            return Written::Stopped;
         }
         if (written) {
-            adoptStored(plan.changes);
-            break;
+            adoptStored(m_plan.changes);
+            return Written::Done;
         }
-        if (writing.isCancelled() && why.isEmpty())
-            return adoptStored();
+        if (writing.isCancelled() && why.isEmpty()) {
+            adoptStored();
+            return Written::Stopped;
+        }
         // Another program wrote some of these notes after the plan was made: weigh the file
         // against the notes as they are now, and ask again.
         if (changed.empty() || attempt >= 2) {
             adoptStored();
             messages().exclamation(QStringLiteral("The notes could not be written to the book:") +
                                    kCrLf + why + kCrLf + kNothingChanged);
-            return;
+            return Written::Stopped;
         }
-        if (!weigh(choice, true))
-            return adoptStored();
+        return Written::Again;
     }
-    QString summary = QStringLiteral("Notes imported from %1:").arg(*path) + kCrLf + kCrLf +
-                      QStringLiteral("Imported: %1").arg(plan.imported) + kCrLf +
-                      QStringLiteral("Unchanged: %1").arg(plan.unchanged) + kCrLf +
-                      QStringLiteral("Kept both: %1").arg(plan.keptBoth) + kCrLf +
-                      QStringLiteral("Skipped: %1").arg(plan.skipped) + kCrLf +
-                      QStringLiteral("Refused: %1").arg(plan.refused);
-    if (plan.repeated > 0)
-        summary += kCrLf + QStringLiteral("Repeated IDs (only the first row of each was read): %1")
-                               .arg(plan.repeated);
-    if (plan.tooLong > 0)
-        summary += kCrLf + QStringLiteral("Too long (notes over %1 MB are not imported): %2")
-                               .arg(kMaxNoteLength >> 20)
-                               .arg(plan.tooLong);
-    messages().information(summary);
+
+    void tell() const
+    {
+        QString summary = QStringLiteral("Notes imported from %1:").arg(m_path) + kCrLf + kCrLf +
+                          QStringLiteral("Imported: %1").arg(m_plan.imported) + kCrLf +
+                          QStringLiteral("Unchanged: %1").arg(m_plan.unchanged) + kCrLf +
+                          QStringLiteral("Kept both: %1").arg(m_plan.keptBoth) + kCrLf +
+                          QStringLiteral("Skipped: %1").arg(m_plan.skipped) + kCrLf +
+                          QStringLiteral("Refused: %1").arg(m_plan.refused);
+        if (m_plan.repeated > 0)
+            summary +=
+                kCrLf + QStringLiteral("Repeated IDs (only the first row of each was read): %1")
+                            .arg(m_plan.repeated);
+        if (m_plan.tooLong > 0)
+            summary += kCrLf + QStringLiteral("Too long (notes over %1 MB are not imported): %2")
+                                   .arg(kMaxNoteLength >> 20)
+                                   .arg(m_plan.tooLong);
+        messages().information(summary);
+    }
+
+    MainForm& m_main;
+    DataControl& m_dat;
+    std::shared_ptr<const BookTable> m_table;
+    QString m_path;
+    std::unique_ptr<QFile> m_file;
+    std::optional<std::vector<CsvNote>> m_rows;
+    std::optional<NotesSnapshot> m_stored;
+    ImportPlan m_plan;
+    ConflictChoice m_choice = ConflictChoice::Skip;
+    bool m_backedUp = false;
+};
+} // namespace
+
+void ImportNotes(MainForm& main)
+{
+    NotesImport(main).run();
 }
 
 } // namespace velmora
