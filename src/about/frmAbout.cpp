@@ -8,6 +8,7 @@
 #include "Version.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -16,8 +17,8 @@ namespace velmora
 
 frmAbout::frmAbout(MainForm& main) : QDialog(main.window())
 {
-    setupForm(this, QStringLiteral("frmAbout"), QStringLiteral("About..."),
-              FormBorder::FixedDialogCloseBox, 4830, 3855);
+    setupForm(this, QStringLiteral("frmAbout"), tr("About..."), FormBorder::FixedDialogCloseBox,
+              4830, 3855);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
@@ -39,14 +40,14 @@ frmAbout::frmAbout(MainForm& main) : QDialog(main.window())
     lblDetails->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblDetails->setWordWrap(true);
     lblDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblDetails->setText(QStringLiteral("Version %1\n\nFree software under the GNU General Public "
-                                       "License, version 3 or later (%2)\n\n%3")
+    lblDetails->setText(tr("Version %1\n\nFree software under the GNU General Public "
+                           "License, version 3 or later (%2)\n\n%3")
                             .arg(QStringLiteral(VELMORA_VERSION), QStringLiteral(VELMORA_LICENSE),
                                  QStringLiteral(VELMORA_HOMEPAGE)));
 
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose = new QPushButton(tr("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAccessibleName(QStringLiteral("Close"));
+    cmdClose->setAccessibleName(tr("Close"));
     placeTwips(cmdClose, 3675, 3360, 1095, 375);
     connect(cmdClose, &QPushButton::clicked, this, &frmAbout::cmdClose_Click);
 
@@ -59,7 +60,7 @@ frmAbout::frmAbout(MainForm& main) : QDialog(main.window())
 void frmAbout::Form_Load()
 {
     CenterForm(this);
-    lblTitle->setText(kTitle + QStringLiteral(": ") + QStringLiteral("Study Tool"));
+    lblTitle->setText(tr("%1: Study Tool").arg(kTitle));
 }
 
 void frmAbout::cmdClose_Click()
@@ -86,17 +87,25 @@ void frmAbout::closeEvent(QCloseEvent* event)
 
 QString otherBooksMessage()
 {
-    return QStringLiteral("Velmora reads any book made with its import tool.") + kCrLf + kCrLf +
-           QStringLiteral("To make a book, save its text as a plain-text file, with a blank "
-                          "line between paragraphs and chapter headings such as "
-                          "\"CHAPTER IV. ...\", then run:") +
+    return QCoreApplication::translate("velmora::frmAbout",
+                                       "Velmora reads any book made with its import tool.") +
            kCrLf + kCrLf +
-           QStringLiteral("velmora-import --output ~/.local/share/velmor/velmor.mdb mybook.txt") +
+           QCoreApplication::translate(
+               "velmora::frmAbout",
+               "To make a book, save its text as a plain-text file, with a blank "
+               "line between paragraphs and chapter headings such as "
+               "\"CHAPTER IV. ...\", then run:") +
            kCrLf + kCrLf +
-           QStringLiteral("Velmora opens the first velmor.mdb it finds, looking in your data "
-                          "folder ~/.local/share/velmor first. To switch books, move the current "
-                          "velmor.mdb aside (it holds your notes) and put the new one in its "
-                          "place, then start Velmora again.");
+           QCoreApplication::translate(
+               "velmora::frmAbout",
+               "velmora-import --output ~/.local/share/velmor/velmor.mdb mybook.txt") +
+           kCrLf + kCrLf +
+           QCoreApplication::translate(
+               "velmora::frmAbout",
+               "Velmora opens the first velmor.mdb it finds, looking in your data "
+               "folder ~/.local/share/velmor first. To switch books, move the current "
+               "velmor.mdb aside (it holds your notes) and put the new one in its "
+               "place, then start Velmora again.");
 }
 
 } // namespace velmora
