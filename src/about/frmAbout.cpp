@@ -8,6 +8,7 @@
 #include "Version.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -16,8 +17,8 @@ namespace velmora
 
 frmAbout::frmAbout(MainForm& main) : QDialog(main.window())
 {
-    setupForm(this, QStringLiteral("frmAbout"), QStringLiteral("About..."),
-              FormBorder::FixedDialogCloseBox, 4830, 3855);
+    setupForm(this, QStringLiteral("frmAbout"), tr("About..."), FormBorder::FixedDialogCloseBox,
+              4830, 3855);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
@@ -39,14 +40,14 @@ frmAbout::frmAbout(MainForm& main) : QDialog(main.window())
     lblDetails->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblDetails->setWordWrap(true);
     lblDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblDetails->setText(QStringLiteral("Version %1\n\nFree software under the GNU General Public "
-                                       "License, version 3 or later (%2)\n\n%3")
+    lblDetails->setText(tr("Version %1\n\nFree software under the GNU General Public "
+                           "License, version 3 or later (%2)\n\n%3")
                             .arg(QStringLiteral(VELMORA_VERSION), QStringLiteral(VELMORA_LICENSE),
                                  QStringLiteral(VELMORA_HOMEPAGE)));
 
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose = new QPushButton(tr("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAccessibleName(QStringLiteral("Close"));
+    cmdClose->setAccessibleName(tr("Close"));
     placeTwips(cmdClose, 3675, 3360, 1095, 375);
     connect(cmdClose, &QPushButton::clicked, this, &frmAbout::cmdClose_Click);
 
@@ -59,7 +60,7 @@ frmAbout::frmAbout(MainForm& main) : QDialog(main.window())
 void frmAbout::Form_Load()
 {
     CenterForm(this);
-    lblTitle->setText(kTitle + QStringLiteral(": ") + QStringLiteral("Study Tool"));
+    lblTitle->setText(tr("%1: Study Tool").arg(kTitle));
 }
 
 void frmAbout::cmdClose_Click()
@@ -86,23 +87,35 @@ void frmAbout::closeEvent(QCloseEvent* event)
 
 QString otherBooksMessage()
 {
-    return QStringLiteral("Velmora reads any book made with its import tool.") + kCrLf + kCrLf +
-           QStringLiteral("Save the text as a plain-text file, with a blank line between "
-                          "paragraphs, and make a book of it in a file of its own:") +
-           kCrLf + kCrLf + QStringLiteral("velmora-import --output mybook.velmora mybook.txt") +
+    return QCoreApplication::translate("velmora::frmAbout",
+                                       "Velmora reads any book made with its import tool.") +
            kCrLf + kCrLf +
-           QStringLiteral("Chapter headings such as \"CHAPTER IV. ...\", \"BOOK I\" or \"ACT II\" "
-                          "start the sections; --heading REGEX names other heading lines, and "
-                          "--title \"...\" gives the book its title.") +
+           QCoreApplication::translate(
+               "velmora::frmAbout", "Save the text as a plain-text file, with a blank line between "
+                                    "paragraphs, and make a book of it in a file of its own:") +
            kCrLf + kCrLf +
-           QStringLiteral("Open it with File > Open Book..., or start Velmora with it: "
-                          "velmora mybook.velmora. File > Recent Books opens it again.") +
+           QCoreApplication::translate("velmora::frmAbout",
+                                       "velmora-import --output mybook.velmora mybook.txt") +
            kCrLf + kCrLf +
-           QStringLiteral("Started without a book, Velmora opens the velmor.mdb it finds first, "
-                          "looking in ~/.local/share/velmor first; to make your book that one "
-                          "(where there is none yet), run:") +
+           QCoreApplication::translate(
+               "velmora::frmAbout",
+               "Chapter headings such as \"CHAPTER IV. ...\", \"BOOK I\" or \"ACT II\" "
+               "start the sections; --heading REGEX names other heading lines, and "
+               "--title \"...\" gives the book its title.") +
            kCrLf + kCrLf +
-           QStringLiteral("velmora-import --output ~/.local/share/velmor/velmor.mdb mybook.txt");
+           QCoreApplication::translate(
+               "velmora::frmAbout", "Open it with File > Open Book..., or start Velmora with it: "
+                                    "velmora mybook.velmora. File > Recent Books opens it again.") +
+           kCrLf + kCrLf +
+           QCoreApplication::translate(
+               "velmora::frmAbout",
+               "Started without a book, Velmora opens the velmor.mdb it finds first, "
+               "looking in ~/.local/share/velmor first; to make your book that one "
+               "(where there is none yet), run:") +
+           kCrLf + kCrLf +
+           QCoreApplication::translate(
+               "velmora::frmAbout",
+               "velmora-import --output ~/.local/share/velmor/velmor.mdb mybook.txt");
 }
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,10 +39,13 @@ void addMenu(QList<KeyEntry>& keys, const QMenu* menu, const QString& path, cons
         if (action->isSeparator() || action->text().isEmpty() || !action->isVisible())
             continue;
         const QString caption = plainCaption(action->text());
-        const QString entryPath = path + QStringLiteral(" > ") + caption;
+        const QString entryPath =
+            QCoreApplication::translate("velmora::frmKeys", "%1 > %2").arg(path, caption);
         const QString letter = mnemonic(action->text());
         const QString entryReach =
-            reach.isEmpty() || letter.isEmpty() ? QString() : reach + QStringLiteral(", ") + letter;
+            reach.isEmpty() || letter.isEmpty()
+                ? QString()
+                : QCoreApplication::translate("velmora::frmKeys", "%1, %2").arg(reach, letter);
         if (action->menu()) {
             addMenu(keys, action->menu(), entryPath, entryReach);
             continue;
@@ -52,35 +56,45 @@ void addMenu(QList<KeyEntry>& keys, const QMenu* menu, const QString& path, cons
         if (!entryReach.isEmpty())
             ways << entryReach;
         // Every entry is listed, one without keys too, so that the list shows the whole menu.
-        keys.append({QStringLiteral("Main window"), ways.join(QStringLiteral(" or ")), entryPath});
+        keys.append({QCoreApplication::translate("velmora::frmKeys", "Main window"),
+                     ways.join(QCoreApplication::translate("velmora::frmKeys", " or ")),
+                     entryPath});
     }
 }
 
 // Enter and Esc in each window, as its default and cancel buttons make them.
-const KeyEntry kWindowKeys[] = {
-    {"Main window", "Enter in Text to look for", "Find the next occurrence (Next)"},
-    {"Headers index", "Enter", "Go to the chosen text"},
-    {"Headers index", "Esc", "Close"},
-    {"Query", "Enter", "Run the query (OK)"},
-    {"Query", "Esc", "Cancel"},
-    {"Search Notes", "Enter", "Find First"},
-    {"Search Notes", "Esc", "Close"},
-    {"Go to page", "Enter", "Go to the page (Go!)"},
-    {"Go to page", "Esc", "Cancel"},
-    {"Add Bookmark", "Enter", "Add the bookmark (Ok)"},
-    {"Add Bookmark", "Esc", "Cancel"},
-    {"Bookmarks", "Enter", "Keep the changes (Ok)"},
-    {"Bookmarks", "Esc", "Nothing: use Cancel"},
-    {"Temporary Window", "Esc", "Close"},
-    {"Options", "Enter", "Keep the options (Ok)"},
-    {"Options", "Esc", "Cancel"},
-    {"Feast wizard", "Enter, Esc", "Nothing: use the buttons"},
-    {"Select Writings", "Enter", "Use the chosen writings (Ok)"},
-    {"About", "Esc", "Close"},
-    {"Keys", "Esc", "Close"},
-    {"Every window", "Tab, Shift+Tab", "Next control, previous control"},
-    {"Every window", "Space", "Press the button, tick the box that has the focus"},
+// Marked here, translated where listed.
+#define N(text) QT_TRANSLATE_NOOP("velmora::frmKeys", text)
+struct WindowKey {
+    const char* where;
+    const char* keys;
+    const char* does;
 };
+const WindowKey kWindowKeys[] = {
+    {N("Main window"), N("Enter in Text to look for"), N("Find the next occurrence (Next)")},
+    {N("Headers index"), N("Enter"), N("Go to the chosen text")},
+    {N("Headers index"), N("Esc"), N("Close")},
+    {N("Query"), N("Enter"), N("Run the query (OK)")},
+    {N("Query"), N("Esc"), N("Cancel")},
+    {N("Search Notes"), N("Enter"), N("Find First")},
+    {N("Search Notes"), N("Esc"), N("Close")},
+    {N("Go to page"), N("Enter"), N("Go to the page (Go!)")},
+    {N("Go to page"), N("Esc"), N("Cancel")},
+    {N("Add Bookmark"), N("Enter"), N("Add the bookmark (Ok)")},
+    {N("Add Bookmark"), N("Esc"), N("Cancel")},
+    {N("Bookmarks"), N("Enter"), N("Keep the changes (Ok)")},
+    {N("Bookmarks"), N("Esc"), N("Nothing: use Cancel")},
+    {N("Temporary Window"), N("Esc"), N("Close")},
+    {N("Options"), N("Enter"), N("Keep the options (Ok)")},
+    {N("Options"), N("Esc"), N("Cancel")},
+    {N("Feast wizard"), N("Enter, Esc"), N("Nothing: use the buttons")},
+    {N("Select Writings"), N("Enter"), N("Use the chosen writings (Ok)")},
+    {N("About"), N("Esc"), N("Close")},
+    {N("Keys"), N("Esc"), N("Close")},
+    {N("Every window"), N("Tab, Shift+Tab"), N("Next control, previous control")},
+    {N("Every window"), N("Space"), N("Press the button, tick the box that has the focus")},
+};
+#undef N
 } // namespace
 
 QList<KeyEntry> programKeys(QWidget* mainWindow)
@@ -91,52 +105,60 @@ QList<KeyEntry> programKeys(QWidget* mainWindow)
             if (!top->menu())
                 continue;
             const QString letter = mnemonic(top->text());
-            const QString reach = letter.isEmpty() ? QString() : QStringLiteral("Alt+") + letter;
+            const QString reach =
+                letter.isEmpty()
+                    ? QString()
+                    : QCoreApplication::translate("velmora::frmKeys", "Alt+%1").arg(letter);
             addMenu(keys, top->menu(), plainCaption(top->text()), reach);
         }
     }
     for (const QAbstractButton* button : mainWindow->findChildren<QAbstractButton*>()) {
         const QString letter = mnemonic(button->text());
         if (!letter.isEmpty())
-            keys.append({QStringLiteral("Main window"), QStringLiteral("Alt+") + letter,
-                         QStringLiteral("The %1 button").arg(plainCaption(button->text()))});
+            keys.append({QCoreApplication::translate("velmora::frmKeys", "Main window"),
+                         QCoreApplication::translate("velmora::frmKeys", "Alt+%1").arg(letter),
+                         QCoreApplication::translate("velmora::frmKeys", "The %1 button")
+                             .arg(plainCaption(button->text()))});
     }
     if (const auto* pages = mainWindow->findChild<QScrollBar*>(QStringLiteral("hsbMain"))) {
-        const QString where = QStringLiteral("Main window, ") + pages->accessibleName();
-        keys.append({where, QStringLiteral("Left, Right"),
-                     QStringLiteral("%1 page back, forward").arg(pages->singleStep())});
-        keys.append({where, QStringLiteral("Page Up, Page Down"),
-                     QStringLiteral("%1 pages back, forward").arg(pages->pageStep())});
-        keys.append(
-            {where, QStringLiteral("Home, End"),
-             QStringLiteral("Page %1, page %2").arg(pages->minimum()).arg(pages->maximum())});
+        const QString where = QCoreApplication::translate("velmora::frmKeys", "Main window, %1")
+                                  .arg(pages->accessibleName());
+        keys.append({where, QCoreApplication::translate("velmora::frmKeys", "Left, Right"),
+                     QCoreApplication::translate("velmora::frmKeys", "%1 page back, forward")
+                         .arg(pages->singleStep())});
+        keys.append({where, QCoreApplication::translate("velmora::frmKeys", "Page Up, Page Down"),
+                     QCoreApplication::translate("velmora::frmKeys", "%1 pages back, forward")
+                         .arg(pages->pageStep())});
+        keys.append({where, QCoreApplication::translate("velmora::frmKeys", "Home, End"),
+                     QCoreApplication::translate("velmora::frmKeys", "Page %1, page %2")
+                         .arg(pages->minimum())
+                         .arg(pages->maximum())});
     }
-    for (const KeyEntry& entry : kWindowKeys)
-        keys.append(entry);
+    for (const WindowKey& entry : kWindowKeys)
+        keys.append({QCoreApplication::translate("velmora::frmKeys", entry.where),
+                     QCoreApplication::translate("velmora::frmKeys", entry.keys),
+                     QCoreApplication::translate("velmora::frmKeys", entry.does)});
     return keys;
 }
 
 frmKeys::frmKeys(MainForm& main) : QDialog(main.window())
 {
-    setupForm(this, QStringLiteral("frmKeys"), QStringLiteral("Keys"), FormBorder::Sizable, 9000,
-              6300);
+    setupForm(this, QStringLiteral("frmKeys"), tr("Keys"), FormBorder::Sizable, 9000, 6300);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
     lstKeys = new QTreeWidget(this);
     lstKeys->setObjectName(QStringLiteral("lstKeys"));
-    setAccessibleCaption(lstKeys, QStringLiteral("Keys"));
+    setAccessibleCaption(lstKeys, tr("Keys"));
     lstKeys->setRootIsDecorated(false);
-    lstKeys->setHeaderLabels(
-        {QStringLiteral("Where"), QStringLiteral("Keys"), QStringLiteral("What they do")});
+    lstKeys->setHeaderLabels({tr("Where"), tr("Keys"), tr("What they do")});
     for (const KeyEntry& entry : programKeys(main.window()))
         new QTreeWidgetItem(lstKeys, {entry.where, entry.keys, entry.does});
     for (int column = 0; column < 2; ++column)
         lstKeys->resizeColumnToContents(column);
     lstKeys->setCurrentItem(lstKeys->topLevelItem(0));
 
-    cmdClose = makeButton(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), 7800, 5760,
-                          1095, 375);
+    cmdClose = makeButton(this, QStringLiteral("cmdClose"), tr("&Close"), 7800, 5760, 1095, 375);
     cmdClose->setDefault(true);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     // The list takes what the window gives it, so that a small screen still shows the button.

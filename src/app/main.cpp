@@ -23,6 +23,9 @@
 #include <QCommandLineParser>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
@@ -70,6 +73,16 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    // The user's language: the program's own texts, built in, and Qt's (the buttons of message
+    // boxes, the file and print dialogs). Without a translation the texts stay in English.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("velmora"), QStringLiteral("_"),
+                        QStringLiteral(":/translations")))
+        QCoreApplication::installTranslator(&translator);
     QString bookArgument;
     {
         // What is left after Qt's own options: an unknown option ends here with a message.

@@ -20,14 +20,14 @@ namespace velmora
 
 frmAddBookMark::frmAddBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setupForm(this, QStringLiteral("frmAddBookMark"), QStringLiteral("Add Bookmark"),
+    setupForm(this, QStringLiteral("frmAddBookMark"), tr("Add Bookmark"),
               FormBorder::FixedDialogCloseBox, 5970, 1545);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
-    famAddBookMark = new QGroupBox(QStringLiteral("Describe your bookmark"), this);
+    famAddBookMark = new QGroupBox(tr("Describe your bookmark"), this);
     famAddBookMark->setObjectName(QStringLiteral("famAddBookMark"));
-    famAddBookMark->setAccessibleName(QStringLiteral("Describe your bookmark"));
+    famAddBookMark->setAccessibleName(tr("Describe your bookmark"));
     placeTwips(famAddBookMark, 105, 105, 5790, 855);
 
     txtAddBookMark = new QLineEdit(famAddBookMark);
@@ -35,11 +35,11 @@ frmAddBookMark::frmAddBookMark(MainForm& main) : QDialog(main.window()), m_main(
     setAccessibleCaption(txtAddBookMark, famAddBookMark->title());
     placeTwips(txtAddBookMark, 210, 315, 5370, 330);
 
-    const char* captions[] = {"&Ok", "&Cancel"};
+    const char* captions[] = {QT_TR_NOOP("&Ok"), QT_TR_NOOP("&Cancel")};
     const int lefts[] = {3255, 4620};
     for (int i = 0; i < 2; ++i) {
         auto* button = makeButton(this, controlName(QStringLiteral("cmdAddBookMark"), i),
-                                  QString::fromLatin1(captions[i]), lefts[i], 1050, 1275, 435);
+                                  tr(captions[i]), lefts[i], 1050, 1275, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdAddBookMark_Click(i); });
         cmdAddBookMark[size_t(i)] = button;
     }
@@ -58,8 +58,7 @@ void frmAddBookMark::Form_Load()
         roman = trimBlanks(m_row->roman.value_or(QString()));
         page = QString::number(m_row->page);
     }
-    setWindowTitle(QStringLiteral("Add BookMark to Section: ") + roman + QStringLiteral(", page ") +
-                   page);
+    setWindowTitle(tr("Add BookMark to Section: %1, page %2").arg(roman, page));
 }
 
 void frmAddBookMark::cmdAddBookMark_Click(int index)
@@ -70,16 +69,15 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
     }
     const QString description = trimBlanks(txtAddBookMark->text());
     if (description.isEmpty()) {
-        messages().information(
-            QStringLiteral("Please enter a description for this section's bookmark."));
+        messages().information(tr("Please enter a description for this section's bookmark."));
         return;
     }
     int slot = 0;
     while (slot < kBookmarksInUse && !m_main.state().gBookmarkText[size_t(slot)].isEmpty())
         ++slot;
     if (slot == kBookmarksInUse) {
-        messages().information(QStringLiteral("There are no more free spaces for your "
-                                              "bookmarks. Use the BOOKMARK menu to delete one."));
+        messages().information(tr("There are no more free spaces for your "
+                                  "bookmarks. Use the BOOKMARK menu to delete one."));
         return;
     }
     const std::optional<BookRow>& row = m_row;

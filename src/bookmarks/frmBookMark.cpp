@@ -19,26 +19,26 @@ namespace velmora
 
 frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setupForm(this, QStringLiteral("frmBookMark"), QStringLiteral("Bookmarks"),
-              FormBorder::FixedDialogCloseBox, 7740, 5130);
+    setupForm(this, QStringLiteral("frmBookMark"), tr("Bookmarks"), FormBorder::FixedDialogCloseBox,
+              7740, 5130);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
-    famBookMark = new QGroupBox(QStringLiteral("Edit/Remove your bookmark"), this);
+    famBookMark = new QGroupBox(tr("Edit/Remove your bookmark"), this);
     famBookMark->setObjectName(QStringLiteral("famBookMark"));
-    famBookMark->setAccessibleName(QStringLiteral("Edit/Remove your bookmark"));
+    famBookMark->setAccessibleName(tr("Edit/Remove your bookmark"));
     placeTwips(famBookMark, 105, 105, 7575, 4425);
     famBookMark->setAutoFillBackground(true);
     QPalette grey = famBookMark->palette();
     grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     famBookMark->setPalette(grey);
 
-    const char* heads[] = {"Section", "Page", "Description:"};
+    const char* heads[] = {QT_TR_NOOP("Section"), QT_TR_NOOP("Page"), QT_TR_NOOP("Description:")};
     const int headLefts[] = {105, 945, 1680};
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(QString::fromLatin1(heads[i]), famBookMark);
+        auto* label = new QLabel(tr(heads[i]), famBookMark);
         label->setObjectName(controlName(QStringLiteral("lblTitleSection"), i));
-        label->setAccessibleName(QString::fromLatin1(heads[i]));
+        label->setAccessibleName(tr(heads[i]));
         label->move(twips(headLefts[i]), twips(315));
         label->adjustSize();
         lblTitleSection[size_t(i)] = label;
@@ -53,25 +53,24 @@ frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
         const int boxTop = 525 + 420 * r;
         lblSection[i] = new QLabel(famBookMark);
         lblSection[i]->setObjectName(controlName(QStringLiteral("lblSection"), r));
-        lblSection[i]->setAccessibleDescription(
-            QStringLiteral("Section of bookmark %1").arg(r + 1));
+        lblSection[i]->setAccessibleDescription(tr("Section of bookmark %1").arg(r + 1));
         placeTwips(lblSection[i], 105, labelTop, 750, 225);
         lblSection[i]->setFont(red);
         lblSection[i]->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
 
         Label1[i] = new QLabel(famBookMark);
         Label1[i]->setObjectName(controlName(QStringLiteral("Label1"), r));
-        Label1[i]->setAccessibleDescription(QStringLiteral("Page of bookmark %1").arg(r + 1));
+        Label1[i]->setAccessibleDescription(tr("Page of bookmark %1").arg(r + 1));
         placeTwips(Label1[i], 945, labelTop, 675, 225);
 
         txtBookmark[i] = new QLineEdit(famBookMark);
         txtBookmark[i]->setObjectName(controlName(QStringLiteral("txtBookmark"), r));
-        txtBookmark[i]->setAccessibleName(QStringLiteral("Description of bookmark %1").arg(r + 1));
+        txtBookmark[i]->setAccessibleName(tr("Description of bookmark %1").arg(r + 1));
         placeTwips(txtBookmark[i], 1680, boxTop, 4900, 330);
 
-        cmdClear[i] = new QPushButton(QStringLiteral("Clear"), famBookMark);
+        cmdClear[i] = new QPushButton(tr("Clear"), famBookMark);
         cmdClear[i]->setObjectName(controlName(QStringLiteral("cmdClear"), r));
-        cmdClear[i]->setAccessibleName(QStringLiteral("Clear bookmark %1").arg(r + 1));
+        cmdClear[i]->setAccessibleName(tr("Clear bookmark %1").arg(r + 1));
         placeTwips(cmdClear[i], 6720, boxTop, 750, 330);
         cmdClear[i]->setAutoDefault(false);
         connect(cmdClear[i], &QPushButton::clicked, this, [this, r] { cmdClear_Click(r); });
@@ -80,16 +79,16 @@ frmBookMark::frmBookMark(MainForm& main) : QDialog(main.window()), m_main(main)
     for (int r = 0; r < int(txtID.size()); ++r) {
         txtID[size_t(r)] = new QLabel(this);
         txtID[size_t(r)]->setObjectName(controlName(QStringLiteral("txtID"), r));
-        txtID[size_t(r)]->setAccessibleDescription(QStringLiteral("ID of bookmark %1").arg(r + 1));
+        txtID[size_t(r)]->setAccessibleDescription(tr("ID of bookmark %1").arg(r + 1));
         placeTwips(txtID[size_t(r)], 105 + 375 * r, 4620, 375, 225);
         txtID[size_t(r)]->setVisible(false);
     }
 
-    const char* captions[] = {"&Cancel", "&Ok"};
+    const char* captions[] = {QT_TR_NOOP("&Cancel"), QT_TR_NOOP("&Ok")};
     const int lefts[] = {6615, 5460};
     for (int i = 0; i < 2; ++i) {
         auto* button = makeButton(this, controlName(QStringLiteral("cmdBookmark"), i),
-                                  QString::fromLatin1(captions[i]), lefts[i], 4620, 1065, 435);
+                                  tr(captions[i]), lefts[i], 4620, 1065, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdBookmark_Click(i); });
         cmdBookmark[size_t(i)] = button;
     }
@@ -126,7 +125,7 @@ void frmBookMark::FillBookmarkRows()
     }
     if (!any)
         messages().information(
-            QStringLiteral(" There are no Bookmarks to edit/remove. Please add at least one."));
+            tr(" There are no Bookmarks to edit/remove. Please add at least one."));
 }
 
 void frmBookMark::cmdClear_Click(int index)

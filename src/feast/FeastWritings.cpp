@@ -8,6 +8,7 @@
 #include "SafeFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -21,15 +22,17 @@ QString composeWriting(const QString& community, const QString& feastItem, const
                        const QString& body, qint64 page)
 {
     const QString label = roman.isNull() ? QString() : trimBlanks(roman.toString());
-    return community + QStringLiteral("  -  The Feast of ") + feastItem + kCrLf + kCrLf + label +
-           QStringLiteral("  ") + body + kCrLf + kCrLf + kTitle + QStringLiteral(" p.") +
-           QString::number(page);
+    return QCoreApplication::translate("velmora::FeastWritings", "%1  -  The Feast of %2")
+               .arg(community, feastItem) +
+           kCrLf + kCrLf + label + QStringLiteral("  ") + body + kCrLf + kCrLf +
+           QCoreApplication::translate("velmora::FeastWritings", "%1 p.%2")
+               .arg(kTitle, QString::number(page));
 }
 
 QString feastListLine(qint64 page, const QString& body)
 {
-    return QStringLiteral("Page: ") + QString::number(page) + QStringLiteral("    ") +
-           trimBlanks(body).left(70) + QStringLiteral("...");
+    return QCoreApplication::translate("velmora::FeastWritings", "Page: %1    %2...")
+        .arg(QString::number(page), trimBlanks(body).left(70));
 }
 
 QStringList feastFileRecords(const QStringList& writings)
@@ -75,10 +78,12 @@ QByteArray feastDocument(const QStringList& writings)
 
 bool SaveFeastWritings(const Services& services, QWidget* window, const QStringList& writings)
 {
-    const QStringList filters = {QStringLiteral("Text File (*.txt)"),
-                                 QStringLiteral("OpenDocument Text (*.odt)")};
+    const QStringList filters = {
+        QCoreApplication::translate("velmora::FeastWritings", "Text File (*.txt)"),
+        QCoreApplication::translate("velmora::FeastWritings", "OpenDocument Text (*.odt)")};
     const std::optional<Dialogs::SaveChoice> chosen = services.dialogs->showSaveAs(
-        window, QStringLiteral("Save Feast Writings"), filters, QString());
+        window, QCoreApplication::translate("velmora::FeastWritings", "Save Feast Writings"),
+        filters, QString());
     if (!chosen)
         return false;
     // A typed extension chooses the format; a name without one takes the shown type's.
@@ -88,14 +93,16 @@ bool SaveFeastWritings(const Services& services, QWidget* window, const QStringL
         odt = chosen->filter == 1;
         path += odt ? QStringLiteral(".odt") : QStringLiteral(".txt");
     }
-    if (FileExists(path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
+    if (FileExists(path) && !messages().question(QCoreApplication::translate(
+                                "velmora::FeastWritings", "File Exists. Overwrite it?")))
         return false;
     QString error;
     bool written = false;
     bool utf8 = false;
     if (odt) {
         const QByteArray document = feastDocument(writings);
-        error = QStringLiteral("The document could not be made.");
+        error = QCoreApplication::translate("velmora::FeastWritings",
+                                            "The document could not be made.");
         written = !document.isEmpty() && writeFileAtomically(path, document, &error);
     } else {
         written = writeQuotedRecords(path, feastFileRecords(writings), &error, &utf8);
@@ -103,20 +110,27 @@ bool SaveFeastWritings(const Services& services, QWidget* window, const QStringL
     if (!written) {
         // Silence here would look like success; the old file, if any, is still intact.
         messages().exclamation(
-            QStringLiteral("The Feast Writings could not be saved to the file ") + path + kCrLf +
-            kCrLf + error);
+            QCoreApplication::translate("velmora::FeastWritings",
+                                        "The Feast Writings could not be saved to the file %1")
+                .arg(path) +
+            kCrLf + kCrLf + error);
         return false;
     }
     if (odt)
         messages().information(
-            QStringLiteral("Done. The Feast Writings are saved, each on a page of its own, in "
-                           "the file: ") +
-            kCrLf + kCrLf + path);
+            QCoreApplication::translate(
+                "velmora::FeastWritings",
+                "Done. The Feast Writings are saved, each on a page of its own, in "
+                "the file: \r\n\r\n%1")
+                .arg(path));
     else
         messages().information(
-            QStringLiteral("Done. Now exit this program and go to your copy of Microsoft Word, "
-                           "or Lotus Word Pro, or WordPerfect etc. and load the file: ") +
-            kCrLf + kCrLf + path + QStringLiteral(" to edit it.") +
+            QCoreApplication::translate(
+                "velmora::FeastWritings",
+                "Done. Now exit this program and go to your copy of Microsoft Word, "
+                "or Lotus Word Pro, or WordPerfect etc. and load the file: "
+                "\r\n\r\n%1 to edit it.")
+                .arg(path) +
             (utf8 ? kCrLf + kCrLf + utf8Notice(path) : QString()));
     return true;
 }

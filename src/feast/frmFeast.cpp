@@ -14,6 +14,7 @@
 #include "frmFeastSelect.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,18 +70,27 @@ std::array<QLabel*, 5> makePrompts(const std::array<QGroupBox*, 5>& frames)
     // line that the control below hid.
     const std::array<Prompt, 5> prompts = {{
         {0, 0, 60, 315, 3165, 645,
-         QStringLiteral("Please enter the name of the Assembly administering this Feast. eg "
-                        "'Local Spiritual Assembly of the Bahá'ís of London'")},
-        {1, 1, 105, 315, 3060, 330, QStringLiteral("Please choose the name of the Feast.")},
+         QCoreApplication::translate(
+             "velmora::frmFeast",
+             "Please enter the name of the Assembly administering this Feast. eg "
+             "'Local Spiritual Assembly of the Bahá'ís of London'")},
+        {1, 1, 105, 315, 3060, 330,
+         QCoreApplication::translate("velmora::frmFeast", "Please choose the name of the Feast.")},
         {2, 3, 105, 315, 3060, 540,
-         QStringLiteral("Enter ONE word describing a theme for the Writings to be selected. eg "
-                        "'unity'")},
+         QCoreApplication::translate(
+             "velmora::frmFeast",
+             "Enter ONE word describing a theme for the Writings to be selected. eg "
+             "'unity'")},
         {3, 2, 210, 315, 2955, 645,
-         QStringLiteral("How many Writings would you like to use? You will be able to change "
-                        "this later if you wish.")},
+         QCoreApplication::translate(
+             "velmora::frmFeast",
+             "How many Writings would you like to use? You will be able to change "
+             "this later if you wish.")},
         {4, 4, 60, 315, 3165, 645,
-         QStringLiteral("How would you like to output the Writings you chose? SAVE TO DISK is "
-                        "strongly recommended as it gives you more control.")},
+         QCoreApplication::translate(
+             "velmora::frmFeast",
+             "How would you like to output the Writings you chose? SAVE TO DISK is "
+             "strongly recommended as it gives you more control.")},
     }};
     for (const Prompt& p : prompts) {
         auto* label = new QLabel(p.text, frames[size_t(p.frame)]);
@@ -100,19 +110,17 @@ std::array<QLabel*, 5> makePrompts(const std::array<QGroupBox*, 5>& frames)
 frmFeast::frmFeast(MainForm& main)
     : QWidget(main.window(), Qt::Dialog), datFeast(new DataControl(this)), m_main(main)
 {
-    setupForm(this, QStringLiteral("frmFeast"), QStringLiteral("19-Day Feast Preparation Wizard"),
+    setupForm(this, QStringLiteral("frmFeast"), tr("19-Day Feast Preparation Wizard"),
               FormBorder::FixedDialogCloseBox, 4365, 2310);
     setAttribute(Qt::WA_DeleteOnClose);
     datFeast->setObjectName(QStringLiteral("datFeast"));
 
-    lblStep = makeStepLabel(this, QStringLiteral("lblStep"), QStringLiteral("Step"), 210);
-    lblStepNumber =
-        makeStepLabel(this, QStringLiteral("lblStepNumber"), QStringLiteral("1 of 5"), 630);
+    lblStep = makeStepLabel(this, QStringLiteral("lblStep"), tr("Step"), 210);
+    lblStepNumber = makeStepLabel(this, QStringLiteral("lblStepNumber"), tr("%1 of 5").arg(1), 630);
 
-    const std::array<QString, 5> captions = {
-        QStringLiteral("Community Name"), QStringLiteral("Feast Name"),
-        QStringLiteral("How Many Writings to Use"), QStringLiteral("Topic for this Feast"),
-        QStringLiteral("Output")};
+    const std::array<QString, 5> captions = {tr("Community Name"), tr("Feast Name"),
+                                             tr("How Many Writings to Use"),
+                                             tr("Topic for this Feast"), tr("Output")};
     for (int i = 0; i < 5; ++i) {
         auto* frame = new QGroupBox(captions[size_t(i)], this);
         frame->setObjectName(controlName(QStringLiteral("famFeast"), i));
@@ -145,29 +153,28 @@ frmFeast::frmFeast(MainForm& main)
 
     txtConcept = new QLineEdit(famFeast[3]);
     txtConcept->setObjectName(QStringLiteral("txtConcept"));
-    txtConcept->setAccessibleName(QStringLiteral("Topic for this Feast"));
+    txtConcept->setAccessibleName(tr("Topic for this Feast"));
     placeTwips(txtConcept, 210, 945, 2850, 330);
 
     for (int i = 0; i < 4; ++i) {
         cmdNext[size_t(i)] =
             makeButton(famFeast[size_t(i)], controlName(QStringLiteral("cmdNext"), i),
-                       QStringLiteral(">> &Next"), 1995, 1575);
+                       tr(">> &Next"), 1995, 1575);
         connect(cmdNext[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdNext_Click(i); });
         cmdPrevious[size_t(i)] =
             makeButton(famFeast[size_t(i) + 1], controlName(QStringLiteral("cmdPrevious"), i),
-                       QStringLiteral("<< Previous"), 840, 1575);
+                       tr("<< Previous"), 840, 1575);
         connect(cmdPrevious[size_t(i)], &QPushButton::clicked, this,
                 [this, i] { cmdPrevious_Click(i); });
     }
     cmdOutput[0] = makeButton(famFeast[4], controlName(QStringLiteral("cmdOutput"), 0),
-                              QStringLiteral("&Print"), 840, 1050);
+                              tr("&Print"), 840, 1050);
     cmdOutput[1] = makeButton(famFeast[4], controlName(QStringLiteral("cmdOutput"), 1),
-                              QStringLiteral("&Save to Disk"), 1995, 1050);
+                              tr("&Save to Disk"), 1995, 1050);
     for (int i = 0; i < 2; ++i)
         connect(cmdOutput[size_t(i)], &QPushButton::clicked, this,
                 [this, i] { cmdOutput_Click(i); });
-    cmdcancel =
-        makeButton(famFeast[4], QStringLiteral("cmdcancel"), QStringLiteral("&Cancel"), 1995, 1575);
+    cmdcancel = makeButton(famFeast[4], QStringLiteral("cmdcancel"), tr("&Cancel"), 1995, 1575);
     connect(cmdcancel, &QPushButton::clicked, this, &frmFeast::cmdcancel_Click);
     // The last step reads its output buttons first, then the row of Previous and Cancel.
     setTabOrder(cmdOutput[0], cmdOutput[1]);
@@ -204,7 +211,7 @@ void frmFeast::Form_Load()
 
 void frmFeast::ShowStep()
 {
-    lblStepNumber->setText(QString::number(CurrentStep) + QStringLiteral(" of 5"));
+    lblStepNumber->setText(tr("%1 of 5").arg(CurrentStep));
     lblStepNumber->setAccessibleName(lblStepNumber->text());
     for (QGroupBox* frame : famFeast) {
         // Out of sight, and hidden so that Tab never wanders into another step.
@@ -235,10 +242,9 @@ void frmFeast::cmdNext_Click(int index)
         // The wizard goes on with the name either way; only keeping it for next time failed.
         if (!settings.sync())
             messages().exclamation(
-                QStringLiteral("The community name could not be saved to %1.")
-                    .arg(settings.fileName()) +
+                tr("The community name could not be saved to %1.").arg(settings.fileName()) +
                 kCrLf + kCrLf +
-                QStringLiteral("It is used for this Feast, but will be lost when Velmora ends."));
+                tr("It is used for this Feast, but will be lost when Velmora ends."));
         CurrentStep = 2;
         ShowStep();
         break;
@@ -254,8 +260,7 @@ void frmFeast::cmdNext_Click(int index)
         break;
     case 3: {
         if (trimBlanks(txtConcept->text()).isEmpty()) {
-            messages().information(
-                QStringLiteral("Please enter a concept or theme for this Feast."));
+            messages().information(tr("Please enter a concept or theme for this Feast."));
             txtConcept->setFocus();
             return;
         }
@@ -296,14 +301,12 @@ bool frmFeast::SearchWritings()
     }
     if (!opened) {
         // The book file vanished or cannot be read any more: say so rather than list nothing.
-        messages().exclamation(QStringLiteral("The book could not be searched: ") +
-                               datFeast->lastError());
+        messages().exclamation(tr("The book could not be searched: %1").arg(datFeast->lastError()));
         txtConcept->setFocus();
         return false;
     }
     if (datFeast->Eof() && datFeast->Bof()) {
-        messages().information(
-            QStringLiteral("Sorry, there were no sections containing your text."));
+        messages().information(tr("Sorry, there were no sections containing your text."));
         datFeast->setRecordSource(RecordSource::table());
         datFeast->Refresh();
         txtConcept->setFocus();
@@ -313,10 +316,9 @@ bool frmFeast::SearchWritings()
     const int count = datFeast->RecordCount();
     const int wanted = cmbNumber->currentText().toInt();
     if (count < wanted) {
-        const QString question = QStringLiteral("Only ") + QString::number(count) +
-                                 QStringLiteral(" Writtings were found, while you requested ") +
-                                 QStringLiteral(" ") + QString::number(wanted) + kCrLf + kCrLf +
-                                 QStringLiteral("Continue on?");
+        const QString question =
+            tr("Only %1 Writtings were found, while you requested  %2").arg(count).arg(wanted) +
+            kCrLf + kCrLf + tr("Continue on?");
         if (!messages().question(question))
             return false;
     }

@@ -42,24 +42,23 @@ frmFeastSelect::frmFeastSelect(DataControl& datFeast, QStringList& writings, QSt
     : QDialog(parent), m_datFeast(datFeast), m_writings(writings),
       m_community(std::move(community)), m_feastItem(std::move(feastItem))
 {
-    setupForm(this, QStringLiteral("frmFeastSelect"),
-              QStringLiteral("Select those Writtings for your Feast"), FormBorder::Sizable, 7800,
-              5010);
+    setupForm(this, QStringLiteral("frmFeastSelect"), tr("Select those Writtings for your Feast"),
+              FormBorder::Sizable, 7800, 5010);
     setModal(true);
 
-    famFeast = new QGroupBox(QStringLiteral("Click on those Writings you would like."), this);
+    famFeast = new QGroupBox(tr("Click on those Writings you would like."), this);
     famFeast->setObjectName(QStringLiteral("famFeast"));
     famFeast->setAccessibleName(famFeast->title());
     placeTwips(famFeast, 0, 105, 7770, 4335);
 
     lstFeast = new ToggleList(famFeast);
     lstFeast->setObjectName(QStringLiteral("lstFeast"));
-    setAccessibleCaption(lstFeast, famFeast->title(), QStringLiteral("writings"));
+    setAccessibleCaption(lstFeast, famFeast->title(), tr("writings"));
     // A click or the space bar toggles one line; Shift makes no range.
     lstFeast->setSelectionMode(QAbstractItemView::MultiSelection);
     placeTwips(lstFeast, 120, 240, 7560, 3960);
 
-    const std::array<QString, 2> captions = {QStringLiteral("&Cancel"), QStringLiteral("&Ok")};
+    const std::array<QString, 2> captions = {tr("&Cancel"), tr("&Ok")};
     const std::array<int, 2> lefts = {6510, 5250};
     for (int i = 0; i < 2; ++i) {
         auto* button = makeButton(this, controlName(QStringLiteral("cmdFeastSelect"), i),
@@ -88,7 +87,7 @@ void frmFeastSelect::FillSelectionList()
                                         m_datFeast.Fields(QStringLiteral("body")).toString()));
         LineIDs.append(m_datFeast.Fields(QStringLiteral("ID")).toLongLong());
         if (lstFeast->count() == kMaxLines) {
-            setWindowTitle(QStringLiteral("Only 500 headers can be shown"));
+            setWindowTitle(tr("Only 500 headers can be shown"));
             break;
         }
         m_datFeast.MoveNext();
@@ -117,7 +116,7 @@ void frmFeastSelect::cmdFeastSelect_Click(int index)
                                    m_datFeast.Fields(QStringLiteral("page")).toLongLong());
     }
     if (writings.isEmpty()) {
-        messages().information(QStringLiteral("Please select at least one item please."));
+        messages().information(tr("Please select at least one item please."));
         return;
     }
     m_writings = writings;

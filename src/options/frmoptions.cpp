@@ -28,19 +28,19 @@ int roundFontSize(double size)
 
 frmoptions::frmoptions(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setupForm(this, QStringLiteral("frmoptions"), QStringLiteral("Options"),
-              FormBorder::FixedDialog, 5475, 2310);
+    setupForm(this, QStringLiteral("frmoptions"), tr("Options"), FormBorder::FixedDialog, 5475,
+              2310);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
-    famGeneral = new QGroupBox(QStringLiteral("General settings"), this);
+    famGeneral = new QGroupBox(tr("General settings"), this);
     famGeneral->setObjectName(QStringLiteral("famGeneral"));
-    famGeneral->setAccessibleName(QStringLiteral("General settings"));
+    famGeneral->setAccessibleName(tr("General settings"));
     placeTwips(famGeneral, 0, 105, 2415, 1695);
 
-    Label1 = new QLabel(QStringLiteral("# of sections to display per page"), famGeneral);
+    Label1 = new QLabel(tr("# of sections to display per page"), famGeneral);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAccessibleName(QStringLiteral("# of sections to display per page"));
+    Label1->setAccessibleName(tr("# of sections to display per page"));
     Label1->setWordWrap(true);
     placeTwips(Label1, 120, 360, 1455, 615);
 
@@ -52,14 +52,14 @@ frmoptions::frmoptions(MainForm& main) : QDialog(main.window()), m_main(main)
         cboParagraphsPerPage->addItem(QString::number(i));
     Label1->setBuddy(cboParagraphsPerPage);
 
-    famFont = new QGroupBox(QStringLiteral("Display font"), this);
+    famFont = new QGroupBox(tr("Display font"), this);
     famFont->setObjectName(QStringLiteral("famFont"));
-    famFont->setAccessibleName(QStringLiteral("Display font"));
+    famFont->setAccessibleName(tr("Display font"));
     placeTwips(famFont, 2520, 120, 2895, 1695);
 
-    txtSample = new QLabel(QStringLiteral("Sample"), famFont);
+    txtSample = new QLabel(tr("Sample"), famFont);
     txtSample->setObjectName(QStringLiteral("txtSample"));
-    txtSample->setAccessibleName(QStringLiteral("Sample"));
+    txtSample->setAccessibleName(tr("Sample"));
     txtSample->setAlignment(Qt::AlignCenter);
     txtSample->setAutoFillBackground(true);
     txtSample->setFrameShape(QFrame::StyledPanel);
@@ -73,21 +73,18 @@ frmoptions::frmoptions(MainForm& main) : QDialog(main.window()), m_main(main)
         b->setAutoDefault(false);
         return b;
     };
-    cmdChangeFont = button(famFont, QStringLiteral("cmdChangeFont"), QStringLiteral("&Font"),
-                           QStringLiteral("Font"));
+    cmdChangeFont = button(famFont, QStringLiteral("cmdChangeFont"), tr("&Font"), tr("Font"));
     placeTwips(cmdChangeFont, 1800, 240, 975, 375);
-    cmdColor = button(famFont, QStringLiteral("cmdColor"), QStringLiteral("Text C&olor"),
-                      QStringLiteral("Text Color"));
+    cmdColor = button(famFont, QStringLiteral("cmdColor"), tr("Text C&olor"), tr("Text Color"));
     placeTwips(cmdColor, 1800, 720, 975, 375);
-    cmdBackColor = button(famFont, QStringLiteral("cmdBackColor"), QStringLiteral("Back C&olor"),
-                          QStringLiteral("Back Color"));
+    cmdBackColor =
+        button(famFont, QStringLiteral("cmdBackColor"), tr("Back C&olor"), tr("Back Color"));
     placeTwips(cmdBackColor, 1800, 1200, 975, 375);
-    cmdOptions[0] = button(this, controlName(QStringLiteral("cmdOptions"), 0),
-                           QStringLiteral("&Ok"), QStringLiteral("Ok"));
+    cmdOptions[0] = button(this, controlName(QStringLiteral("cmdOptions"), 0), tr("&Ok"), tr("Ok"));
     placeTwips(cmdOptions[0], 3360, 1890, 975, 375);
     cmdOptions[0]->setDefault(true);
-    cmdOptions[1] = button(this, controlName(QStringLiteral("cmdOptions"), 1),
-                           QStringLiteral("&Cancel"), QStringLiteral("Cancel"));
+    cmdOptions[1] =
+        button(this, controlName(QStringLiteral("cmdOptions"), 1), tr("&Cancel"), tr("Cancel"));
     placeTwips(cmdOptions[1], 4410, 1890, 975, 375);
 
     connect(cboParagraphsPerPage, &QComboBox::currentIndexChanged, this,

@@ -13,6 +13,7 @@
 #include "QtPrinter.h"
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -23,8 +24,9 @@ QString printedPageText(MainForm& main)
 {
     const std::optional<BookRow> row = main.datMain().currentRow();
     const qint64 page = row ? row->page : 0;
-    return main.pageText() + kCrLf + kCrLf + citedTitle(main) + QStringLiteral(" p.") +
-           QString::number(page);
+    return main.pageText() + kCrLf + kCrLf +
+           QCoreApplication::translate("velmora::OutputCommands", "%1 p.%2")
+               .arg(citedTitle(main), QString::number(page));
 }
 
 QString citedTitle(MainForm& main)
@@ -35,9 +37,10 @@ QString citedTitle(MainForm& main)
 
 QString citation(qint64 page, const QString& section, const QString& title)
 {
-    const QString at = QStringLiteral("p.") + QString::number(page);
+    const QString at = QCoreApplication::translate("velmora::OutputCommands", "p.%1").arg(page);
     return section.isEmpty() ? title + u' ' + at
-                             : title + QStringLiteral(", ") + section + QStringLiteral(", ") + at;
+                             : QCoreApplication::translate("velmora::OutputCommands", "%1, %2, %3")
+                                   .arg(title, section, at);
 }
 
 QString citationAt(MainForm& main, int position)
@@ -81,22 +84,27 @@ void ExportPagePdf(MainForm& main)
                   QStringLiteral(".pdf")
             : QString();
     const Services& services = main.context().services;
-    const std::optional<Dialogs::SaveChoice> chosen =
-        services.dialogs->showSaveAs(main.window(), QStringLiteral("Save current page as PDF"),
-                                     {QStringLiteral("PDF File (*.pdf)")}, offered);
+    const std::optional<Dialogs::SaveChoice> chosen = services.dialogs->showSaveAs(
+        main.window(),
+        QCoreApplication::translate("velmora::OutputCommands", "Save current page as PDF"),
+        {QCoreApplication::translate("velmora::OutputCommands", "PDF File (*.pdf)")}, offered);
     if (!chosen)
         return;
     const QString path = withSuffix(chosen->path, QStringLiteral("pdf"));
-    if (FileExists(path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
+    if (FileExists(path) && !messages().question(QCoreApplication::translate(
+                                "velmora::OutputCommands", "File Exists. Overwrite it?")))
         return;
     // The sheets of File > Print on the chosen printer's paper, made whole before any is written.
     const QByteArray pdf = pdfOfSheets({printedPageText(main)},
                                        services.printer ? services.printer->pageLayout()
                                                         : makeSharedPrinter()->pageLayout(),
                                        citedTitle(main));
-    QString error = QStringLiteral("The PDF could not be made.");
+    QString error =
+        QCoreApplication::translate("velmora::OutputCommands", "The PDF could not be made.");
     if (pdf.isEmpty() || !writeFileAtomically(path, pdf, &error))
-        messages().exclamation(QStringLiteral("The page could not be saved to %1:").arg(path) +
+        messages().exclamation(QCoreApplication::translate("velmora::OutputCommands",
+                                                           "The page could not be saved to %1:")
+                                   .arg(path) +
                                kCrLf + error);
 }
 
@@ -106,7 +114,7 @@ QString exportedPageText(MainForm& main)
     const QString note = main.noteText();
     // The box keeps a lone blank when there is no note; that is not worth a line.
     if (note.size() > 1)
-        text += QStringLiteral("Your Note:") + kCrLf + note;
+        text += QCoreApplication::translate("velmora::OutputCommands", "Your Note:") + kCrLf + note;
     return text;
 }
 
@@ -120,18 +128,22 @@ void ExportPage(MainForm& main)
                   QStringLiteral(".txt")
             : QString();
     const std::optional<Dialogs::SaveChoice> chosen = main.context().services.dialogs->showSaveAs(
-        main.window(), QStringLiteral("Save current page as text"),
-        {QStringLiteral("Text File (*.txt)")}, offered);
+        main.window(),
+        QCoreApplication::translate("velmora::OutputCommands", "Save current page as text"),
+        {QCoreApplication::translate("velmora::OutputCommands", "Text File (*.txt)")}, offered);
     if (!chosen)
         return;
     const std::optional<QString> path = chosen->path;
-    if (FileExists(*path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
+    if (FileExists(*path) && !messages().question(QCoreApplication::translate(
+                                 "velmora::OutputCommands", "File Exists. Overwrite it?")))
         return;
     QString error;
     bool utf8 = false;
     if (!writeQuotedRecords(*path, {exportedPageText(main)}, &error, &utf8)) {
         // Said aloud: a silent failure could not be told from a saved page.
-        messages().exclamation(QStringLiteral("The page could not be saved to %1:").arg(*path) +
+        messages().exclamation(QCoreApplication::translate("velmora::OutputCommands",
+                                                           "The page could not be saved to %1:")
+                                   .arg(*path) +
                                kCrLf + error);
     } else if (utf8) {
         messages().information(utf8Notice(*path));
@@ -144,7 +156,8 @@ void EditCopy(MainForm& main)
     if (selection.size() > 1)
         main.context().services.clipboard->setText(selection);
     else
-        messages().information(QStringLiteral("Please highlight some text first"));
+        messages().information(QCoreApplication::translate("velmora::OutputCommands",
+                                                           "Please highlight some text first"));
 }
 
 void EditCopyCitation(MainForm& main)
@@ -152,7 +165,8 @@ void EditCopyCitation(MainForm& main)
     QPlainTextEdit* box = main.txtMain();
     const QString selection = selectedText(box);
     if (selection.size() < 2) {
-        messages().information(QStringLiteral("Please highlight some text first"));
+        messages().information(QCoreApplication::translate("velmora::OutputCommands",
+                                                           "Please highlight some text first"));
         return;
     }
     main.context().services.clipboard->setText(

@@ -36,7 +36,9 @@ frmTempWindow::frmTempWindow(MainForm& main, QWidget* parent) : QDialog(parent),
         int index;
         const char* caption;
         int left;
-    } buttons[] = {{1, "&Copy", 4320}, {2, "Select &All", 5520}, {0, "Cl&ose", 6720}};
+    } buttons[] = {{1, QT_TR_NOOP("&Copy"), 4320},
+                   {2, QT_TR_NOOP("Select &All"), 5520},
+                   {0, QT_TR_NOOP("Cl&ose"), 6720}};
     for (const auto& b : buttons) {
         auto* button = makeButton(this, controlName(QStringLiteral("cmdTemp"), b.index),
                                   tr(b.caption), b.left, 4680, 1095, 375);
@@ -76,7 +78,7 @@ void frmTempWindow::cmdTemp_Click(int index)
         if (selection.size() > 1)
             m_main.context().services.clipboard->setText(selection);
         else
-            messages().information(QStringLiteral("Please highlight some test first"));
+            messages().information(tr("Please highlight some test first"));
         break;
     }
     case 2:

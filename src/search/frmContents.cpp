@@ -29,15 +29,13 @@ constexpr int kBeginningReach = 70;
 
 frmContents::frmContents(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setupForm(this, QStringLiteral("frmContents"), QStringLiteral("Contents"), FormBorder::Sizable,
-              7500, 6000);
+    setupForm(this, QStringLiteral("frmContents"), tr("Contents"), FormBorder::Sizable, 7500, 6000);
     setAttribute(Qt::WA_DeleteOnClose);
 
     lstContents = new QTreeWidget(this);
     lstContents->setObjectName(QStringLiteral("lstContents"));
-    setAccessibleCaption(lstContents, QStringLiteral("Contents"));
-    lstContents->setHeaderLabels(
-        {QStringLiteral("Section"), QStringLiteral("Page"), QStringLiteral("Beginning")});
+    setAccessibleCaption(lstContents, tr("Contents"));
+    lstContents->setHeaderLabels({tr("Section"), tr("Page"), tr("Beginning")});
     lstContents->setRootIsDecorated(false);
     lstContents->setUniformRowHeights(true);
     lstContents->setAllColumnsShowFocus(true);
@@ -47,12 +45,11 @@ frmContents::frmContents(MainForm& main) : QDialog(main.window()), m_main(main)
     lstContents->installEventFilter(this);
     connect(lstContents, &QTreeWidget::itemDoubleClicked, this, [this] { Jump(); });
 
-    cmdGoTo = makeButton(this, QStringLiteral("cmdGoTo"), QStringLiteral("&Go to this section"), 0,
-                         0, 1700, 375);
+    cmdGoTo =
+        makeButton(this, QStringLiteral("cmdGoTo"), tr("&Go to this section"), 0, 0, 1700, 375);
     cmdGoTo->setDefault(true);
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { Jump(); });
-    cmdClose =
-        makeButton(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), 0, 0, 1215, 375);
+    cmdClose = makeButton(this, QStringLiteral("cmdClose"), tr("&Close"), 0, 0, 1215, 375);
     cmdClose->setAutoDefault(false);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 

@@ -9,6 +9,7 @@
 #include "Twips.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -91,7 +92,8 @@ public:
 
 QString countText(size_t n)
 {
-    return n == 1 ? QStringLiteral("1 paragraph") : QStringLiteral("%1 paragraphs").arg(n);
+    return n == 1 ? QCoreApplication::translate("velmora::frmFindAll", "1 paragraph")
+                  : QCoreApplication::translate("velmora::frmFindAll", "%1 paragraphs").arg(n);
 }
 } // namespace
 
@@ -185,11 +187,11 @@ QVariant FindAllModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     switch (section) {
     case PageColumn:
-        return QStringLiteral("Page");
+        return tr("Page");
     case SectionColumn:
-        return QStringLiteral("Section");
+        return tr("Section");
     case TextColumn:
-        return QStringLiteral("Text");
+        return tr("Text");
     default:
         return {};
     }
@@ -202,7 +204,8 @@ QTableView* makeList(QWidget* parent, FindAllModel* model)
 {
     auto* list = new QTableView(parent);
     list->setObjectName(QStringLiteral("lstFindAll"));
-    setAccessibleCaption(list, QStringLiteral("Paragraphs found"));
+    setAccessibleCaption(list,
+                         QCoreApplication::translate("velmora::frmFindAll", "Paragraphs found"));
     list->setModel(model);
     list->setItemDelegateForColumn(FindAllModel::TextColumn, new HitDelegate(list));
     list->setShowGrid(false);
@@ -225,22 +228,21 @@ QTableView* makeList(QWidget* parent, FindAllModel* model)
 
 frmFindAll::frmFindAll(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setupForm(this, QStringLiteral("frmFindAll"), QStringLiteral("Find All"), FormBorder::Sizable,
-              10500, 6600);
+    setupForm(this, QStringLiteral("frmFindAll"), tr("Find All"), FormBorder::Sizable, 10500, 6600);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    lblFindAll = new QLabel(QStringLiteral("Find &what:"), this);
+    lblFindAll = new QLabel(tr("Find &what:"), this);
     lblFindAll->setObjectName(QStringLiteral("lblFindAll"));
     txtFindAll = new QLineEdit(this);
     txtFindAll->setObjectName(QStringLiteral("txtFindAll"));
-    txtFindAll->setAccessibleName(QStringLiteral("Find what"));
+    txtFindAll->setAccessibleName(tr("Find what"));
     lblFindAll->setBuddy(txtFindAll);
     txtFindAll->installEventFilter(this);
     connect(txtFindAll, &QLineEdit::textChanged, this, [this] { txtFindAll_Change(); });
 
-    const char* const options[] = {"Whole Word", "Any Part"};
+    const char* const options[] = {QT_TR_NOOP("Whole Word"), QT_TR_NOOP("Any Part")};
     for (int i = 0; i < 2; ++i) {
-        auto* option = new QRadioButton(QString::fromLatin1(options[i]), this);
+        auto* option = new QRadioButton(tr(options[i]), this);
         option->setObjectName(controlName(QStringLiteral("optFindAll"), i));
         option->setAccessibleName(option->text());
         optFindAll[size_t(i)] = option;
@@ -253,12 +255,10 @@ frmFindAll::frmFindAll(MainForm& main) : QDialog(main.window()), m_main(main)
 
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
-    cmdGoTo = makeButton(this, QStringLiteral("cmdGoTo"), QStringLiteral("&Go to this text"), 0, 0,
-                         1500, 375);
+    cmdGoTo = makeButton(this, QStringLiteral("cmdGoTo"), tr("&Go to this text"), 0, 0, 1500, 375);
     cmdGoTo->setDefault(true);
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { Jump(); });
-    cmdClose =
-        makeButton(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), 0, 0, 1215, 375);
+    cmdClose = makeButton(this, QStringLiteral("cmdClose"), tr("&Close"), 0, 0, 1215, 375);
     cmdClose->setAutoDefault(false);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 
@@ -380,7 +380,7 @@ void frmFindAll::showCount()
     if (m_scan) {
         text = countText(m_scan->hits().size());
         if (!m_scan->done())
-            text += QStringLiteral(" so far...");
+            text = tr("%1 so far...").arg(text);
     }
     lblCount->setText(text);
     lblCount->setAccessibleName(text);

@@ -46,24 +46,24 @@ frmGoto::frmGoto(MainForm& main)
     : QDialog(main.window()), m_main(main), m_firstPage(main.book().firstPage),
       m_lastPage(main.book().lastPage)
 {
-    setupForm(this, QStringLiteral("frmGoto"), QStringLiteral("Go to page..."),
-              FormBorder::FixedDialogCloseBox, 2580, 1230);
+    setupForm(this, QStringLiteral("frmGoto"), tr("Go to page..."), FormBorder::FixedDialogCloseBox,
+              2580, 1230);
     setAttribute(Qt::WA_DeleteOnClose);
 
     cmbPage = new QComboBox(this);
     cmbPage->setObjectName(QStringLiteral("cmbPage"));
     cmbPage->setEditable(true);
-    setAccessibleCaption(cmbPage, QStringLiteral("Page number"));
+    setAccessibleCaption(cmbPage, tr("Page number"));
     cmbPage->setInsertPolicy(QComboBox::NoInsert);
     // No completion: a typed 1 must stay 1 (and get the range message), not become 10.
     cmbPage->setCompleter(nullptr);
     placeTwips(cmbPage, 630, 210, 1275, 315);
 
-    const char* captions[] = {"&Go!", "&Cancel"};
+    const char* captions[] = {QT_TR_NOOP("&Go!"), QT_TR_NOOP("&Cancel")};
     const int lefts[] = {210, 1365};
     for (int i = 0; i < 2; ++i) {
-        auto* button = makeButton(this, controlName(QStringLiteral("cmdGoto"), i),
-                                  QString::fromLatin1(captions[i]), lefts[i], 735, 1065, 435);
+        auto* button = makeButton(this, controlName(QStringLiteral("cmdGoto"), i), tr(captions[i]),
+                                  lefts[i], 735, 1065, 435);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdGoto_Click(i); });
         cmdGoto[size_t(i)] = button;
     }
@@ -99,9 +99,8 @@ void frmGoto::cmdGoto_Click(int index)
     const double v = leadingNumber(cmbPage->currentText());
     if (v < double(m_firstPage) || v > double(m_lastPage)) {
         m_watcher->setSuspended(true);
-        messages().information(QStringLiteral("Please enter or choose a number between ") +
-                               QString::number(m_firstPage) + QStringLiteral(" and ") +
-                               QString::number(m_lastPage));
+        messages().information(tr("Please enter or choose a number between %1 and %2")
+                                   .arg(QString::number(m_firstPage), QString::number(m_lastPage)));
         m_watcher->setSuspended(false);
         cmbPage->setFocus();
         cmbPage->lineEdit()->selectAll();

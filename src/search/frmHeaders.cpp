@@ -22,32 +22,32 @@ namespace velmora
 
 frmHeaders::frmHeaders(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setupForm(this, QStringLiteral("frmHeaders"), QStringLiteral("All Headers"),
+    setupForm(this, QStringLiteral("frmHeaders"), tr("All Headers"),
               FormBorder::FixedDialogCloseBox, 8025, 5010);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    famHeaders = new QGroupBox(QStringLiteral("Double-Click the Paragraph to View"), this);
+    famHeaders = new QGroupBox(tr("Double-Click the Paragraph to View"), this);
     famHeaders->setObjectName(QStringLiteral("famHeaders"));
     famHeaders->setAccessibleName(famHeaders->title());
     placeTwips(famHeaders, 120, 120, 7770, 4335);
 
     lstAll = new QListWidget(famHeaders);
     lstAll->setObjectName(QStringLiteral("lstAll"));
-    setAccessibleCaption(lstAll, famHeaders->title(), QStringLiteral("headers"));
+    setAccessibleCaption(lstAll, famHeaders->title(), tr("headers"));
     placeTwips(lstAll, 120, 240, 7560, 3960);
     lstAll->installEventFilter(this);
     connect(lstAll, &QListWidget::itemDoubleClicked, this, [this] { lstAll_DblClick(); });
 
-    cmdOk = new QPushButton(QStringLiteral("&Go to this text"), this);
+    cmdOk = new QPushButton(tr("&Go to this text"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setAccessibleName(QStringLiteral("Go to this text"));
+    cmdOk->setAccessibleName(tr("Go to this text"));
     placeTwips(cmdOk, 5250, 4515, 1215, 375);
     cmdOk->setDefault(true);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
 
-    cmdAll = new QPushButton(QStringLiteral("&Close"), this);
+    cmdAll = new QPushButton(tr("&Close"), this);
     cmdAll->setObjectName(QStringLiteral("cmdAll"));
-    cmdAll->setAccessibleName(QStringLiteral("Close"));
+    cmdAll->setAccessibleName(tr("Close"));
     cmdAll->setAutoDefault(false);
     placeTwips(cmdAll, 6615, 4515, 1215, 375);
     connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
@@ -99,15 +99,14 @@ void frmHeaders::FillHeaderList()
             failed = true;
             break;
         }
-        lstAll->addItem(QStringLiteral(" Page: ") + QString::number(row->page) +
-                        QStringLiteral("  ") + trimBlanks(row->body).left(70) +
-                        QStringLiteral("..."));
+        lstAll->addItem(
+            tr(" Page: %1  %2...").arg(QString::number(row->page), trimBlanks(row->body).left(70)));
         HeaderIDs.append(row->id);
         const int before = dat.position();
         dat.MoveNext();
         ++n;
         if (n == kMaxLines) {
-            setWindowTitle(QStringLiteral("Only 500 headers can be shown"));
+            setWindowTitle(tr("Only 500 headers can be shown"));
             limited = true;
             break;
         }
@@ -134,9 +133,9 @@ void frmHeaders::FillHeaderList()
         dat.setBookmark(mark);
         if (!limited)
             setWindowTitle((m_main.state().gQueryActive
-                                ? QStringLiteral("Headers from your 'Query' (")
-                                : QStringLiteral("All headers from current page onward (")) +
-                           QString::number(n) + QStringLiteral(" displayed)"));
+                                ? tr("Headers from your 'Query' (%1 displayed)")
+                                : tr("All headers from current page onward (%1 displayed)"))
+                               .arg(n));
     }
     if (lstAll->count() > 0)
         lstAll->setCurrentRow(0);

@@ -21,18 +21,18 @@ namespace velmora
 
 frmNoteSearch::frmNoteSearch(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setupForm(this, QStringLiteral("frmNoteSearch"), QStringLiteral("Search Notes"),
-              FormBorder::FixedDialog, 4530, 990);
+    setupForm(this, QStringLiteral("frmNoteSearch"), tr("Search Notes"), FormBorder::FixedDialog,
+              4530, 990);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
+    lblNoteSearch = new QLabel(tr("Find what:"), this);
     lblNoteSearch->setObjectName(QStringLiteral("lblNoteSearch"));
     lblNoteSearch->setAccessibleName(lblNoteSearch->text());
     placeTwips(lblNoteSearch, 105, 630, 840, 255);
 
     txtNoteSearch = new QLineEdit(this);
     txtNoteSearch->setObjectName(QStringLiteral("txtNoteSearch"));
-    txtNoteSearch->setAccessibleName(QStringLiteral("Find what"));
+    txtNoteSearch->setAccessibleName(tr("Find what"));
     placeTwips(txtNoteSearch, 945, 600, 2325, 285);
     lblNoteSearch->setBuddy(txtNoteSearch);
 
@@ -40,14 +40,14 @@ frmNoteSearch::frmNoteSearch(MainForm& main) : QDialog(main.window()), m_main(ma
         const char* caption;
         int left, top, width;
     };
-    const Place places[] = {{"Find &First", 1050, 105, 1080},
-                            {"&Close", 3360, 525, 1110},
-                            {"Find &Next", 2205, 105, 1080},
-                            {"Find &Previous", 3360, 105, 1110}};
+    const Place places[] = {{QT_TR_NOOP("Find &First"), 1050, 105, 1080},
+                            {QT_TR_NOOP("&Close"), 3360, 525, 1110},
+                            {QT_TR_NOOP("Find &Next"), 2205, 105, 1080},
+                            {QT_TR_NOOP("Find &Previous"), 3360, 105, 1110}};
     for (int i = 0; i < 4; ++i) {
-        auto* button = makeButton(this, controlName(QStringLiteral("cmdNoteSearch"), i),
-                                  QString::fromLatin1(places[i].caption), places[i].left,
-                                  places[i].top, places[i].width, 375);
+        auto* button =
+            makeButton(this, controlName(QStringLiteral("cmdNoteSearch"), i), tr(places[i].caption),
+                       places[i].left, places[i].top, places[i].width, 375);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdNoteSearch_Click(i); });
         cmdNoteSearch[size_t(i)] = button;
     }
@@ -100,7 +100,7 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
     }
     const QString text = txtNoteSearch->text();
     if (text.isEmpty()) {
-        messages().information(QStringLiteral("Please enter text to search for."));
+        messages().information(tr("Please enter text to search for."));
         txtNoteSearch->setFocus();
         return;
     }
@@ -118,7 +118,7 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
             dat.FindPrevious(criterion);
     }
     if (dat.NoMatch()) {
-        messages().information(QStringLiteral("No more notes contain the text: \n\n") + text);
+        messages().information(tr("No more notes contain the text: \n\n%1").arg(text));
         dat.setBookmark(mark);
         return;
     }
@@ -126,9 +126,8 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
     // A turned-off note pane parks the box outside the window, where it would take the focus
     // and the selection unseen; that counts as the box not taking the focus.
     if (!m_main.state().gDisplay.ViewNote || !note->isVisible() || !note->isEnabled()) {
-        messages().plain(QStringLiteral("Error in Note Search: \n\n") +
-                         QStringLiteral("The note box cannot take the focus while the note pane "
-                                        "is hidden."));
+        messages().plain(tr("Error in Note Search: \n\nThe note box cannot take the focus while "
+                            "the note pane is hidden."));
         close();
         return;
     }

@@ -27,12 +27,11 @@ namespace velmora
 frmQuery::frmQuery(MainForm& main, QueryLinks links)
     : QDialog(main.window()), m_main(main), m_links(std::move(links))
 {
-    setupForm(this, QStringLiteral("frmQuery"),
-              QStringLiteral("Query to view only certain paragraphs"), FormBorder::FixedDialog,
-              7080, 4455);
+    setupForm(this, QStringLiteral("frmQuery"), tr("Query to view only certain paragraphs"),
+              FormBorder::FixedDialog, 7080, 4455);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    famQuery = new QGroupBox(QStringLiteral("Enter text(s) to search for"), this);
+    famQuery = new QGroupBox(tr("Enter text(s) to search for"), this);
     famQuery->setObjectName(QStringLiteral("famQuery"));
     famQuery->setAccessibleName(famQuery->title());
     placeTwips(famQuery, 0, 0, 7035, 4410);
@@ -41,7 +40,7 @@ frmQuery::frmQuery(MainForm& main, QueryLinks links)
     for (int k = 0; k < 7; ++k) {
         auto* box = new QLineEdit(famQuery);
         box->setObjectName(controlName(QStringLiteral("txtQuery"), k));
-        setAccessibleCaption(box, famQuery->title(), QStringLiteral("text %1").arg(k + 1));
+        setAccessibleCaption(box, famQuery->title(), tr("text %1").arg(k + 1));
         placeTwips(box, 1155, tops[k], 4695, 285);
         box->installEventFilter(this);
         txtQuery[size_t(k)] = box;
@@ -55,25 +54,23 @@ frmQuery::frmQuery(MainForm& main, QueryLinks links)
             continue;
         auto* combo = new QComboBox(famQuery);
         combo->setObjectName(controlName(QStringLiteral("cboAndOr"), k - 1));
-        setAccessibleCaption(combo, famQuery->title(),
-                             QStringLiteral("connector before text %1").arg(k + 1));
-        combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
+        setAccessibleCaption(combo, famQuery->title(), tr("connector before text %1").arg(k + 1));
+        combo->addItems({tr("AND"), tr("OR")});
         placeTwips(combo, 210, tops[k], 855, 315);
         cboAndOr[size_t(k - 1)] = combo;
         connect(combo, &QComboBox::currentIndexChanged, this, &frmQuery::recount);
     }
 
-    chkHeader =
-        new QCheckBox(QStringLiteral("View results in a header index (Like a list)"), famQuery);
+    chkHeader = new QCheckBox(tr("View results in a header index (Like a list)"), famQuery);
     chkHeader->setObjectName(QStringLiteral("chkHeader"));
     chkHeader->setAccessibleName(chkHeader->text());
     placeTwips(chkHeader, 1155, 315, 3375, 225);
 
-    const char* captions[] = {"&OK", "Clear &Form", "&Cancel"};
+    const char* captions[] = {QT_TR_NOOP("&OK"), QT_TR_NOOP("Clear &Form"), QT_TR_NOOP("&Cancel")};
     const int lefts[] = {2415, 3570, 4725};
     for (int i = 0; i < 3; ++i) {
         auto* button = makeButton(famQuery, controlName(QStringLiteral("cmdQuery"), i),
-                                  QString::fromLatin1(captions[i]), lefts[i], 3870, 1095, 375);
+                                  tr(captions[i]), lefts[i], 3870, 1095, 375);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdQuery_Click(i); });
         cmdQuery[size_t(i)] = button;
     }
@@ -162,8 +159,7 @@ void frmQuery::showCount(int request, const QueryCount& count)
 {
     if (request != m_counter->latest())
         return;
-    const QString line = count.rows == 1 ? QStringLiteral("1 paragraph")
-                                         : QStringLiteral("%1 paragraphs").arg(count.rows);
+    const QString line = count.rows == 1 ? tr("1 paragraph") : tr("%1 paragraphs").arg(count.rows);
     lblCount->setText(line);
     lblCount->setAccessibleName(line);
     for (int k = 0; k < 7; ++k) {
@@ -231,7 +227,7 @@ void frmQuery::RunQuery()
 {
     if (txtQuery[0]->text().isEmpty()) {
         messages().information(
-            QStringLiteral("Please enter some text to look for in at least the first text box."));
+            tr("Please enter some text to look for in at least the first text box."));
         txtQuery[0]->setFocus();
         return;
     }
@@ -253,7 +249,7 @@ void frmQuery::RunQuery()
         if (dat.commitNote(&reason))
             reason = dat.lastError();
         busy.reset();
-        messages().plain(QStringLiteral("Error in Displaying Query: \n\n") + reason);
+        messages().plain(tr("Error in Displaying Query: \n\n%1").arg(reason));
         m_watcher->setSuspended(false);
         return;
     }
@@ -286,11 +282,11 @@ void frmQuery::RunQuery()
 void frmQuery::ShowQueryCount()
 {
     const int count = m_main.datMain().RecordCount();
-    messages().information(QStringLiteral("Query Results:") + kCrLf + kCrLf +
-                           QStringLiteral("There were ") + QString::number(count) +
-                           QStringLiteral(" paragraph/sections found.") + kCrLf + kCrLf +
-                           QStringLiteral("To see a nice list of their headers choose the VIEW "
-                                          "menu then the HEADERS INDEX option."));
+    messages().information(tr("Query Results:") + kCrLf + kCrLf +
+                           tr("There were %1 paragraph/sections found.").arg(count) + kCrLf +
+                           kCrLf +
+                           tr("To see a nice list of their headers choose the VIEW "
+                              "menu then the HEADERS INDEX option."));
 }
 
 } // namespace velmora
