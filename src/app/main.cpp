@@ -28,6 +28,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -48,54 +49,42 @@ void describeOptions(QCommandLineParser& parser)
         QStringLiteral("The book file to open instead of the velmor.mdb looked for."),
         QStringLiteral("[BOOK]"));
 }
-} // namespace
 
-int main(int argc, char* argv[])
+// --help and --version: the exit code once they have answered, nothing for a normal start.
+std::optional<int> answerOnTerminal(int& argc, char* argv[])
 {
-    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    // --help and --version answer on the terminal before QApplication, which needs a display.
-    {
-        const QCoreApplication terminal(argc, argv);
-        QCommandLineParser parser;
-        describeOptions(parser);
-        parser.parse(QCoreApplication::arguments()); // Qt's own options are unknown here
-        if (parser.isSet(QStringLiteral("version"))) {
-            velmora::printVersion("velmora");
-            return 0;
-        }
-        if (parser.isSet(QStringLiteral("help")))
-            parser.showHelp();
-        // Qt lists its own options only once the GUI application exists; it shows no window
-        // before the help ends the program, so it needs no display.
-        if (parser.isSet(QStringLiteral("help-all")))
-            qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    const QCoreApplication terminal(argc, argv);
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.parse(QCoreApplication::arguments()); // Qt's own options are unknown here
+    if (parser.isSet(QStringLiteral("version"))) {
+        velmora::printVersion("velmora");
+        return 0;
     }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp();
+    // Qt lists its own options only once the GUI application exists; it shows no window
+    // before the help ends the program, so it needs no display.
+    if (parser.isSet(QStringLiteral("help-all")))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    return std::nullopt;
+}
 
-    QApplication app(argc, argv);
-    // The user's language: the program's own texts, built in, and Qt's (the buttons of message
-    // boxes, the file and print dialogs). Without a translation the texts stay in English.
-    QTranslator qtTranslator;
+// The user's language: the program's own texts, built in, and Qt's (the buttons of message
+// boxes, the file and print dialogs). Without a translation the texts stay in English.
+void installTranslators(QTranslator& qtTranslator, QTranslator& translator)
+{
     if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTranslator);
-    QTranslator translator;
     if (translator.load(QLocale(), QStringLiteral("velmora"), QStringLiteral("_"),
                         QStringLiteral(":/translations")))
         QCoreApplication::installTranslator(&translator);
-    QString bookArgument;
-    {
-        // What is left after Qt's own options: an unknown option ends here with a message.
-        QCommandLineParser parser;
-        describeOptions(parser);
-        parser.process(app);
-        const QStringList books = parser.positionalArguments();
-        if (books.size() > 1) {
-            std::fputs("velmora: one book at a time, please\n", stderr);
-            return 1;
-        }
-        bookArgument = books.value(0);
-    }
+}
+
+// The program's name for the desktop, its icon, the accessible names and the window font.
+void setUpLook()
+{
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     // The icon theme's, where the program is installed; else the one built in.
     QApplication::setWindowIcon(
@@ -109,6 +98,59 @@ int main(int argc, char* argv[])
     QFont systemFont(QStringLiteral("MS Sans Serif"));
     systemFont.setPointSizeF(8.25);
     QApplication::setFont(systemFont);
+}
+
+// One program per book: a second start brings the first forward and ends with the exit code
+// given; otherwise the window keeps the book's socket and nothing is returned.
+std::optional<int> takeTheBook(velmora::frmMain& main)
+{
+    using namespace velmora;
+    auto instance = std::make_unique<SingleInstance>(main.datMain().DatabaseName());
+    switch (instance->askRunning()) {
+    case SingleInstance::Running::Answered:
+        return 0;
+    case SingleInstance::Running::NotAnswering:
+        // Never a second writer: the other program is there, only not answering (stopped).
+        messages().exclamation(
+            QStringLiteral("Velmora already has the book %1 open, but it does not answer.")
+                .arg(main.datMain().DatabaseName()) +
+            kCrLf + kCrLf + QStringLiteral("Switch to it, or end it, and start Velmora again."));
+        return 1;
+    case SingleInstance::Running::None:
+        break;
+    }
+    instance->listen();
+    main.keepOnePerBook(std::move(instance));
+    return std::nullopt;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    // --help and --version answer on the terminal before QApplication, which needs a display.
+    if (const std::optional<int> answered = answerOnTerminal(argc, argv))
+        return *answered;
+
+    QApplication app(argc, argv);
+    QTranslator qtTranslator;
+    QTranslator translator;
+    installTranslators(qtTranslator, translator);
+    QString bookArgument;
+    {
+        // What is left after Qt's own options: an unknown option ends here with a message.
+        QCommandLineParser parser;
+        describeOptions(parser);
+        parser.process(app);
+        const QStringList books = parser.positionalArguments();
+        if (books.size() > 1) {
+            std::fputs("velmora: one book at a time, please\n", stderr);
+            return 1;
+        }
+        bookArgument = books.value(0);
+    }
+    setUpLook();
 
     using namespace velmora;
     QtMessages qtMessages;
@@ -141,22 +183,8 @@ int main(int argc, char* argv[])
     if (!main.Form_Load())
         return 1; // the reader has been told why; nothing is saved
     // One program per book: a second start brings the first forward and ends.
-    auto instance = std::make_unique<SingleInstance>(main.datMain().DatabaseName());
-    switch (instance->askRunning()) {
-    case SingleInstance::Running::Answered:
-        return 0;
-    case SingleInstance::Running::NotAnswering:
-        // Never a second writer: the other program is there, only not answering (stopped).
-        messages().exclamation(
-            QStringLiteral("Velmora already has the book %1 open, but it does not answer.")
-                .arg(main.datMain().DatabaseName()) +
-            kCrLf + kCrLf + QStringLiteral("Switch to it, or end it, and start Velmora again."));
-        return 1;
-    case SingleInstance::Running::None:
-        break;
-    }
-    instance->listen();
-    main.keepOnePerBook(std::move(instance));
+    if (const std::optional<int> ended = takeTheBook(main))
+        return *ended;
     // A book opened later from the window is backed up as a start backs up its book.
     main.setBookOpened([&context, &clock](const QString& book) {
         backUpAtStart(context.backups, book, backupFolder(), &clock);
