@@ -49,6 +49,7 @@ frmMain::frmMain(ReaderState& state, const AppContext& context, QWidget* parent)
     m_datMain->setObjectName(QStringLiteral("datMain"));
     buildControls();
     buildMenus();
+    buildPageMarks();
     installEditingKeys();
     connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
     m_noteKeeper = std::make_unique<NoteKeeper>(*m_datMain, m_txtNote);

@@ -166,6 +166,9 @@ void frmMain::buildMenus()
     connect(mnuKeys, &QAction::triggered, this, [this] { run(Command::HelpKeys); });
     connect(mnuHelpAbout, &QAction::triggered, this, [this] { run(Command::HelpAbout); });
 
+    buildHighlightMenus();
+    buildHistoryMenus();
+
     for (QAction* action : findChildren<QAction*>()) {
         if (!action->text().isEmpty())
             action->setStatusTip(plainCaption(action->text()));
