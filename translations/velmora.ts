@@ -102,6 +102,25 @@
     </message>
 </context>
 <context>
+    <name>velmora::NoteMarks</name>
+    <message>
+        <source>Note marks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No paragraph on this page has a note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes on paragraph %1 of this page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velmora::OutputCommands</name>
     <message>
         <source>%1 p.%2</source>
@@ -902,6 +921,26 @@ Free software under the GNU General Public License, version 3 or later (%2)
     </message>
     <message>
         <source>All Files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Highlight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Remove Highlight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>F&amp;orward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note on the paragraph beginning &apos;%1&apos;, p.%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

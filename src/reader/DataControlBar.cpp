@@ -60,6 +60,7 @@ void DataControlBar::arrowClicked(int arrow)
 {
     if ((arrow == 1 || arrow == 2) && m_beforeStep && m_beforeStep(arrow))
         return;
+    Q_EMIT stepping(true);
     // At either end the cursor stays on the first or last row.
     switch (arrow) {
     case 0:
@@ -81,6 +82,7 @@ void DataControlBar::arrowClicked(int arrow)
         m_control.MoveLast();
         break;
     }
+    Q_EMIT stepping(false);
 }
 
 } // namespace velmora

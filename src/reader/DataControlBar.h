@@ -23,6 +23,10 @@ public:
     // returns true has done what the arrow does instead.
     void setBeforeStep(std::function<bool(int arrow)> hook) { m_beforeStep = std::move(hook); }
 
+Q_SIGNALS:
+    // Around the move of an arrow (true before, false after): paging, not a jump.
+    void stepping(bool on);
+
 private:
     QToolButton* cmdFirst;
     QToolButton* cmdPrevious;

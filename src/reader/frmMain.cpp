@@ -44,6 +44,7 @@ frmMain::frmMain(ReaderState& state, const AppContext& context, QWidget* parent)
     m_datMain->setObjectName(QStringLiteral("datMain"));
     buildControls();
     buildMenus();
+    buildPageMarks();
     installEditingKeys();
     connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
     // A book file dropped anywhere on the window opens (the text boxes pass it on).

@@ -2,7 +2,10 @@
 
 #include "BookDetails.h"
 #include "DataControl.h"
+#include "Highlights.h"
 #include "MainForm.h"
+#include "PageMarks.h"
+#include "PlaceHistory.h"
 #include "ReaderState.h"
 #include "Services.h"
 #include "Session.h"
@@ -36,6 +39,7 @@ namespace velmora
 class DataControlBar;
 class NoteKeeper;
 class SingleInstance;
+class NoteMarks;
 
 // The reader's main window: the page, the note pane, the four bottom frames and the menus.
 // Every move of datMain ends in datMain_Reposition, which composes the page.
@@ -99,6 +103,19 @@ public:
     void lastScreenPage();
     // Scrolls the page box a screen down or up where it hides text that way; false when not.
     bool scrollPageBox(bool down);
+
+    // Highlights, note marks and the places visited (frmMainMarks.cpp).
+    HighlightStore& highlights();
+    // Marks the page box's selection in the colour, which becomes the default; false when
+    // nothing was selected or the write failed (the reader has been told).
+    bool highlightSelection(HighlightColour colour);
+    // Removes the highlight under the caret; false when there is none or the write failed.
+    bool removeHighlight();
+    // Back and Forward through the pages left by jumps; false when there is nowhere to go.
+    bool goBack();
+    bool goForward();
+    const PlaceHistory& history() const { return m_history; }
+    HighlightColour lastHighlightColour() const { return m_lastColour; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -178,6 +195,19 @@ private:
     void buildToolsMenu();
     void buildBookMarkMenu();
     void buildHelpMenu();
+    void buildHighlightMenus();
+    // The note marks beside the page, the note pane's title and the page's context menu.
+    void buildPageMarks();
+    void buildHistoryMenus();
+    // The page's highlights and note marks, drawn for the page that starts at firstPos.
+    void drawPageMarks(int firstPos);
+    // A page shown after a jump records the one it replaced; paging records nothing.
+    void recordJump(qint64 firstId);
+    bool returnTo(qint64 id);
+    void setNoteTitle();
+    void txtMain_ContextMenu(const QPoint& at);
+    void fillHighlightMenu(QMenu* menu);
+    void reportHighlightNotSaved(const QString& reason);
     bool LocateDatabase();
     // The window's place and note pane height, kept in group Session from one run to the next.
     WindowPlace windowPlace() const;
@@ -244,6 +274,22 @@ private:
     bool m_fontStepping = false;
     int m_wheelZoom = 0; // Ctrl+wheel turned since the last step, in eighths of a degree
     bool m_destroying = false;
+
+    // Highlights, note marks and Back and Forward.
+    NoteMarks* lblNoteMarks = nullptr;
+    QLabel* lblNoteTitle = nullptr;
+    QMenu* mnuHighlight = nullptr; // Edit > Highlight
+    std::array<QAction*, kHighlightColours> mnuHighlightColour{};
+    QAction* mnuRemoveHighlight = nullptr; // Edit > Remove Highlight
+    QAction* mnuBack = nullptr;            // View > Back
+    QAction* mnuForward = nullptr;         // View > Forward
+    std::unique_ptr<HighlightStore> m_highlights;
+    HighlightColour m_lastColour = HighlightColour::Yellow;
+    QList<MarkedParagraph> m_marked;
+    PlaceHistory m_history;
+    qint64 m_shownFirstId = -1;
+    bool m_paging = false;    // a move by PgDn, the arrows or the scroll bar
+    bool m_returning = false; // a move of Back or Forward
 };
 
 // "Unable to find: " and the path of a book the reader named.

@@ -46,6 +46,8 @@ void frmMain::buildMenus()
     buildToolsMenu();
     buildBookMarkMenu();
     buildHelpMenu();
+    buildHighlightMenus();
+    buildHistoryMenus();
     for (QAction* action : findChildren<QAction*>()) {
         if (!action->text().isEmpty())
             action->setStatusTip(plainCaption(action->text()));

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -52,6 +53,7 @@ void frmMain::hsbMain_Change(int value)
         return;
     }
     // A page without a paragraph within the look-ahead moves nothing and says nothing.
+    const QScopedValueRollback paging(m_paging, true);
     m_datMain->findPage(value);
 }
 
@@ -175,6 +177,7 @@ bool frmMain::scrollPageBox(bool down)
 // as with the data control's arrows there.
 void frmMain::nextScreenPage()
 {
+    const QScopedValueRollback paging(m_paging, true);
     if (scrollPageBox(true))
         return;
     DataControl& dat = *m_datMain;
@@ -190,6 +193,7 @@ void frmMain::nextScreenPage()
 
 void frmMain::previousScreenPage()
 {
+    const QScopedValueRollback paging(m_paging, true);
     if (scrollPageBox(false))
         return;
     DataControl& dat = *m_datMain;
@@ -200,6 +204,7 @@ void frmMain::previousScreenPage()
 
 void frmMain::firstScreenPage()
 {
+    const QScopedValueRollback paging(m_paging, true);
     if (m_datMain->hasCurrentRow())
         m_datMain->MoveFirst();
 }
@@ -207,6 +212,7 @@ void frmMain::firstScreenPage()
 // The last screen page is the one that ends with the last paragraph of the record set.
 void frmMain::lastScreenPage()
 {
+    const QScopedValueRollback paging(m_paging, true);
     DataControl& dat = *m_datMain;
     if (!dat.hasCurrentRow())
         return;

@@ -87,6 +87,8 @@ void frmMain::DisplayPage()
             int(std::clamp<qint64>(firstPage, hsbMain->minimum(), hsbMain->maximum())));
     }
     m_state.gDisplayBusy = false;
+    drawPageMarks(firstPos);
+    recordJump(first.id);
     selectFindText();
 }
 

@@ -91,9 +91,15 @@ private slots:
                          "&Export to Text File [Ctrl+T]", "Export All &Notes...", "&Import Notes...",
                          "&Restore Notes from Backup...", "-", "E&xit [Ctrl+X]"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 1)),
-                 QStringList({"&Copy [Ctrl+C]", "Copy with Ci&tation [Ctrl+Shift+C]"}));
+                 QStringList({"&Copy [Ctrl+C]", "Copy with Ci&tation [Ctrl+Shift+C]", "&Highlight",
+                              "&Remove Highlight"}));
+        // The default colour carries the highlight key.
+        QCOMPARE(
+            visibleEntries(control<QAction>(&w, "mnuHighlight")->menu()),
+            QStringList({"&Yellow [Ctrl+Shift+H] (x)", "&Green ( )", "&Blue ( )", "&Pink ( )"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 2)),
-                 QStringList({"&This text in new window... [Ctrl+N]", "&Headers Index... [Ctrl+H]",
+                 QStringList({"&Back [Alt+Left]", "F&orward [Alt+Right]", "-",
+                              "&This text in new window... [Ctrl+N]", "&Headers Index... [Ctrl+H]",
                               "&Contents... [F6]", "&All Notes... [Ctrl+Shift+N]",
                               "&Note Window (x)", "-", "&Sections per page", "&Font Size"}));
         QStringList para;
