@@ -4,6 +4,7 @@
 #include "BookmarksInstall.h"
 #include "EndRequests.h"
 #include "FeastInstall.h"
+#include "FirstPageReport.h"
 #include "NotesInstall.h"
 #include "OptionsInstall.h"
 #include "OutputInstall.h"
@@ -148,6 +149,7 @@ int main(int argc, char* argv[])
         backUpAtStart(context.backups, book, backupFolder(), &clock);
     });
     splash.reset();
+    reportFirstPage(&main, [&main] { return !main.pageText().isEmpty(); });
     main.show();
     if (!main.openBook())
         return 1;
