@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
 #include <cstdio>
@@ -45,10 +46,34 @@ void describeOptions(QCommandLineParser& parser)
         QStringLiteral("The book file to open instead of the velmor.mdb looked for."),
         QStringLiteral("[BOOK]"));
 }
+
+// The splash, only for a start slow enough to be noticed: shown by the first step of the start
+// that finds more than a moment gone since the program began, and gone when the window shows.
+// The start does not run the event loop, so a timer could not show it; the steps look instead.
+class SplashWhenSlow
+{
+public:
+    explicit SplashWhenSlow(QElapsedTimer since) : m_since(since) {}
+    void step()
+    {
+        if (!m_splash && m_since.elapsed() >= kMomentMs) {
+            m_splash = std::make_unique<velmora::frmSplash>();
+            m_splash->showPainted();
+        }
+    }
+    void close() { m_splash.reset(); }
+
+private:
+    static constexpr qint64 kMomentMs = 300;
+    QElapsedTimer m_since;
+    std::unique_ptr<velmora::frmSplash> m_splash;
+};
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    QElapsedTimer started;
+    started.start();
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     // --help and --version answer on the terminal before QApplication, which needs a display.
@@ -70,6 +95,7 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    SplashWhenSlow splash(started);
     QString bookArgument;
     {
         // What is left after Qt's own options: an unknown option ends here with a message.
@@ -113,10 +139,10 @@ int main(int argc, char* argv[])
     BuildFixedTables(state);
     LoadSettings(state, settings);
 
-    auto splash = std::make_unique<frmSplash>();
-    splash->showPainted();
+    splash.step();
 
     frmMain main(state, context);
+    splash.step();
     installSearch(main);
     installBookmarks(main);
     installNotes(main);
@@ -125,6 +151,7 @@ int main(int argc, char* argv[])
     installFeast(main);
     installAbout(main);
     main.setBookArgument(bookArgument);
+    splash.step();
     if (!main.Form_Load())
         return 1; // the reader has been told why; nothing is saved
     // One program per book: a second start brings the first forward and ends.
@@ -148,7 +175,7 @@ int main(int argc, char* argv[])
     main.setBookOpened([&context, &clock](const QString& book) {
         backUpAtStart(context.backups, book, backupFolder(), &clock);
     });
-    splash.reset();
+    splash.close();
     reportFirstPage(&main, [&main] { return !main.pageText().isEmpty(); });
     main.show();
     if (!main.openBook())
