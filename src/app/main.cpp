@@ -5,6 +5,7 @@
 #include "BookmarksInstall.h"
 #include "EndRequests.h"
 #include "FeastInstall.h"
+#include "FirstPageReport.h"
 #include "NotesInstall.h"
 #include "OptionsInstall.h"
 #include "OutputInstall.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -123,10 +125,47 @@ std::optional<int> takeTheBook(velmora::frmMain& main)
     main.keepOnePerBook(std::move(instance));
     return std::nullopt;
 }
+
+// Every area puts its commands into the main window's menus and buttons.
+void installAreas(velmora::frmMain& main)
+{
+    using namespace velmora;
+    installSearch(main);
+    installBookmarks(main);
+    installNotes(main);
+    installOutput(main);
+    installOptions(main);
+    installFeast(main);
+    installAbout(main);
+}
+
+// The splash, only for a start slow enough to be noticed: shown by the first step of the start
+// that finds more than a moment gone since the program began, and gone when the window shows.
+// The start does not run the event loop, so a timer could not show it; the steps look instead.
+class SplashWhenSlow
+{
+public:
+    explicit SplashWhenSlow(QElapsedTimer since) : m_since(since) {}
+    void step()
+    {
+        if (!m_splash && m_since.elapsed() >= kMomentMs) {
+            m_splash = std::make_unique<velmora::frmSplash>();
+            m_splash->showPainted();
+        }
+    }
+    void close() { m_splash.reset(); }
+
+private:
+    static constexpr qint64 kMomentMs = 300;
+    QElapsedTimer m_since;
+    std::unique_ptr<velmora::frmSplash> m_splash;
+};
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    QElapsedTimer started;
+    started.start();
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     // --help and --version answer on the terminal before QApplication, which needs a display.
@@ -134,6 +173,7 @@ int main(int argc, char* argv[])
         return *answered;
 
     QApplication app(argc, argv);
+    SplashWhenSlow splash(started);
     QTranslator qtTranslator;
     QTranslator translator;
     installTranslators(qtTranslator, translator);
@@ -168,18 +208,13 @@ int main(int argc, char* argv[])
     BuildFixedTables(state);
     LoadSettings(state, settings);
 
-    auto splash = std::make_unique<frmSplash>();
-    splash->showPainted();
+    splash.step();
 
     frmMain main(state, context);
-    installSearch(main);
-    installBookmarks(main);
-    installNotes(main);
-    installOutput(main);
-    installOptions(main);
-    installFeast(main);
-    installAbout(main);
+    splash.step();
+    installAreas(main);
     main.setBookArgument(bookArgument);
+    splash.step();
     if (!main.Form_Load())
         return 1; // the reader has been told why; nothing is saved
     // One program per book: a second start brings the first forward and ends.
@@ -189,7 +224,8 @@ int main(int argc, char* argv[])
     main.setBookOpened([&context, &clock](const QString& book) {
         backUpAtStart(context.backups, book, backupFolder(), &clock);
     });
-    splash.reset();
+    splash.close();
+    reportFirstPage(&main, [&main] { return !main.pageText().isEmpty(); });
     main.show();
     // The start backup reads the book as one snapshot beside the window, so a note written
     // meanwhile waits for it (up to five seconds) rather than fail as "locked".

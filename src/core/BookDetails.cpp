@@ -18,11 +18,6 @@ BookDetails readBookDetails(const QString& path)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
         if (db.open()) {
             QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT MIN(page), MAX(page) FROM tblMain")) &&
-                query.next() && !query.isNull(0) && !query.isNull(1)) {
-                details.firstPage = query.value(0).toLongLong();
-                details.lastPage = query.value(1).toLongLong();
-            }
             // Books made before titles existed have no tblInfo: the query fails, and that is all.
             if (query.exec(
                     QStringLiteral("SELECT value FROM tblInfo WHERE key = 'title' LIMIT 1")) &&
@@ -31,6 +26,15 @@ BookDetails readBookDetails(const QString& path)
         }
     }
     QSqlDatabase::removeDatabase(connection);
+    return details;
+}
+
+BookDetails withPageRange(BookDetails details, std::optional<std::pair<qint64, qint64>> range)
+{
+    if (range) {
+        details.firstPage = range->first;
+        details.lastPage = range->second;
+    }
     return details;
 }
 

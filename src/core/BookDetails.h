@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <utility>
 
 namespace velmora
 {
@@ -13,8 +15,12 @@ struct BookDetails {
     QString title; // empty: the book has none
 };
 
-// The lowest and highest page of tblMain and the title of tblInfo (key 'title'), read from the
-// file. A book without tblInfo, or without rows, keeps the defaults.
+// The title of tblInfo (key 'title'), read from the file; a book without tblInfo keeps the
+// default. The pages keep theirs: with no index on page, finding the lowest and highest would
+// scan the whole file, so they are taken from the rows once these are read (withPageRange).
 BookDetails readBookDetails(const QString& path);
+// The details with the lowest and highest page of the rows read; a book without rows keeps the
+// pages it had.
+BookDetails withPageRange(BookDetails details, std::optional<std::pair<qint64, qint64>> range);
 
 } // namespace velmora

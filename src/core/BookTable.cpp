@@ -179,6 +179,14 @@ int BookTable::busyTimeout()
     return busyTimeoutMs;
 }
 
+std::optional<std::pair<qint64, qint64>> BookTable::pageRange() const
+{
+    if (m_pages.empty())
+        return std::nullopt;
+    const auto [low, high] = std::minmax_element(m_pages.begin(), m_pages.end());
+    return std::pair{*low, *high};
+}
+
 BookRow BookTable::row(int index) const
 {
     return {id(index), page(index), body(index), note(index), roman(index)};

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QSqlDatabase;
@@ -102,6 +103,8 @@ public:
     NotesSnapshot notesSnapshot() const;
     std::optional<QString> roman(int index) const;
     int indexOfId(qint64 id) const;
+    // The lowest and highest page of the rows; nullopt for a book without rows.
+    std::optional<std::pair<qint64, qint64>> pageRange() const;
     std::string_view foldedBody(int index) const;
     // Every folded body, each followed by '\0', in table order.
     std::string_view foldedText() const;

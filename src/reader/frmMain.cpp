@@ -148,6 +148,8 @@ bool frmMain::openBook()
         messages().critical(m_datMain->lastError());
         return false;
     }
+    m_book = withPageRange(m_book, m_datMain->table()->pageRange());
+    placeBookRange();
     if (const QString damage = m_datMain->damage(); !damage.isEmpty()) {
         // Shown, so that the reader can still read and copy; never written into.
         m_txtNote->setReadOnly(true);
