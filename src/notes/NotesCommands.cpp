@@ -2,6 +2,7 @@
 
 #include "BackgroundWork.h"
 #include "Backups.h"
+#include "BookDetails.h"
 #include "DataControl.h"
 #include "MainForm.h"
 #include "NotesFile.h"
@@ -48,8 +49,10 @@ void ExportNotes(MainForm& main)
     const QStringList filters = {QStringLiteral("Markdown (*.md)"), QStringLiteral("CSV (*.csv)")};
     const Services& services = main.context().services;
     const QDate today = services.clock ? services.clock->today() : QDate::currentDate();
-    // Named after the book and the day; the type chosen in the dialog adds the extension.
-    const QString offered = QStringLiteral("%1 notes %2").arg(kTitle, today.toString(Qt::ISODate));
+    // Named after the book (its title, where it has one) and the day; the type chosen in the
+    // dialog adds the extension.
+    const QString title = main.book().title.isEmpty() ? kTitle : main.book().title;
+    const QString offered = QStringLiteral("%1 notes %2").arg(title, today.toString(Qt::ISODate));
     const auto choice = services.dialogs->showSaveAsWithHint(
         main.window(), QStringLiteral("Export All Notes"), filters, offered,
         QStringLiteral("A spreadsheet should open a CSV file of notes with every column as text, "
@@ -77,10 +80,9 @@ void ExportNotes(MainForm& main)
     WorkEnd end = WorkEnd::Failed;
     int written = 0;
     QString error;
-    // The book's own title takes the place of the program's name once books carry one.
     runInBackground(main.window(), QStringLiteral("Exporting the notes..."), progress, [&] {
         end = writeNotesFile(path, csv ? NotesFormat::Csv : NotesFormat::Markdown, *table, notes,
-                             kTitle, today, &progress, &written, &error);
+                             title, today, &progress, &written, &error);
     });
     switch (end) {
     case WorkEnd::Done:
