@@ -84,12 +84,12 @@ private slots:
         for (QAction* a : w.menuBar()->actions())
             tops << a->text();
         QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"}));
-        QCOMPARE(
-            visibleEntries(control<QMenu>(&w, "mnuMain", 0)),
-            QStringList({"&Open Book...", "Recent &Books", "-", "&Print [Ctrl+P]",
-                         "Print Pre&view...", "Export to P&DF...", "-",
-                         "&Export to Text File [Ctrl+T]", "Export All &Notes...", "&Import Notes...",
-                         "&Restore Notes from Backup...", "-", "E&xit [Ctrl+X]"}));
+        QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 0)),
+                 QStringList({"&Open Book...", "Recent &Books", "-", "&Print [Ctrl+P]",
+                              "Print Pre&view...", "Export to P&DF...", "-",
+                              "&Export to Text File [Ctrl+T]", "Export All &Notes...",
+                              "&Import Notes...", "&Restore Notes from Backup...", "-",
+                              "E&xit [Ctrl+X]"}));
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 1)),
                  QStringList({"&Copy [Ctrl+C]", "Copy with Ci&tation [Ctrl+Shift+C]", "&Highlight",
                               "&Remove Highlight"}));
