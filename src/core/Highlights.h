@@ -60,9 +60,9 @@ public:
     // The highlight of the paragraph that holds the offset, if any.
     std::optional<Highlight> at(qint64 id, int offset) const;
 
-    // Lays the pieces (each of its own paragraph) over what is there, in one transaction. Their
-    // time made is moved on past every stored one's where it is not later.
-    bool add(const std::vector<Highlight>& pieces, QString* error);
+    // Lays the given pieces (each of its own paragraph) over what is there, in one transaction.
+    // Their time made is moved on past every stored one's where it is not later.
+    bool add(const std::vector<Highlight>& given, QString* error);
     // Removes the highlight at the offset and every piece made with it; removed counts the pieces.
     bool removeAt(qint64 id, int offset, QString* error, int* removed = nullptr);
     // Replaces every highlight of the book (a restore, an import), in one transaction.
