@@ -46,21 +46,10 @@ public:
 
     std::optional<QString> showSave(QWidget* parent, const QString& title) override
     {
-        QFileDialog dialog(parent, title, initialSaveFolder());
-        dialog.setObjectName(QStringLiteral("cdlPrintSave"));
-        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(QStringLiteral("Text File (*.txt)"));
-        if (!m_fileName.isEmpty())
-            dialog.selectFile(m_fileName);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        const QStringList chosen = dialog.selectedFiles();
-        if (chosen.isEmpty() || chosen.first().isEmpty())
-            return std::nullopt;
-        m_fileName = chosen.first();
-        return m_fileName;
+        // The one save dialog, with the single text type and the name chosen the last time.
+        const std::optional<SaveChoice> chosen =
+            showSaveAsWithHint(parent, title, {QStringLiteral("Text File (*.txt)")}, {}, {});
+        return chosen ? std::optional(chosen->path) : std::nullopt;
     }
 
     std::optional<SaveChoice> showSaveAs(QWidget* parent, const QString& title,
