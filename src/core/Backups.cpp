@@ -1,5 +1,6 @@
 #include "Backups.h"
 
+#include "Highlights.h"
 #include "NoteText.h"
 #include "SafeFile.h"
 
@@ -357,7 +358,8 @@ bool writeBackup(const QString& book, const QString& folder, const QDateTime& no
     return copyToBackup(book, folder, now, made, error, keep);
 }
 
-bool restoreNotes(const QString& book, const QString& backup, int* changed, QString* error)
+bool restoreNotes(const QString& book, const QString& backup, int* changed, QString* error,
+                  int* highlights)
 {
     Connection c(book);
     if (!c.isOpen())
@@ -391,8 +393,8 @@ bool restoreNotes(const QString& book, const QString& backup, int* changed, QStr
         }
         const int rows = update.numRowsAffected();
         update.finish();
-        if (!db.commit()) {
-            const QString why = db.lastError().text();
+        if (QString why; !restoreHighlightsFrom(db, highlights, &why) || !db.commit()) {
+            why = why.isEmpty() ? db.lastError().text() : why;
             db.rollback();
             return fail(error, why);
         }
@@ -457,7 +459,7 @@ bool notesMatchABackup(const BackupPlace& p)
 {
     const QList<BackupFile> backups = backupsOf(p);
     return std::any_of(backups.begin(), backups.end(),
-                       [&](const BackupFile& b) { return !notesDiffer(p.book, b.path); });
+                       [&](const BackupFile& b) { return !marksDiffer(p.book, b.path); });
 }
 
 QString damagedBookMessage(const QString& book, const QString& damage)
@@ -485,8 +487,8 @@ bool makeBackupIfNotesChanged(const BackupPlace& p, QString* error, QString* mad
     if (made)
         made->clear();
     const QList<BackupFile> backups = backupsOf(p);
-    const bool needed =
-        backups.isEmpty() ? countNotes(p.book) != 0 : notesDiffer(p.book, backups.first().path);
+    const bool needed = backups.isEmpty() ? countNotes(p.book) != 0 || countHighlights(p.book) != 0
+                                          : marksDiffer(p.book, backups.first().path);
     // The damage is told when the book opens; a copy of it would only push a good backup out.
     if (!needed || !fileDamage(p.book).isEmpty())
         return true;

@@ -60,6 +60,9 @@ int countNotes(const QString& book, QString* error = nullptr);
 // cannot be read.
 bool notesDiffer(const QString& book, const QString& backup);
 
+// The same, or whether the highlights differ: what a backup holds of the reader's own.
+bool marksDiffer(const QString& book, const QString& backup);
+
 // Copies the book (VACUUM INTO, a consistent copy even while it is open) to a new backup named
 // after `now` in folder, then deletes the backups the rotation no longer keeps, never one in
 // `keep`. The new file's path goes to made. A book that fails the quick check is not copied: a
@@ -70,10 +73,11 @@ bool writeBackup(const QString& book, const QString& folder, const QDateTime& no
 // The message for a book that was opened read-only because it is damaged.
 QString damagedBookMessage(const QString& book, const QString& damage);
 
-// Copies the note of every row of the backup into the same row of the book, in one
-// transaction; rows the backup lacks keep their notes. The number of rows changed goes to
-// changed.
-bool restoreNotes(const QString& book, const QString& backup, int* changed, QString* error);
+// Copies the note and the highlights of every row of the backup into the same row of the book,
+// in one transaction; rows the backup lacks keep theirs. The number of rows whose note changed
+// goes to changed, of those whose highlights changed to highlights.
+bool restoreNotes(const QString& book, const QString& backup, int* changed, QString* error,
+                  int* highlights = nullptr);
 
 // The book the program has open, where its backups go and what time it is. main.cpp owns the
 // one the program fills once the book is found; tests give their own.
@@ -95,7 +99,8 @@ QList<BackupFile> backupsOf(const BackupPlace& place);
 // The newest file of the place's folder (or the book's in the shared folder) that passes the
 // quick check, by the time it was written; one written in the future comes last.
 std::optional<QString> newestSoundBackup(const BackupPlace& place);
-// Whether the book's notes are those of one of its backups (blank notes counting as none).
+// Whether the book's notes and highlights are those of one of its backups (blank notes counting
+// as none).
 bool notesMatchABackup(const BackupPlace& place);
 
 // A backup of the open book now, before something rewrites many notes (an import, a
@@ -105,9 +110,9 @@ bool makeBackup(const BackupPlace& place, QString* error, QString* made = nullpt
                 const QStringList& keep = {});
 // The same for the book at bookPath, into the folder and at the time of the backup place.
 bool makeBackup(const BackupPlace& place, const QString& bookPath, QString* error);
-// The start-up backup: made only when a note changed since the newest backup (or there is
-// none yet and the book holds notes); a blank note is no note. A damaged book is left alone.
-// made is left empty when none was needed.
+// The start-up backup: made only when a note or a highlight changed since the newest backup (or
+// there is none yet and the book holds notes or highlights); a blank note is no note. A damaged
+// book is left alone. made is left empty when none was needed.
 bool makeBackupIfNotesChanged(const BackupPlace& place, QString* error, QString* made = nullptr);
 
 } // namespace velmora

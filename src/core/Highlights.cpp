@@ -1,5 +1,6 @@
 #include "Highlights.h"
 
+#include "Backups.h"
 #include "BookTable.h"
 
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include <QUuid>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <set>
 
 namespace velmora
 {
@@ -25,6 +28,14 @@ bool fail(QString* error, const QString& why)
     if (error)
         *error = why;
     return false;
+}
+
+QString createTable(const QString& schema)
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 (hID INTEGER PRIMARY KEY, "
+                          "ID INTEGER NOT NULL, start INTEGER NOT NULL, length INTEGER NOT NULL, "
+                          "colour TEXT NOT NULL, made TEXT)")
+        .arg(schema, HighlightStore::tableName());
 }
 
 bool byPlace(const Highlight& a, const Highlight& b)
@@ -250,10 +261,7 @@ bool HighlightStore::write(const std::vector<qint64>& gone, const std::vector<Hi
     {
         QSqlQuery query(db);
         // Made with the first highlight, so that a book never highlighted stays as it was.
-        if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + tableName() +
-                        QStringLiteral(" (hID INTEGER PRIMARY KEY, ID INTEGER NOT NULL, "
-                                       "start INTEGER NOT NULL, length INTEGER NOT NULL, "
-                                       "colour TEXT NOT NULL, made TEXT)")))
+        if (!query.exec(createTable(QStringLiteral("main"))))
             return rollBack(query.lastError().text());
         if (clear && !query.exec(QStringLiteral("DELETE FROM ") + tableName()))
             return rollBack(query.lastError().text());
@@ -280,9 +288,117 @@ bool HighlightStore::write(const std::vector<qint64>& gone, const std::vector<Hi
     }
     if (!db.commit())
         return rollBack(db.lastError().text());
-    QString why;
-    if (!load(&why))
-        return fail(error, why);
+    return reload(error);
+}
+
+bool HighlightStore::reload(QString* error)
+{
+    const bool ok = load(error);
+    Q_EMIT m_events->written();
+    return ok;
+}
+
+int countHighlights(const QString& book, QString* error)
+{
+    HighlightStore store(book);
+    if (!store.load(error))
+        return -1;
+    return int(store.all().size());
+}
+
+bool highlightsDiffer(const QString& book, const QString& backup)
+{
+    HighlightStore mine(book);
+    HighlightStore theirs(backup);
+    if (!mine.load(nullptr) || !theirs.load(nullptr))
+        return true;
+    auto unkeyed = [](std::vector<Highlight> all) {
+        for (Highlight& h : all)
+            h.key = 0;
+        return all;
+    };
+    return unkeyed(mine.all()) != unkeyed(theirs.all());
+}
+
+bool marksDiffer(const QString& book, const QString& backup)
+{
+    return notesDiffer(book, backup) || highlightsDiffer(book, backup);
+}
+
+namespace
+{
+bool hasTableIn(QSqlDatabase& db, const QString& schema)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' "
+                                 "AND name = ? COLLATE NOCASE")
+                      .arg(schema));
+    query.addBindValue(HighlightStore::tableName());
+    return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
+// The highlights of the schema's table for the paragraphs the backup holds, each paragraph's as
+// one text to compare.
+std::optional<std::map<qint64, QString>> highlightsIn(QSqlDatabase& db, const QString& schema,
+                                                      QString* error)
+{
+    std::map<qint64, QString> out;
+    if (!hasTableIn(db, schema))
+        return out;
+    QSqlQuery read(db);
+    read.setForwardOnly(true);
+    if (!read.exec(QStringLiteral("SELECT ID, start, length, colour, made FROM %1.%2 WHERE ID IN "
+                                  "(SELECT ID FROM backup.tblMain) ORDER BY ID, start, length, "
+                                  "colour, made")
+                       .arg(schema, HighlightStore::tableName()))) {
+        fail(error, read.lastError().text());
+        return std::nullopt;
+    }
+    while (read.next()) {
+        QString& text = out[read.value(0).toLongLong()];
+        for (int i = 1; i < 5; ++i)
+            text += read.value(i).toString() + QLatin1Char('\t');
+        text += QLatin1Char('\n');
+    }
+    return out;
+}
+} // namespace
+
+bool restoreHighlightsFrom(QSqlDatabase& db, int* changed, QString* error)
+{
+    if (changed)
+        *changed = 0;
+    const auto now = highlightsIn(db, QStringLiteral("main"), error);
+    const auto then = highlightsIn(db, QStringLiteral("backup"), error);
+    if (!now || !then)
+        return false;
+    auto textOf = [](const std::map<qint64, QString>& side, qint64 id) {
+        const auto it = side.find(id);
+        return it == side.end() ? QString() : it->second;
+    };
+    std::set<qint64> ids;
+    for (const auto* side : {&*now, &*then}) {
+        for (const auto& entry : *side)
+            ids.insert(entry.first);
+    }
+    int differ = 0;
+    for (const qint64 id : ids)
+        differ += textOf(*now, id) != textOf(*then, id) ? 1 : 0;
+    if (differ == 0)
+        return true;
+    QSqlQuery query(db);
+    if (!query.exec(createTable(QStringLiteral("main"))) ||
+        !query.exec(QStringLiteral("DELETE FROM main.%1 WHERE ID IN (SELECT ID FROM "
+                                   "backup.tblMain)")
+                        .arg(HighlightStore::tableName())) ||
+        (hasTableIn(db, QStringLiteral("backup")) &&
+         !query.exec(QStringLiteral("INSERT INTO main.%1 (ID, start, length, colour, made) "
+                                    "SELECT ID, start, length, colour, made FROM backup.%1 "
+                                    "WHERE ID IN (SELECT ID FROM main.tblMain)")
+                         .arg(HighlightStore::tableName()))))
+        return fail(error, query.lastError().text());
+    if (changed)
+        *changed = differ;
     return true;
 }
 

@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QSqlDatabase;
 
 namespace velmora
 {
@@ -37,6 +41,14 @@ struct Highlight {
 // Sorted by start.
 std::vector<Highlight> layOver(const std::vector<Highlight>& existing, const Highlight& piece);
 
+// Tells the windows that show highlights that the store's changed.
+class HighlightEvents : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void written();
+};
+
 // The highlights of a book file, kept in a table of their own beside tblMain (tblHighlight),
 // which the first highlight creates: a book without one reads as before, and tblMain is never
 // touched. Every change is one transaction, written at once.
@@ -54,6 +66,10 @@ public:
 
     // Reads the table again; a book without one has no highlights.
     bool load(QString* error);
+    // The same after another connection wrote the table (a restore, an import): told as a write.
+    bool reload(QString* error);
+    // written() follows every change, after the store holds it.
+    HighlightEvents* events() const { return m_events.get(); }
     // All of them, by paragraph ID and start.
     const std::vector<Highlight>& all() const { return m_all; }
     std::vector<Highlight> ofParagraph(qint64 id) const;
@@ -80,7 +96,20 @@ private:
     QString m_connection;
     QString m_refusal;
     std::vector<Highlight> m_all;
+    std::unique_ptr<HighlightEvents> m_events = std::make_unique<HighlightEvents>();
 };
+
+// The highlights in a book file; 0 for a book without the table, -1 (with error) when the file
+// cannot be read.
+int countHighlights(const QString& book, QString* error = nullptr);
+// Whether the book's highlights differ from the backup's (a book or backup without the table
+// has none); true when either cannot be read.
+bool highlightsDiffer(const QString& book, const QString& backup);
+// Within a transaction of db, whose schema "backup" is an attached backup of the book: the
+// highlights of every paragraph the backup holds become the backup's, those of paragraphs it
+// lacks stay. Nothing is written (and no table made) where they are the same already. The
+// number of paragraphs whose highlights changed goes to changed.
+bool restoreHighlightsFrom(QSqlDatabase& db, int* changed, QString* error);
 
 // One highlight as the exports write it: the highlighted words quoted, with the colour's name.
 QString highlightMarkdown(const Highlight& highlight, const QString& words);

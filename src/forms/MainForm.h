@@ -14,6 +14,7 @@ namespace velmora
 {
 
 class DataControl;
+class HighlightStore;
 struct AppContext;
 struct BookDetails;
 struct ReaderState;
@@ -66,6 +67,8 @@ public:
     virtual ReaderState& state() = 0;
     virtual const AppContext& context() = 0;
     virtual DataControl& datMain() = 0;
+    // The open book's highlights, read when first asked for.
+    virtual HighlightStore& highlights() = 0;
     // The open book's page range and title.
     virtual const BookDetails& book() const = 0;
     virtual QPlainTextEdit* txtMain() = 0;

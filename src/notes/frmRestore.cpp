@@ -3,6 +3,7 @@
 #include "Backups.h"
 #include "DataControl.h"
 #include "FormSetup.h"
+#include "Highlights.h"
 #include "MainForm.h"
 #include "Services.h"
 #include "Twips.h"
@@ -30,7 +31,7 @@ frmRestore::frmRestore(MainForm& main) : QDialog(main.window()), m_main(main)
     lstBackups = new QTreeWidget(this);
     lstBackups->setObjectName(QStringLiteral("lstBackups"));
     lstBackups->setAccessibleName(tr("Backups"));
-    lstBackups->setHeaderLabels({tr("Date"), tr("Notes")});
+    lstBackups->setHeaderLabels({tr("Date"), tr("Notes"), tr("Highlights")});
     lstBackups->setRootIsDecorated(false);
     lstBackups->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     placeTwips(lstBackups, 120, 120, 5160, 2760);
@@ -50,12 +51,16 @@ void frmRestore::Form_Load()
     // Only this book's backups: another book's notes would land on the wrong paragraphs.
     for (const BackupFile& backup : backupsOf(m_main.context().backups)) {
         const int notes = countNotes(backup.path);
+        const int highlights = notes < 0 ? 0 : countHighlights(backup.path);
         auto* item = new QTreeWidgetItem(
             lstBackups,
-            {shownDate(backup.made), notes < 0 ? tr("cannot be read") : QString::number(notes)});
+            {shownDate(backup.made), notes < 0 ? tr("cannot be read") : QString::number(notes),
+             notes < 0 ? QString() : QString::number(std::max(0, highlights))});
         item->setData(0, Qt::UserRole, backup.path);
         item->setData(1, Qt::UserRole, notes);
+        item->setData(2, Qt::UserRole, highlights);
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         // Listed, so that the reader knows of it, but nothing can be restored from it.
         if (notes < 0)
             item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
@@ -89,11 +94,21 @@ void frmRestore::cmdRestore_Click()
                 .arg(path, why));
         return;
     }
-    if (!messages().question(
-            QStringLiteral("Replace the notes of the book with the %1 notes of the backup of %2?")
-                .arg(item->data(1, Qt::UserRole).toInt())
-                .arg(date) +
-            kCrLf + kCrLf + QStringLiteral("The notes as they are now are backed up first.")))
+    // A book and a backup that hold no highlights are asked about their notes alone.
+    const int highlights = item->data(2, Qt::UserRole).toInt();
+    const bool marked = highlights != 0 || countHighlights(dat.DatabaseName()) != 0;
+    const QString question =
+        marked ? tr("Replace the notes and highlights of the book with the %1 notes and %2 "
+                    "highlights of the backup of %3?")
+                     .arg(item->data(1, Qt::UserRole).toInt())
+                     .arg(highlights)
+                     .arg(date)
+               : QStringLiteral("Replace the notes of the book with the %1 notes of the backup "
+                                "of %2?")
+                     .arg(item->data(1, Qt::UserRole).toInt())
+                     .arg(date);
+    if (!messages().question(question + kCrLf + kCrLf +
+                             QStringLiteral("The notes as they are now are backed up first.")))
         return;
     // The note being typed is part of the state that is backed up.
     QString error;
@@ -113,17 +128,24 @@ void frmRestore::cmdRestore_Click()
         return;
     }
     int changed = 0;
-    if (!restoreNotes(dat.DatabaseName(), path, &changed, &error)) {
+    int marksChanged = 0;
+    if (!restoreNotes(dat.DatabaseName(), path, &changed, &error, &marksChanged)) {
         messages().critical(QStringLiteral("The notes could not be restored; the book is as it "
                                            "was:") +
                             kCrLf + error);
         return;
     }
     dat.reloadNotes();
-    messages().information(QStringLiteral("The notes of the backup of %1 are restored: %2 "
-                                          "paragraph(s) changed.")
-                               .arg(date)
-                               .arg(changed));
+    QString reread;
+    m_main.highlights().reload(&reread); // the book's highlights as restored, on the page too
+    QString told = QStringLiteral("The notes of the backup of %1 are restored: %2 "
+                                  "paragraph(s) changed.")
+                       .arg(date)
+                       .arg(changed);
+    if (marked)
+        told += QLatin1Char(' ') +
+                tr("The highlights are restored too: %1 paragraph(s) changed.").arg(marksChanged);
+    messages().information(told);
     close();
 }
 

@@ -105,7 +105,7 @@ public:
     bool scrollPageBox(bool down);
 
     // Highlights, note marks and the places visited (frmMainMarks.cpp).
-    HighlightStore& highlights();
+    HighlightStore& highlights() override;
     // Marks the page box's selection in the colour, which becomes the default; false when
     // nothing was selected or the write failed (the reader has been told).
     bool highlightSelection(HighlightColour colour);

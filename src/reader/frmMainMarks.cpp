@@ -69,6 +69,11 @@ HighlightStore& frmMain::highlights()
         m_highlights = std::make_unique<HighlightStore>(m_datMain->DatabaseName());
         QString error;
         m_highlights->load(&error); // a book that cannot be read shows no highlights
+        // A restore or an import writes them beside the window.
+        connect(m_highlights->events(), &HighlightEvents::written, this, [this] {
+            if (m_datMain->hasCurrentRow())
+                drawPageMarks(m_datMain->position());
+        });
     }
     m_highlights->setRefusal(m_datMain->damage().isEmpty()
                                  ? QString()

@@ -1,10 +1,12 @@
 #include "Backups.h"
 #include "BookFixtures.h"
+#include "Highlights.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace velmora;
@@ -40,6 +42,27 @@ QStringList notesIn(const QString& path)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return notes;
+}
+
+// id:start:length:colour:made of each highlight in the file, in order.
+QStringList highlightsIn(const QString& path)
+{
+    HighlightStore store(path);
+    store.load(nullptr);
+    QStringList out;
+    for (const Highlight& h : store.all())
+        out << QStringLiteral("%1:%2:%3:%4:%5")
+                   .arg(h.id)
+                   .arg(h.start)
+                   .arg(h.length)
+                   .arg(colourName(h.colour))
+                   .arg(h.made.toString(Qt::ISODate));
+    return out;
+}
+
+Highlight mark(qint64 id, int start, int length, HighlightColour colour, int minute)
+{
+    return {0, id, start, length, colour, QDateTime(QDate(2026, 3, 1), QTime(8, minute))};
 }
 
 QStringList names(const QList<BackupFile>& backups)
@@ -393,6 +416,105 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
         QVERIFY(!restoreNotes(m_book, m_dir.filePath(QStringLiteral("gone.mdb")), nullptr, &error));
         QCOMPARE(notesIn(m_book), before);
+    }
+
+    // The start backup weighs the highlights as it weighs the notes: a book with highlights
+    // alone is backed up, and each kind of change to them makes the next backup.
+    void startBackupWhenHighlightsChanged()
+    {
+        QString made;
+        {
+            HighlightStore store(m_book);
+            QVERIFY(store.add({mark(1, 0, 3, HighlightColour::Yellow, 1)}, nullptr));
+        }
+        QVERIFY(makeBackupIfNotesChanged(m_place, nullptr, &made));
+        QVERIFY2(!made.isEmpty(), "a book with a highlight and no backup");
+        QCOMPARE(countHighlights(made), 1);
+        m_now = m_now.addSecs(60);
+        QVERIFY(makeBackupIfNotesChanged(m_place, nullptr, &made));
+        QVERIFY2(made.isEmpty(), "nothing changed since the last backup");
+
+        struct Change {
+            std::function<bool(HighlightStore&)> apply;
+            const char* what;
+        };
+        const Change changes[] = {
+            {[](HighlightStore& s) {
+                 return s.add({mark(2, 0, 3, HighlightColour::Blue, 2)}, nullptr);
+             },
+             "a highlight added"},
+            {[](HighlightStore& s) {
+                 return s.add({mark(2, 0, 3, HighlightColour::Pink, 3)}, nullptr);
+             },
+             "a highlight's colour changed"},
+            {[](HighlightStore& s) { return s.removeAt(1, 1, nullptr); }, "a highlight removed"},
+        };
+        for (const Change& change : changes) {
+            {
+                HighlightStore store(m_book);
+                QVERIFY(store.load(nullptr) && change.apply(store));
+            }
+            m_now = m_now.addSecs(60);
+            QVERIFY(makeBackupIfNotesChanged(m_place, nullptr, &made));
+            QVERIFY2(!made.isEmpty(), change.what);
+            QVERIFY2(notesMatchABackup(m_place), change.what);
+        }
+        QCOMPARE(listBackups(m_folder).size(), 4);
+    }
+
+    // A restore gives back the highlights of every paragraph the backup holds, as they were in
+    // it (their times too), together with the notes; a paragraph the backup lacks keeps its own.
+    void restoreBringsBackTheHighlights()
+    {
+        {
+            HighlightStore store(m_book);
+            QVERIFY(store.add({mark(1, 0, 3, HighlightColour::Yellow, 1),
+                               mark(2, 1, 2, HighlightColour::Yellow, 1)},
+                              nullptr));
+            QVERIFY(store.add({mark(2, 0, 1, HighlightColour::Green, 2)}, nullptr));
+        }
+        exec(m_book, "UPDATE tblMain SET note = 'then' WHERE ID = 1");
+        QString backup;
+        QVERIFY(makeBackup(m_place, nullptr, &backup));
+        const QStringList then = highlightsIn(m_book);
+        exec(backup, "DELETE FROM tblMain WHERE ID = 3");
+        {
+            HighlightStore store(m_book);
+            QVERIFY(store.load(nullptr));
+            QVERIFY(store.removeAt(1, 0, nullptr));
+            QVERIFY(store.add(
+                {mark(2, 0, 3, HighlightColour::Pink, 3), mark(3, 0, 5, HighlightColour::Blue, 3)},
+                nullptr));
+        }
+        QVERIFY(highlightsIn(m_book) != then);
+
+        int notes = -1;
+        int highlights = -1;
+        QString error;
+        QVERIFY2(restoreNotes(m_book, backup, &notes, &error, &highlights), qPrintable(error));
+        QCOMPARE(notes, 0);
+        QCOMPARE(highlights, 2);
+        QCOMPARE(highlightsIn(m_book),
+                 then + QStringList{QStringLiteral("3:0:5:blue:2026-03-01T08:03:00")});
+        QVERIFY(!marksDiffer(backup, backup));
+
+        // Once more: nothing differs, so nothing is written.
+        QVERIFY(restoreNotes(m_book, backup, &notes, &error, &highlights));
+        QCOMPARE(highlights, 0);
+    }
+
+    // A book never highlighted keeps its tables as they were, whatever backup is restored.
+    void restoreWithoutHighlightsMakesNoTable()
+    {
+        exec(m_book, "UPDATE tblMain SET note = 'then' WHERE ID = 1");
+        QString backup;
+        QVERIFY(makeBackup(m_place, nullptr, &backup));
+        exec(m_book, "UPDATE tblMain SET note = 'now' WHERE ID = 1");
+        int highlights = -1;
+        QVERIFY(restoreNotes(m_book, backup, nullptr, nullptr, &highlights));
+        QCOMPARE(highlights, 0);
+        QVERIFY(!HighlightStore::hasTable(m_book));
+        QCOMPARE(notesIn(m_book).first(), QStringLiteral("1:then"));
     }
 
 private:
