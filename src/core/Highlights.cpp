@@ -410,7 +410,8 @@ QString highlightMarkdown(const Highlight& highlight, const QString& words)
 
 QByteArray highlightCsvHeader()
 {
-    return QByteArrayLiteral("kind,ID,page,section,paragraph,note,start,length,colour,words\r\n");
+    return QByteArrayLiteral(
+        "kind,ID,page,section,paragraph,note,start,length,colour,words,made\r\n");
 }
 
 QByteArray highlightCsvRow(const Highlight& highlight, qint64 page, const QString& section,
@@ -421,7 +422,8 @@ QByteArray highlightCsvRow(const Highlight& highlight, qint64 page, const QStrin
         QString::number(page) + QLatin1Char(',') + csvField(section) + QLatin1Char(',') +
         csvField(paragraph) + QStringLiteral(",,") + QString::number(highlight.start) +
         QLatin1Char(',') + QString::number(highlight.length) + QLatin1Char(',') +
-        colourName(highlight.colour) + QLatin1Char(',') + csvField(words) + QStringLiteral("\r\n");
+        colourName(highlight.colour) + QLatin1Char(',') + csvField(words) + QLatin1Char(',') +
+        highlight.made.toString(Qt::ISODateWithMs) + QStringLiteral("\r\n");
     return row.toUtf8();
 }
 

@@ -114,7 +114,7 @@ bool restoreHighlightsFrom(QSqlDatabase& db, int* changed, QString* error);
 // One highlight as the exports write it: the highlighted words quoted, with the colour's name.
 QString highlightMarkdown(const Highlight& highlight, const QString& words);
 // The CSV rows of the highlights: kind, ID, page, section, paragraph, note left empty, start,
-// length, colour, words; the header comes from highlightCsvHeader().
+// length, colour, words, time made; the header comes from highlightCsvHeader().
 QByteArray highlightCsvHeader();
 QByteArray highlightCsvRow(const Highlight& highlight, qint64 page, const QString& section,
                            const QString& paragraph, const QString& words);

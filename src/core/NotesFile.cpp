@@ -1,10 +1,12 @@
 #include "NotesFile.h"
 
+#include "HighlightImport.h"
 #include "NotesCsv.h"
 #include "SafeFile.h"
 
 #include <QBuffer>
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <unordered_set>
 
@@ -71,6 +73,12 @@ QString paragraphBeginning(const QString& body)
     if (space > 0)
         cut.truncate(space);
     return cut;
+}
+
+// The words a highlight entry covers.
+QString wordsOf(const NoteEntry& entry)
+{
+    return entry.body.mid(entry.highlight->start, entry.highlight->length);
 }
 
 // Notes compare without regard to line-break style and trailing blanks.
@@ -158,6 +166,11 @@ QString markdownNotes(const std::vector<NoteEntry>& notes, std::optional<QString
                    (entry.section.isEmpty() ? QStringLiteral("(no section)") : entry.section) +
                    QLatin1Char('\n');
         }
+        if (entry.highlight) {
+            out += QStringLiteral("\n**Page %1**\n\n").arg(entry.page) +
+                   highlightMarkdown(*entry.highlight, wordsOf(entry));
+            continue;
+        }
         out += QStringLiteral("\n**Page %1**\n\n> ").arg(entry.page) +
                beginningOf(entry.body, kQuoteLength) + QStringLiteral("\n\n") +
                markdownLines(entry.note.trimmed()) + QLatin1Char('\n');
@@ -167,15 +180,47 @@ QString markdownNotes(const std::vector<NoteEntry>& notes, std::optional<QString
 
 const QString kCsvHead = QStringLiteral("ID,page,section,paragraph,note\r\n");
 
-QString csvRecords(const std::vector<NoteEntry>& notes)
+// The records of the entries; with kinds, in the columns of highlightCsvHeader().
+QString csvRecords(const std::vector<NoteEntry>& notes, bool kinds)
 {
     QString out;
     for (const NoteEntry& entry : notes) {
+        if (entry.highlight) {
+            out +=
+                QString::fromUtf8(highlightCsvRow(*entry.highlight, entry.page, entry.section,
+                                                  paragraphBeginning(entry.body), wordsOf(entry)));
+            continue;
+        }
+        if (kinds)
+            out += QStringLiteral("note,");
         out += QString::number(entry.id) + QLatin1Char(',') + QString::number(entry.page) +
                QLatin1Char(',') + csvField(entry.section) + QLatin1Char(',') +
                csvField(paragraphBeginning(entry.body)) + QLatin1Char(',') +
-               csvField(withCrLf(entry.note)) + QStringLiteral("\r\n");
+               csvField(withCrLf(entry.note)) +
+               (kinds ? QStringLiteral(",,,,,\r\n") : QStringLiteral("\r\n"));
     }
+    return out;
+}
+
+bool anyHighlight(const std::vector<NoteEntry>& entries)
+{
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const NoteEntry& e) { return e.highlight.has_value(); });
+}
+
+// The notes with the highlights from `next` on that lie before the row `below` put among them,
+// each after its paragraph's note.
+std::vector<NoteEntry> interleave(const std::vector<NoteEntry>& notes,
+                                  const std::vector<NoteEntry>& marks, size_t& next, int below)
+{
+    std::vector<NoteEntry> out;
+    for (const NoteEntry& note : notes) {
+        for (; next < marks.size() && marks[next].index < note.index; ++next)
+            out.push_back(marks[next]);
+        out.push_back(note);
+    }
+    for (; next < marks.size() && marks[next].index < below; ++next)
+        out.push_back(marks[next]);
     return out;
 }
 } // namespace
@@ -189,12 +234,31 @@ QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& b
 
 QByteArray notesToCsv(const std::vector<NoteEntry>& notes)
 {
-    return (kCsvHead + csvRecords(notes)).toUtf8();
+    if (anyHighlight(notes))
+        return highlightCsvHeader() + csvRecords(notes, true).toUtf8();
+    return (kCsvHead + csvRecords(notes, false)).toUtf8();
+}
+
+std::vector<NoteEntry> highlightEntries(const BookTable& table,
+                                        const std::vector<Highlight>& highlights)
+{
+    std::vector<NoteEntry> out;
+    for (const Highlight& h : highlights) {
+        const int i = table.indexOfId(h.id);
+        if (i >= 0)
+            out.push_back({i, h.id, table.page(i), table.roman(i).value_or(QString()).trimmed(),
+                           table.body(i), QString(), h});
+    }
+    std::sort(out.begin(), out.end(), [](const NoteEntry& a, const NoteEntry& b) {
+        return a.index != b.index ? a.index < b.index : a.highlight->start < b.highlight->start;
+    });
+    return out;
 }
 
 WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable& table,
                        const NotesSnapshot& notes, const QString& bookTitle, const QDate& date,
-                       WorkProgress* progress, int* written, QString* error)
+                       WorkProgress* progress, int* written, QString* error,
+                       const std::vector<Highlight>& highlights, int* highlightsWritten)
 {
     // A stretch of notes is made and written at a time, so that the whole file is never held.
     constexpr size_t kStretch = 2000;
@@ -210,7 +274,11 @@ WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable&
     };
     if (!file.open())
         return fail(file.error());
-    if (!file.write((csv ? kCsvHead : markdownHead(bookTitle, date)).toUtf8()))
+    const std::vector<NoteEntry> marks = highlightEntries(table, highlights);
+    const bool kinds = !marks.empty();
+    size_t nextMark = 0;
+    if (!file.write(csv ? (kinds ? highlightCsvHeader() : kCsvHead.toUtf8())
+                        : markdownHead(bookTitle, date).toUtf8()))
         return fail(file.error());
     std::optional<QString> section;
     int count = 0;
@@ -219,13 +287,21 @@ WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable&
             file.cancel();
             return WorkEnd::Cancelled;
         }
-        const std::vector<NoteEntry> entries = collectNotes(table, notes, from, kStretch);
+        std::vector<NoteEntry> entries = collectNotes(table, notes, from, kStretch);
         count += int(entries.size());
-        const QString text = csv ? csvRecords(entries) : markdownNotes(entries, section);
+        if (kinds)
+            entries = interleave(entries, marks, nextMark,
+                                 from < notes.rows.size() ? notes.rows[from].first : INT_MAX);
+        const QString text = csv ? csvRecords(entries, kinds) : markdownNotes(entries, section);
         if (!file.write(text.toUtf8()))
             return fail(file.error());
         if (progress)
             progress->done.store(int(from), std::memory_order_relaxed);
+    }
+    if (nextMark < marks.size()) { // a book of highlights without notes
+        const std::vector<NoteEntry> rest = interleave({}, marks, nextMark, INT_MAX);
+        if (!file.write((csv ? csvRecords(rest, true) : markdownNotes(rest, section)).toUtf8()))
+            return fail(file.error());
     }
     // Past this point the new file takes the old one's place.
     if (progress && progress->isCancelled()) {
@@ -236,6 +312,8 @@ WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable&
         return fail(file.error());
     if (written)
         *written = count;
+    if (highlightsWritten)
+        *highlightsWritten = int(marks.size());
     return WorkEnd::Done;
 }
 
@@ -254,7 +332,8 @@ struct NotesColumns {
     int id = -1;
     int paragraph = -1;
     int note = -1;
-    qsizetype count = 0; // fields of the header, which every record must have
+    qsizetype count = 0;    // fields of the header, which every record must have
+    HighlightColumns marks; // where a file of notes and highlights has the rest
 };
 
 int columnNamed(const QStringList& header, const char* name)
@@ -274,6 +353,7 @@ std::optional<NotesColumns> notesColumns(const QStringList& header)
     columns.paragraph = columnNamed(header, "paragraph");
     columns.note = columnNamed(header, "note");
     columns.count = header.size();
+    columns.marks = highlightColumns(header);
     if (columns.id < 0 || columns.paragraph < 0 || columns.note < 0)
         return std::nullopt;
     return columns;
@@ -297,7 +377,10 @@ QString takeNoteRecord(const QStringList& record, int number, const NotesColumns
         return QStringLiteral("record %1 has no number as its ID: %2")
             .arg(number)
             .arg(record[columns.id]);
-    rows.push_back({id, record[columns.paragraph], record[columns.note]});
+    CsvNote row{id, record[columns.paragraph], record[columns.note]};
+    if (const QString why = readKind(record, number, columns.marks, row); !why.isEmpty())
+        return why;
+    rows.push_back(std::move(row));
     return {};
 }
 } // namespace
@@ -347,6 +430,10 @@ ImportPlan planImport(const BookTable& table, const NotesSnapshot& notes,
     std::map<int, QString> pending;
     std::unordered_set<qint64> seen;
     for (const CsvNote& row : rows) {
+        if (row.kind != CsvKind::Note) { // highlights are weighed by planHighlightImport
+            plan.refused += row.kind == CsvKind::Other ? 1 : 0;
+            continue;
+        }
         // A second row for the same paragraph would be weighed against the first one's note.
         if (!seen.insert(row.id).second) {
             ++plan.repeated;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BookTable.h"
+#include "Highlights.h"
 #include "NoteText.h"
 #include "WorkProgress.h"
 
@@ -29,6 +30,8 @@ struct NoteEntry {
     QString section; // roman, trimmed
     QString body;
     QString note; // as stored, CR LF line breaks
+    // Set for one of the paragraph's highlights, which the exports write beside the notes.
+    std::optional<Highlight> highlight = std::nullopt;
 };
 
 // Every paragraph with a note, in book order.
@@ -47,29 +50,45 @@ QString beginningOf(const QString& text, int length);
 // own (blank ones too). UTF-8, LF line breaks.
 QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& bookTitle,
                            const QDate& date);
-// CSV (RFC 4180): UTF-8, CR LF, a header row, then ID, page, section, paragraph, note.
+// CSV (RFC 4180): UTF-8, CR LF, a header row, then ID, page, section, paragraph, note. Entries
+// that are highlights make it a file of two kinds: a kind column first, and the highlights'
+// start, length, colour, words and time made after the note.
 QByteArray notesToCsv(const std::vector<NoteEntry>& notes);
+// The highlights of the table's paragraphs as entries, in book order (a highlight of a paragraph
+// the book lacks is left out).
+std::vector<NoteEntry> highlightEntries(const BookTable& table,
+                                        const std::vector<Highlight>& highlights);
 
 enum class NotesFormat { Markdown, Csv };
 enum class WorkEnd { Done, Cancelled, Failed };
 // Writes the notes of the snapshot to path in the format, a stretch at a time, through one
 // SafeFile: a file of that name is replaced only when the whole new one is written, and left as
 // it was on a failure or when progress is cancelled. The number of notes goes to written.
-// Safe on any thread, as the snapshot is the caller's own and the bodies never change.
+// Safe on any thread, as the snapshot is the caller's own and the bodies never change. The
+// highlights, where there are any, go each after the note of its paragraph (the CSV then has a
+// kind column); their number goes to highlightsWritten.
 WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable& table,
                        const NotesSnapshot& notes, const QString& bookTitle, const QDate& date,
-                       WorkProgress* progress, int* written, QString* error);
+                       WorkProgress* progress, int* written, QString* error,
+                       const std::vector<Highlight>& highlights = {},
+                       int* highlightsWritten = nullptr);
+
+// What a row of a notes CSV holds: a file without a kind column holds notes alone.
+enum class CsvKind { Note, Highlight, Other };
 
 // One data row of a notes CSV.
 struct CsvNote {
     qint64 id = 0;
     QString paragraph; // the beginning the paragraph must have
     QString note;
+    CsvKind kind = CsvKind::Note;
+    Highlight highlight = {}; // of a highlight: its paragraph, place, colour and time made
+    QString words = {};       // of a highlight: the words it covers, as the paragraph has them
 };
 
 // Reads a notes CSV as notesToCsv writes it (columns found by their names in the header, LF
-// line breaks and a byte-order mark accepted). Nothing, and the reason, for a damaged or foreign
-// file.
+// line breaks and a byte-order mark accepted); a kind the program does not know reads as Other.
+// Nothing, and the reason, for a damaged or foreign file.
 std::optional<std::vector<CsvNote>> parseNotesCsv(const QByteArray& bytes, QString* error);
 // The same, read from a device a record at a time.
 std::optional<std::vector<CsvNote>> parseNotesCsv(QIODevice& device, QString* error);
@@ -83,7 +102,7 @@ struct ImportPlan {
     int unchanged = 0;
     int keptBoth = 0;
     int skipped = 0;
-    int refused = 0;   // no such ID, or the paragraph does not begin as the row says
+    int refused = 0;   // no such ID, the paragraph does not begin as the row says, or no note
     int conflicts = 0; // rows where the book held a different note
     int repeated = 0;  // rows whose ID an earlier row of the file had: only the first is read
     int tooLong = 0;   // notes longer than kMaxNoteLength

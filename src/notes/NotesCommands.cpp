@@ -4,6 +4,7 @@
 #include "Backups.h"
 #include "BookDetails.h"
 #include "DataControl.h"
+#include "HighlightImport.h"
 #include "MainForm.h"
 #include "NotesFile.h"
 #include "SafeFile.h"
@@ -11,6 +12,7 @@
 #include "Startup.h"
 #include "WorkProgress.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -35,6 +37,22 @@ QString writtenTo(int notes, const QString& name)
     const QString count = QLocale(QLocale::English).toString(notes);
     return (notes == 1 ? QStringLiteral("1 note") : count + QStringLiteral(" notes")) +
            QStringLiteral(" written to ") + name;
+}
+
+// The texts of the notes commands that are no window's.
+class Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(velmora::NotesCommands)
+};
+
+// "24 notes and 3 highlights written to notes.csv"
+QString writtenTo(int notes, int highlights, const QString& name)
+{
+    if (highlights == 0)
+        return writtenTo(notes, name);
+    const QLocale english(QLocale::English);
+    return Texts::tr("%1 note(s) and %2 highlight(s) written to %3")
+        .arg(english.toString(notes), english.toString(highlights), name);
 }
 } // namespace
 
@@ -76,17 +94,19 @@ void ExportNotes(MainForm& main)
     // The worker writes from a copy of the notes, so that nothing it reads changes under it.
     const std::shared_ptr<const BookTable> table = dat.table();
     const NotesSnapshot notes = table->notesSnapshot();
+    const std::vector<Highlight> highlights = main.highlights().all();
     WorkProgress progress;
     WorkEnd end = WorkEnd::Failed;
     int written = 0;
+    int marks = 0;
     QString error;
     runInBackground(main.window(), QStringLiteral("Exporting the notes..."), progress, [&] {
         end = writeNotesFile(path, csv ? NotesFormat::Csv : NotesFormat::Markdown, *table, notes,
-                             title, today, &progress, &written, &error);
+                             title, today, &progress, &written, &error, highlights, &marks);
     });
     switch (end) {
     case WorkEnd::Done:
-        messages().information(writtenTo(written, QFileInfo(path).fileName()));
+        messages().information(writtenTo(written, marks, QFileInfo(path).fileName()));
         break;
     case WorkEnd::Cancelled: // the reader knows; a file that was there is as it was
         break;
@@ -136,8 +156,37 @@ std::unique_ptr<QFile> openNotesFile(const QString& path)
     return file;
 }
 
-int askConflicts(int conflicts, bool again)
+// The question about the conflicts of a file that holds highlights too.
+int askMarkConflicts(int conflicts, int highlights, bool again)
 {
+    QString text =
+        again ? Texts::tr("Another program changed notes of this book while the import was being "
+                          "prepared; nothing was written yet.") +
+                    kCrLf + kCrLf
+              : QString();
+    if (conflicts > 0)
+        text += Texts::tr("For %1 paragraph(s) the book already holds a different note than the "
+                          "file.")
+                    .arg(conflicts) +
+                QLatin1Char(' ');
+    text += Texts::tr("%1 highlight(s) of the file overlap a different highlight of the book. "
+                      "What should happen with all of them?")
+                .arg(highlights) +
+            kCrLf + kCrLf +
+            Texts::tr("Replace: the file's note takes the place of the book's, the file's "
+                      "highlight is laid over the book's.") +
+            kCrLf +
+            Texts::tr("Keep both: the book's note, a blank line, the file's note; the book's "
+                      "highlight, and the file's where it leaves room.") +
+            kCrLf + Texts::tr("Skip: the book's note and highlight stay as they are.");
+    return messages().choose(
+        text, {QStringLiteral("&Replace"), QStringLiteral("&Keep both"), QStringLiteral("&Skip")});
+}
+
+int askConflicts(int conflicts, bool again, int highlights = 0)
+{
+    if (highlights > 0)
+        return askMarkConflicts(conflicts, highlights, again);
     const QString paragraphs = conflicts == 1 ? QStringLiteral("1 paragraph")
                                               : QStringLiteral("%1 paragraphs").arg(conflicts);
     const QString lead =
@@ -226,6 +275,7 @@ private:
             }
             if (m_stored)
                 m_plan = planImport(*m_table, *m_stored, *m_rows, choice);
+            m_marks = planHighlightImport(*m_table, m_storedMarks, *m_rows, choice);
         });
         // A file that cannot be read again is weighed against the notes held.
         if (!m_stored && !weighing.isCancelled())
@@ -244,11 +294,16 @@ private:
     // summary is due.
     bool planAndWrite()
     {
+        // Highlights are weighed against the book's as stored now.
+        QString unread;
+        m_main.highlights().load(&unread);
+        m_storedMarks = m_main.highlights().all();
         if (!weigh(ConflictChoice::Skip, true)) {
             adoptStored();
             return false;
         }
-        if (m_plan.refused > 0 && m_plan.refused + m_plan.repeated == int(m_rows->size())) {
+        const int refused = m_plan.refused + m_marks.refused;
+        if (refused > 0 && refused + m_plan.repeated == int(m_rows->size())) {
             adoptStored();
             messages().exclamation(QStringLiteral("The notes in %1 are not notes of this book: no "
                                                   "paragraph begins as the file says.")
@@ -261,7 +316,7 @@ private:
                 adoptStored();
                 return false;
             }
-            if (m_plan.changes.empty()) {
+            if (m_plan.changes.empty() && !m_marks.changes()) {
                 adoptStored();
                 return true;
             }
@@ -284,9 +339,9 @@ private:
     // answer; false when the reader cancels either.
     bool askAndWeigh(bool again)
     {
-        if (m_plan.conflicts == 0)
+        if (m_plan.conflicts + m_marks.conflicts == 0)
             return true;
-        const int answer = askConflicts(m_plan.conflicts, again);
+        const int answer = askConflicts(m_plan.conflicts, again, m_marks.conflicts);
         if (answer < 0)
             return false;
         const ConflictChoice choices[] = {ConflictChoice::Replace, ConflictChoice::KeepBoth,
@@ -311,7 +366,8 @@ private:
                 return;
             }
             m_backedUp = true;
-            written = m_table->writeNotesApart(m_plan.changes, &why, &changed, &writing.cancelled,
+            written = m_plan.changes.empty() ||
+                      m_table->writeNotesApart(m_plan.changes, &why, &changed, &writing.cancelled,
                                                &writing.done);
         });
         if (backupFailed) {
@@ -323,6 +379,7 @@ private:
         }
         if (written) {
             adoptStored(m_plan.changes);
+            writeHighlights();
             return Written::Done;
         }
         if (writing.isCancelled() && why.isEmpty()) {
@@ -338,6 +395,32 @@ private:
             return Written::Stopped;
         }
         return Written::Again;
+    }
+
+    // The highlights go in after the notes, in a transaction of their own; a failure is told
+    // in the summary.
+    void writeHighlights()
+    {
+        if (m_marks.changes() && !m_main.highlights().replaceAll(m_marks.highlights, &m_marksError))
+            m_marks = {};
+    }
+
+    // The summary's part about the highlights, where the file holds any.
+    QString toldHighlights() const
+    {
+        if (!m_marksError.isEmpty())
+            return kCrLf + kCrLf + Texts::tr("The highlights could not be written to the book:") +
+                   kCrLf + m_marksError;
+        if (m_marks.rows == 0)
+            return {};
+        return kCrLf + kCrLf +
+               Texts::tr("Highlights imported: %1, unchanged: %2, kept both: %3, skipped: %4, "
+                         "refused: %5")
+                   .arg(m_marks.imported)
+                   .arg(m_marks.unchanged)
+                   .arg(m_marks.keptBoth)
+                   .arg(m_marks.skipped)
+                   .arg(m_marks.refused);
     }
 
     void tell() const
@@ -356,7 +439,7 @@ private:
             summary += kCrLf + QStringLiteral("Too long (notes over %1 MB are not imported): %2")
                                    .arg(kMaxNoteLength >> 20)
                                    .arg(m_plan.tooLong);
-        messages().information(summary);
+        messages().information(summary + toldHighlights());
     }
 
     MainForm& m_main;
@@ -367,6 +450,9 @@ private:
     std::optional<std::vector<CsvNote>> m_rows;
     std::optional<NotesSnapshot> m_stored;
     ImportPlan m_plan;
+    std::vector<Highlight> m_storedMarks;
+    HighlightPlan m_marks;
+    QString m_marksError;
     ConflictChoice m_choice = ConflictChoice::Skip;
     bool m_backedUp = false;
 };

@@ -1,6 +1,7 @@
 #include "Backups.h"
 #include "BookTable.h"
 #include "Controls.h"
+#include "Highlights.h"
 #include "MainWindowFixture.h"
 #include "NotesInstall.h"
 
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void repeatedIdsAreReportedAsSuch();
     void markdownKeepsTheNotesLines();
     void exportsProposeAName();
+    void highlightsRoundTrip_data();
+    void highlightsRoundTrip();
 };
 
 void tst_NotesCommands::exportFormat_data()
@@ -438,6 +441,66 @@ void tst_NotesCommands::exportsProposeAName()
     QVERIFY2(r.fakes.dialogs.saveHint.contains(QStringLiteral("as text")) &&
                  r.fakes.dialogs.saveHint.contains(QStringLiteral("=, +, - or @")),
              qPrintable(r.fakes.dialogs.saveHint));
+}
+
+void tst_NotesCommands::highlightsRoundTrip_data()
+{
+    QTest::addColumn<int>("answer"); // 0 Replace, 2 Skip
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("replace: the file's green over the book's pink")
+        << 0 << "1:0:5:yellow 2:0:3:pink 2:3:3:green"
+        << "Highlights imported: 2, unchanged: 0, kept both: 0, skipped: 0, refused: 0";
+    QTest::newRow("skip: the book's pink stays")
+        << 2 << "1:0:5:yellow 2:0:6:pink"
+        << "Highlights imported: 1, unchanged: 0, kept both: 0, skipped: 1, refused: 0";
+}
+
+// Highlights go out with the notes and come back under the notes' conflict rules, after a
+// backup that holds them as they were; the page shows them at once.
+void tst_NotesCommands::highlightsRoundTrip()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, expected);
+    QFETCH(QString, told);
+    MainWindowFixture r(book(), installNotes);
+    const QDateTime made(QDate(2026, 3, 1), QTime(9, 0));
+    HighlightStore& store = r.w->highlights();
+    QVERIFY(store.add({{0, 1, 0, 5, HighlightColour::Yellow, made}}, nullptr));
+    QVERIFY(store.add({{0, 2, 3, 3, HighlightColour::Green, made.addSecs(60)}}, nullptr));
+    r.fakes.dialogs.saveName = r.path("marks.csv");
+    r.fakes.dialogs.saveFilter = 1;
+    control<QAction>(r.w.get(), "mnuFileExportNotes")->trigger();
+    QCOMPARE(r.fakes.messages.texts(),
+             QStringList{"3 note(s) and 2 highlight(s) written to marks.csv"});
+    r.fakes.messages.clear();
+
+    QVERIFY(store.removeAt(1, 0, nullptr));
+    QVERIFY(store.add({{0, 2, 0, 6, HighlightColour::Pink, {}}}, nullptr));
+    r.fakes.dialogs.openName = r.path("marks.csv");
+    r.fakes.messages.choices = {answer};
+    control<QAction>(r.w.get(), "mnuFileImportNotes")->trigger();
+    QCOMPARE(r.fakes.messages.shown.size(), 2);
+    QVERIFY2(r.fakes.messages.texts().first().startsWith(
+                 "1 highlight(s) of the file overlap a different highlight of the book."),
+             qPrintable(r.fakes.messages.texts().first()));
+    QVERIFY2(r.fakes.messages.texts().last().endsWith(counts(0, 3, 0, 0, 0) + "\r\n\r\n" + told),
+             qPrintable(r.fakes.messages.texts().last()));
+
+    QStringList now;
+    for (const Highlight& h : store.all())
+        now << QStringLiteral("%1:%2:%3:%4")
+                   .arg(h.id)
+                   .arg(h.start)
+                   .arg(h.length)
+                   .arg(colourName(h.colour));
+    QCOMPARE(now.join(' '), expected);
+    HighlightStore onDisk(r.book);
+    QVERIFY(onDisk.load(nullptr));
+    QCOMPARE(onDisk.all().size(), store.all().size());
+    QCOMPARE(r.w->txtMain()->extraSelections().size(), qsizetype(store.all().size()));
+    QCOMPARE(backups().size(), 1);
+    QCOMPARE(countHighlights(backupFolder() + "/" + backups().first()), 1);
 }
 
 QTEST_MAIN(tst_NotesCommands)
