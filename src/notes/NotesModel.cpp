@@ -3,8 +3,10 @@
 #include "Folding.h"
 #include "NotesFile.h"
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <climits>
 
 namespace velmora
 {
@@ -46,6 +48,8 @@ void NotesModel::startOver(const std::string& folded, bool narrowing)
         m_candidates.clear();
     m_narrowing = narrowing;
     m_rows.clear();
+    m_shownMarks.clear();
+    m_nextMark = 0;
     m_filter = folded;
     m_next = 0;
     m_done = !m_table;
@@ -86,13 +90,17 @@ bool NotesModel::advance(std::chrono::microseconds budget)
         if ((m_next & 255) == 0 && timer.nsecsElapsed() > limit)
             break;
     }
-    if (!found.empty()) {
-        const int first = int(m_rows.size());
-        beginInsertRows({}, first, first + int(found.size()) - 1);
+    m_done = m_next >= end;
+    // What is found lies past every line listed, the highlights up to where the notes got.
+    std::vector<size_t> marks;
+    weighMarks(m_done ? INT_MAX : frontier(), marks);
+    if (!found.empty() || !marks.empty()) {
+        const int first = rowCount();
+        beginInsertRows({}, first, first + int(found.size() + marks.size()) - 1);
         m_rows.insert(m_rows.end(), found.begin(), found.end());
+        m_shownMarks.insert(m_shownMarks.end(), marks.begin(), marks.end());
         endInsertRows();
     }
-    m_done = m_next >= end;
     if (m_done)
         m_candidates = {};
     return m_done;
@@ -101,7 +109,13 @@ bool NotesModel::advance(std::chrono::microseconds budget)
 int NotesModel::lineOf(int tableRow) const
 {
     const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), tableRow);
-    return it != m_rows.end() && *it == tableRow ? int(it - m_rows.begin()) : -1;
+    if (it != m_rows.end() && *it == tableRow)
+        return noteLine(size_t(it - m_rows.begin()));
+    const auto mark = std::lower_bound(m_shownMarks.begin(), m_shownMarks.end(), tableRow,
+                                       [this](size_t i, int row) { return m_marks[i].row < row; });
+    if (mark != m_shownMarks.end() && m_marks[*mark].row == tableRow)
+        return markLine(size_t(mark - m_shownMarks.begin()));
+    return -1;
 }
 
 void NotesModel::noteWritten(int index)
@@ -127,7 +141,7 @@ void NotesModel::noteWritten(int index)
     }
     const bool listed = matches(index);
     const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), index);
-    const int line = int(it - m_rows.begin());
+    const int line = int(it - m_rows.begin()) + marksBefore(index);
     const bool present = it != m_rows.end() && *it == index;
     if (listed && present) {
         Q_EMIT dataChanged(this->index(line, 0), this->index(line, ColumnCount - 1));
@@ -144,7 +158,7 @@ void NotesModel::noteWritten(int index)
 
 int NotesModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_rows.size() + m_shownMarks.size());
 }
 
 int NotesModel::columnCount(const QModelIndex& parent) const
@@ -154,9 +168,13 @@ int NotesModel::columnCount(const QModelIndex& parent) const
 
 QVariant NotesModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const int row = m_rows[size_t(index.row())];
+    size_t shown = 0;
+    const std::optional<size_t> note = noteOfLine(index.row(), &shown);
+    if (!note)
+        return markData(m_marks[m_shownMarks[shown]], index.column(), role);
+    const int row = m_rows[*note];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -191,6 +209,163 @@ QVariant NotesModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     static const char* const names[] = {"Page", "Section", "Paragraph", "Note"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(names[section]) : QVariant();
+}
+
+int NotesModel::marksBefore(int row) const
+{
+    return int(std::lower_bound(m_shownMarks.begin(), m_shownMarks.end(), row,
+                                [this](size_t i, int r) { return m_marks[i].row < r; }) -
+               m_shownMarks.begin());
+}
+
+int NotesModel::noteLine(size_t note) const
+{
+    return int(note) + marksBefore(m_rows[note]);
+}
+
+int NotesModel::markLine(size_t shown) const
+{
+    const int row = m_marks[m_shownMarks[shown]].row;
+    return int(shown) + int(std::upper_bound(m_rows.begin(), m_rows.end(), row) - m_rows.begin());
+}
+
+std::optional<size_t> NotesModel::noteOfLine(int line, size_t* shown) const
+{
+    // The notes whose lines come before this one; the line is a note's or the highlight after
+    // that many notes.
+    size_t low = 0;
+    size_t high = m_rows.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (noteLine(mid) < line)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low < m_rows.size() && noteLine(low) == line)
+        return low;
+    if (shown)
+        *shown = size_t(line) - low;
+    return std::nullopt;
+}
+
+int NotesModel::tableRow(int line) const
+{
+    size_t shown = 0;
+    const std::optional<size_t> note = noteOfLine(line, &shown);
+    return note ? m_rows[*note] : m_marks[m_shownMarks[shown]].row;
+}
+
+std::optional<Highlight> NotesModel::highlightAt(int line) const
+{
+    size_t shown = 0;
+    if (line < 0 || line >= rowCount() || noteOfLine(line, &shown))
+        return std::nullopt;
+    return m_marks[m_shownMarks[shown]].highlight;
+}
+
+int NotesModel::frontier() const
+{
+    if (!m_narrowing)
+        return int(m_next);
+    return m_next < m_candidates.size() ? m_candidates[m_next] : INT_MAX;
+}
+
+bool NotesModel::matchesMark(const Mark& mark) const
+{
+    if (m_filter.empty())
+        return true;
+    const Highlight& h = mark.highlight;
+    // The words on one line, as the list shows them.
+    const QString words = m_table->body(mark.row).mid(h.start, h.length).simplified();
+    if (foldForMatch(words).find(m_filter) != std::string::npos ||
+        foldForMatch(colourName(h.colour)).find(m_filter) != std::string::npos ||
+        m_table->foldedBody(mark.row).find(m_filter) != std::string_view::npos)
+        return true;
+    const std::optional<QString> roman = m_table->roman(mark.row);
+    return roman && foldForMatch(roman->trimmed()).find(m_filter) != std::string::npos;
+}
+
+void NotesModel::weighMarks(int below, std::vector<size_t>& found)
+{
+    for (; m_nextMark < m_marks.size() && m_marks[m_nextMark].row < below; ++m_nextMark) {
+        if (matchesMark(m_marks[m_nextMark]))
+            found.push_back(m_nextMark);
+    }
+}
+
+void NotesModel::setHighlights(const std::vector<Highlight>& highlights)
+{
+    if (!m_table)
+        return;
+    // Out go the lines of the old ones, in come those of the new that the filter has reached.
+    while (!m_shownMarks.empty()) {
+        const int line = markLine(m_shownMarks.size() - 1);
+        beginRemoveRows({}, line, line);
+        m_shownMarks.pop_back();
+        endRemoveRows();
+    }
+    m_marks.clear();
+    for (const Highlight& h : highlights) {
+        const int row = m_table->indexOfId(h.id);
+        if (row >= 0)
+            m_marks.push_back({row, h});
+    }
+    std::sort(m_marks.begin(), m_marks.end(), [](const Mark& a, const Mark& b) {
+        return a.row != b.row ? a.row < b.row : a.highlight.start < b.highlight.start;
+    });
+    m_nextMark = 0;
+    std::vector<size_t> found;
+    weighMarks(m_done ? INT_MAX : frontier(), found);
+    for (const size_t mark : found) {
+        const int line =
+            int(m_shownMarks.size()) +
+            int(std::upper_bound(m_rows.begin(), m_rows.end(), m_marks[mark].row) - m_rows.begin());
+        beginInsertRows({}, line, line);
+        m_shownMarks.push_back(mark);
+        endInsertRows();
+    }
+}
+
+QVariant NotesModel::markData(const Mark& mark, int column, int role) const
+{
+    static const char* const colours[] = {QT_TR_NOOP("yellow"), QT_TR_NOOP("green"),
+                                          QT_TR_NOOP("blue"), QT_TR_NOOP("pink")};
+    const Highlight& h = mark.highlight;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        switch (column) {
+        case PageColumn:
+            return QString::number(m_table->page(mark.row));
+        case SectionColumn:
+            return m_table->roman(mark.row).value_or(QString()).trimmed();
+        case ParagraphColumn:
+            return beginningOf(m_table->body(mark.row), kShown);
+        default:
+            return tr("Highlight, %1: %2")
+                .arg(tr(colours[int(h.colour)]),
+                     beginningOf(m_table->body(mark.row).mid(h.start, h.length), kShown));
+        }
+    case Qt::ToolTipRole:
+        if (column == NoteColumn)
+            return m_table->body(mark.row).mid(h.start, h.length).simplified();
+        return {};
+    case Qt::DecorationRole:
+        if (column == NoteColumn) {
+            const quint32 bgr = colourRgb(h.colour);
+            return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+        }
+        return {};
+    case IdRole:
+        return h.id;
+    case Qt::TextAlignmentRole:
+        if (column == PageColumn)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
 }
 
 } // namespace velmora

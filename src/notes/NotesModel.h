@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BookTable.h"
+#include "Highlights.h"
 
 #include <QAbstractTableModel>
 #include <chrono>
@@ -12,9 +13,10 @@ namespace velmora
 {
 
 // The paragraphs of a book that have a note, in book order, narrowed by a filter: one line
-// each with page, section, the paragraph's beginning and the note's. The list is the rows'
-// numbers alone; a line's texts are made when it is drawn. The filter runs in slices, so that
-// a large book's list fills while the window takes its events.
+// each with page, section, the paragraph's beginning and the note's. The book's highlights are
+// lines too, each after the note of its paragraph, with its colour and words in the note's place.
+// The list is the rows' numbers alone; a line's texts are made when it is drawn. The filter runs in
+// slices, so that a large book's list fills while the window takes its events.
 class NotesModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,9 +32,17 @@ public:
     // Adds to the list what the filter finds within about this long; true when it is complete.
     bool advance(std::chrono::microseconds budget);
     bool isFilling() const { return !m_done; }
-    // The table row of a line, and the line of a table row (-1 when it is not listed).
-    int tableRow(int line) const { return m_rows[size_t(line)]; }
+    // The table row of a line, and the line of a table row's note (or, without one, of its first
+    // highlight; -1 when neither is listed).
+    int tableRow(int line) const;
     int lineOf(int tableRow) const;
+    // The book's highlights, which the list follows from now on.
+    void setHighlights(const std::vector<Highlight>& highlights);
+    // The highlight a line shows, nothing for a note's line.
+    std::optional<Highlight> highlightAt(int line) const;
+    // Lines of highlights, and whether the book has any.
+    int highlightLines() const { return int(m_shownMarks.size()); }
+    bool hasHighlights() const { return !m_marks.empty(); }
     // A row's note was written: its line comes, goes or is drawn anew; -1 starts the list over.
     void noteWritten(int index);
 
@@ -42,7 +52,23 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    struct Mark {
+        int row = 0; // the paragraph's table row
+        Highlight highlight;
+    };
     bool matches(int index) const;
+    bool matchesMark(const Mark& mark) const;
+    // Lines come in book order, a paragraph's note before its highlights.
+    int marksBefore(int row) const;
+    int noteLine(size_t note) const;
+    int markLine(size_t shown) const;
+    // The note (by its place in m_rows) a line shows, or nothing for a highlight's line, whose
+    // place in m_shownMarks goes to shown.
+    std::optional<size_t> noteOfLine(int line, size_t* shown = nullptr) const;
+    // Adds the highlights the filter has not yet weighed that lie before the row to found.
+    void weighMarks(int below, std::vector<size_t>& found);
+    int frontier() const;
+    QVariant markData(const Mark& mark, int column, int role) const;
     void startOver(const std::string& folded, bool narrowing);
 
     std::shared_ptr<const BookTable> m_table;
@@ -55,6 +81,9 @@ private:
     size_t m_next = 0;
     bool m_done = true;
     mutable std::string m_scratch;
+    std::vector<Mark> m_marks;        // every highlight of the book, in book order
+    std::vector<size_t> m_shownMarks; // the listed ones, ascending places in m_marks
+    size_t m_nextMark = 0;            // those from here on are yet to be weighed
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "DataControl.h"
 #include "Folding.h"
 #include "FormSetup.h"
+#include "Highlights.h"
 #include "MainForm.h"
 #include "NotesModel.h"
 #include "Services.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -29,12 +31,18 @@ constexpr std::chrono::microseconds kSlice{8000};
 // However long the window system takes to make this window active, keys go back to where the
 // window system sends them after this.
 constexpr int kTakeKeysMs = 3000;
+
+// A place in a paragraph's body (CR LF line breaks) as a place in the page box's text (one).
+int inBox(const QString& body, int offset)
+{
+    return offset - int(body.left(offset).count(QStringLiteral("\r\n")));
+}
 } // namespace
 
 frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setupForm(this, QStringLiteral("frmAllNotes"), QStringLiteral("All Notes"), FormBorder::Sizable,
-              10500, 6000);
+    setupForm(this, QStringLiteral("frmAllNotes"), tr("All Notes and Highlights"),
+              FormBorder::Sizable, 10500, 6000);
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(windowTitle());
 
@@ -52,7 +60,7 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     // A table rather than a tree: a tree lays out every line it holds whenever lines come.
     lstNotes = new QTableView(this);
     lstNotes->setObjectName(QStringLiteral("lstNotes"));
-    lstNotes->setAccessibleName(QStringLiteral("Notes"));
+    lstNotes->setAccessibleName(tr("Notes and highlights"));
     lstNotes->setModel(m_model);
     lstNotes->setShowGrid(false);
     lstNotes->setWordWrap(false);
@@ -103,6 +111,13 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     if (const auto& table = m_main.datMain().table())
         connect(table->events(), &BookTableEvents::notesWritten, this,
                 [this](int index) { noteWritten(index); });
+    // The highlights are lines too, and follow every write of them.
+    HighlightStore& highlights = m_main.highlights();
+    m_model->setHighlights(highlights.all());
+    connect(highlights.events(), &HighlightEvents::written, this, [this] {
+        m_model->setHighlights(m_main.highlights().all());
+        showCount();
+    });
 
     // Keys typed straight after the command belong to the filter, even before the window
     // system has made this window active.
@@ -206,6 +221,10 @@ void frmAllNotes::showCount()
 {
     const int n = m_model->rowCount();
     QString text = n == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(n);
+    if (m_model->hasHighlights())
+        text = tr("%1 note(s) and %2 highlight(s)")
+                   .arg(n - m_model->highlightLines())
+                   .arg(m_model->highlightLines());
     if (m_model->isFilling())
         text += QStringLiteral(" so far...");
     lblCount->setText(text);
@@ -224,8 +243,20 @@ void frmAllNotes::cmdGo_Click()
     if (!current.isValid())
         return;
     // As a bookmark jump: under a query, a paragraph outside it is reported as not found.
-    m_main.datMain().FindFirst(
-        Criterion::idEquals(m_model->data(current, NotesModel::IdRole).toLongLong()));
+    const qint64 id = m_model->data(current, NotesModel::IdRole).toLongLong();
+    DataControl& dat = m_main.datMain();
+    dat.FindFirst(Criterion::idEquals(id));
+    // A highlight's words are selected on the page, where its paragraph comes first.
+    const std::optional<Highlight> mark = m_model->highlightAt(current.row());
+    const std::optional<BookRow> row = dat.hasCurrentRow() ? dat.currentRow() : std::nullopt;
+    const QList<ShownParagraph> shown = m_main.shownParagraphs();
+    if (mark && row && row->id == id && !shown.isEmpty()) {
+        QTextCursor cursor = m_main.txtMain()->textCursor();
+        cursor.setPosition(shown.first().start + inBox(row->body, mark->start));
+        cursor.setPosition(shown.first().start + inBox(row->body, mark->end()),
+                           QTextCursor::KeepAnchor);
+        m_main.txtMain()->setTextCursor(cursor);
+    }
 }
 
 bool frmAllNotes::eventFilter(QObject* watched, QEvent* event)

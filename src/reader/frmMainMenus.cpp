@@ -172,8 +172,9 @@ void frmMain::buildToolsMenu()
     mnuContents = entry(view, "mnuContents", -1, tr("&Contents..."), Qt::Key_F6);
     view->insertAction(mnuView[2], mnuContents);
     connect(mnuContents, &QAction::triggered, this, [this] { run(Command::ShowContents); });
-    mnuViewAllNotes =
-        entry(view, "mnuViewAllNotes", -1, tr("&All Notes..."), Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    // "&Highlights" would share its key with "&Headers Index...", so the entry keeps the A.
+    mnuViewAllNotes = entry(view, "mnuViewAllNotes", -1, tr("&All Notes and Highlights..."),
+                            Qt::CTRL | Qt::SHIFT | Qt::Key_N);
     view->insertAction(mnuView[2], mnuViewAllNotes);
     connect(mnuViewAllNotes, &QAction::triggered, this, [this] { run(Command::ShowAllNotes); });
     mnuFindAll =

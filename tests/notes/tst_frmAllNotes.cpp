@@ -85,7 +85,7 @@ void tst_frmAllNotes::listInBookOrder()
     MainWindowFixture r(book(), installNotes);
     frmAllNotes* notes = open(r);
     QVERIFY(notes);
-    QCOMPARE(notes->windowTitle(), QStringLiteral("All Notes"));
+    QCOMPARE(notes->windowTitle(), QStringLiteral("All Notes and Highlights"));
     QCOMPARE(listed(notes),
              QStringList({"3|I|Two x, the lamp.|Lamp oil buy",
                           QString::fromUtf8("5|II|Four: \xc3\x89t\xc3\xa9 came.|warm"),

@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(visibleEntries(control<QMenu>(&w, "mnuMain", 2)),
                  QStringList({"&Back [Alt+Left]", "F&orward [Alt+Right]", "-",
                               "&This text in new window... [Ctrl+N]", "&Headers Index... [Ctrl+H]",
-                              "&Contents... [F6]", "&All Notes... [Ctrl+Shift+N]",
+                              "&Contents... [F6]", "&All Notes and Highlights... [Ctrl+Shift+N]",
                               "&Note Window (x)", "-", "&Sections per page", "&Font Size"}));
         QStringList para;
         for (int i = 1; i <= 9; ++i)
