@@ -1,5 +1,7 @@
 #include "PageMarks.h"
 
+#include "Twips.h"
+
 #include <QAccessible>
 #include <QEvent>
 #include <QPainter>
@@ -84,11 +86,21 @@ QList<QTextEdit::ExtraSelection> highlightSelections(QPlainTextEdit* box,
     return out;
 }
 
-NoteMarks::NoteMarks(QPlainTextEdit* box) : QWidget(box->viewport()), m_box(box)
+int NoteMarks::marginWidth()
+{
+    return std::max(8, twips(180));
+}
+
+NoteMarks::NoteMarks(QPlainTextEdit* box) : QWidget(box), m_box(box)
 {
     setObjectName(QStringLiteral("lblNoteMarks"));
     setAccessibleName(tr("Note marks"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The margin is the page's: its colour, and the viewport's room beside it.
+    setAutoFillBackground(false);
+    if (auto* page = qobject_cast<PageBox*>(box))
+        page->setViewportMargins(marginWidth(), 0, 0, 0);
+    box->installEventFilter(this);
     box->viewport()->installEventFilter(this);
     connect(box, &QPlainTextEdit::updateRequest, this, [this] { update(); });
     place();
@@ -123,21 +135,54 @@ QList<int> NoteMarks::marked() const
 
 bool NoteMarks::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_box &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+    const QEvent::Type type = event->type();
+    if ((watched == m_box || watched == m_box->viewport()) &&
+        (type == QEvent::Resize || type == QEvent::Move))
         place();
     return QWidget::eventFilter(watched, event);
 }
 
 void NoteMarks::place()
 {
-    const int margin = std::max(3, int(m_box->document()->documentMargin()) - 1);
-    setGeometry(0, 0, margin, m_box->viewport()->height());
+    const QRect text = m_box->viewport()->geometry();
+    if (qobject_cast<PageBox*>(m_box))
+        setGeometry(text.left() - marginWidth(), text.top(), marginWidth(), text.height());
+    else
+        setGeometry(text.left(), text.top(),
+                    std::max(3, int(m_box->document()->documentMargin()) - 1), text.height());
+    raise();
+}
+
+void NoteMarks::drawSign(QPainter& painter, const QRect& line) const
+{
+    const int size = std::max(6, std::min(width() - 2, line.height() - 2));
+    const QRectF sheet(
+        QPointF((width() - size * 0.75) / 2, line.top() + (line.height() - size) / 2.0),
+        QSizeF(size * 0.75, size));
+    const double fold = sheet.width() * 0.35;
+    QPolygonF outline;
+    outline << sheet.topLeft() << QPointF(sheet.right() - fold, sheet.top())
+            << QPointF(sheet.right(), sheet.top() + fold) << sheet.bottomRight()
+            << sheet.bottomLeft();
+    const QColor ink = m_box->palette().color(QPalette::Text);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 1));
+    painter.setBrush(m_box->palette().color(QPalette::Base));
+    painter.drawPolygon(outline);
+    painter.drawLine(QPointF(sheet.right() - fold, sheet.top()),
+                     QPointF(sheet.right() - fold, sheet.top() + fold));
+    painter.drawLine(QPointF(sheet.right() - fold, sheet.top() + fold),
+                     QPointF(sheet.right(), sheet.top() + fold));
+    for (const double at : {0.5, 0.72})
+        painter.drawLine(QPointF(sheet.left() + 2, sheet.top() + sheet.height() * at),
+                         QPointF(sheet.right() - 2, sheet.top() + sheet.height() * at));
 }
 
 void NoteMarks::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (qobject_cast<PageBox*>(m_box))
+        painter.fillRect(rect(), m_box->palette().color(QPalette::Base));
     const int last = m_box->document()->characterCount() - 1;
     for (const MarkedParagraph& p : m_paragraphs) {
         if (!p.hasNote || p.start > last)
@@ -147,8 +192,11 @@ void NoteMarks::paintEvent(QPaintEvent*)
         const QRect line = m_box->cursorRect(at);
         if (line.bottom() < 0 || line.top() > height())
             continue;
-        painter.fillRect(QRect(0, line.top() + 1, width(), line.height() - 2),
-                         m_box->palette().color(QPalette::Text));
+        if (qobject_cast<PageBox*>(m_box))
+            drawSign(painter, line);
+        else
+            painter.fillRect(QRect(0, line.top() + 1, width(), line.height() - 2),
+                             m_box->palette().color(QPalette::Text));
     }
 }
 

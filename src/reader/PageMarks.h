@@ -40,14 +40,28 @@ QList<QTextEdit::ExtraSelection> highlightSelections(QPlainTextEdit* box,
                                                      const HighlightStore& store, quint32 foreColor,
                                                      quint32 backColor);
 
-// The margin at the left of the page box's text: a mark beside the first line of each paragraph
-// that has a note. It takes the text's own margin, so the text wraps as it did without it. Its
-// accessible description says which paragraphs those are, so that a screen reader tells it.
+// The page box: a plain text box whose text can leave a margin at its left, outside the text's
+// own, for the note marks.
+class PageBox : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit PageBox(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+    using QAbstractScrollArea::setViewportMargins;
+};
+
+// The margin at the left of the page box's text: a note sign beside the first line of each
+// paragraph that has a note. Its width is fixed once, so that neither a mark coming or going nor
+// the page's font moves the text under the reader. Its accessible description says which
+// paragraphs carry one, and each change of it is told, so that a screen reader says it.
 class NoteMarks : public QWidget
 {
     Q_OBJECT
 public:
+    // A box other than a PageBox has no room for a margin; the marks then draw in its text's own.
     explicit NoteMarks(QPlainTextEdit* box);
+    // The margin's width in pixels.
+    static int marginWidth();
     void setParagraphs(const QList<MarkedParagraph>& paragraphs);
     // The paragraphs (1 for the page's first) that carry a mark.
     QList<int> marked() const;
@@ -58,6 +72,8 @@ protected:
 
 private:
     void place();
+    // The sign: a sheet of paper with a folded corner and two lines of writing.
+    void drawSign(QPainter& painter, const QRect& line) const;
     QPlainTextEdit* m_box;
     QList<MarkedParagraph> m_paragraphs;
 };

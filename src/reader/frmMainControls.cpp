@@ -6,6 +6,7 @@
 #include "LongRunWrap.h"
 #include "NoteLimit.h"
 #include "NotesFile.h"
+#include "PageMarks.h"
 #include "TextBox.h"
 #include "Twips.h"
 #include "frmMain.h"
@@ -73,7 +74,7 @@ void frmMain::buildPagePane(QWidget* client)
     placeTwips(famLumira, 210, 315, 3165, 1680);
     famLumira->setFlat(false);
 
-    m_txtMain = new QPlainTextEdit(famLumira);
+    m_txtMain = new PageBox(famLumira); // room at its left for the note marks
     m_txtMain->setObjectName(QStringLiteral("txtMain"));
     setAccessibleCaption(m_txtMain, tr("Page"));
     m_txtMain->setReadOnly(true);

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace velmora
@@ -20,7 +22,25 @@ namespace velmora
 namespace
 {
 constexpr int kPageLimit = 31500;
+
+// The blank lines after the last paragraph take no room: the page box's scroll range then ends
+// where its last line of text comes into view, which is where reading on turns the page. Left in,
+// they would make the range a line or two longer than what reading on shows, and a step of the
+// box could stop between the two.
+void hideTrailingBlankLines(QPlainTextEdit* box)
+{
+    QTextDocument* document = box->document();
+    QTextBlock block = document->lastBlock();
+    int from = -1;
+    for (; block.isValid() && block.text().isEmpty() && block.previous().isValid();
+         block = block.previous()) {
+        block.setVisible(false);
+        from = block.position();
+    }
+    if (from >= 0)
+        document->markContentsDirty(from, document->characterCount() - from);
 }
+} // namespace
 
 void frmMain::datMain_Reposition(bool noMatch)
 {
@@ -72,6 +92,7 @@ void frmMain::DisplayPage()
                               "than can be displayed. This output has been truncated to 31500 "
                               "characters.");
     setPlainTextWrapped(m_txtMain, QString(text).replace(kCrLf, QStringLiteral("\n")));
+    hideTrailingBlankLines(m_txtMain);
     // The last page is that of the row after the page, or of the set's last row at its end.
     const qint64 lastPage = dat.rowAt(std::min(firstPos + shown, dat.RecordCount() - 1))->page;
     SetPageCaption(firstPage, QString::number(lastPage));

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "PageMarks.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void highlightColoursReadable_data();
     void highlightColoursReadable();
     void noteMarksAndTitle();
+    void noteSignInTheMargin_data();
+    void noteSignInTheMargin();
     void backAndForward_data();
     void backAndForward();
 };
@@ -206,6 +209,66 @@ void tst_Marks::noteMarksAndTitle()
     QTest::keyClicks(r.w->txtNote(), QStringLiteral("mine"));
     QVERIFY(r.dat().commitNote());
     QCOMPARE(marks->marked(), (QList<int>{1, 2}));
+}
+
+void tst_Marks::noteSignInTheMargin_data()
+{
+    QTest::addColumn<int>("font"); // View > Font Size entry
+    QTest::newRow("small") << 0;
+    QTest::newRow("really too large") << 4;
+}
+
+// The mark is a sign in a margin of its own beside the text: drawn beside the first line of each
+// paragraph with a note and nowhere else, told to a screen reader, and the text never moves for it.
+void tst_Marks::noteSignInTheMargin()
+{
+    QFETCH(int, font);
+    MainWindowFixture r(rows());
+    r.w->resize(800, 600);
+    QVERIFY(r.activate());
+    control<QAction>(r.w.get(), "mnuFont", font)->trigger();
+    auto* box = r.w->txtMain();
+    auto* marks = r.w->findChild<NoteMarks*>(QStringLiteral("lblNoteMarks"));
+    QVERIFY(marks);
+    const QRect text = box->viewport()->geometry();
+    QCOMPARE(marks->parentWidget(), box);
+    QCOMPARE(marks->geometry(), QRect(text.left() - NoteMarks::marginWidth(), text.top(),
+                                      NoteMarks::marginWidth(), text.height()));
+    QVERIFY(marks->geometry().left() >= box->frameWidth());
+
+    // Ink in the margin's band of each paragraph's first line only where it has a note.
+    auto inked = [&](int paragraph) {
+        const QImage image = marks->grab().toImage();
+        QTextCursor at(box->document());
+        at.setPosition(r.w->shownParagraphs().at(paragraph).start);
+        const QRect line = box->cursorRect(at);
+        const QColor page = box->palette().color(QPalette::Base);
+        int ink = 0;
+        for (int y = std::max(0, line.top()); y <= std::min(image.height() - 1, line.bottom());
+             ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixelColor(x, y) != page ? 1 : 0;
+        }
+        return ink;
+    };
+    QVERIFY(inked(1) > 4);
+    QCOMPARE(inked(0), 0);
+    QCOMPARE(inked(2), 0);
+
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(marks);
+    QVERIFY(told);
+    QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Note marks"));
+    QCOMPARE(told->text(QAccessible::Description),
+             QStringLiteral("Notes on paragraph 2 of this page"));
+    QVERIFY(told->parent() && told->parent()->object() == box);
+
+    // A note written on the first paragraph marks it, and the text stays where it was.
+    QTest::keyClicks(r.w->txtNote(), QStringLiteral("mine"));
+    QVERIFY(r.dat().commitNote());
+    QVERIFY(inked(0) > 4);
+    QCOMPARE(box->viewport()->geometry(), text);
+    QCOMPARE(told->text(QAccessible::Description),
+             QStringLiteral("Notes on paragraph 1, 2 of this page"));
 }
 
 // A script of moves: "id7" a jump to a paragraph (as a bookmark, Contents or a find does),

@@ -375,6 +375,41 @@ private slots:
         QVERIFY(r.fakes.messages.shown.isEmpty());
     }
 
+    // Reading on scrolls the page box through the whole of its range and turns the page only at
+    // its end, whatever lines the font and the width make of the page: the blank lines after the
+    // last paragraph are no part of the range, as reading on never waits for them.
+    void turnsOnlyAtTheEndOfTheRange_data()
+    {
+        QTest::addColumn<int>("fontMenu");
+        QTest::addColumn<int>("width");
+        for (int font : {1, 2, 3, 4}) {
+            for (int width : {640, 710, 800, 930})
+                QTest::addRow("font %d, %d wide", font, width) << font << width;
+        }
+    }
+    void turnsOnlyAtTheEndOfTheRange()
+    {
+        QFETCH(int, fontMenu);
+        QFETCH(int, width);
+        MainWindowFixture r(longBook());
+        r.w->resize(width, 600);
+        QVERIFY(r.activate());
+        control<QAction>(r.w.get(), "mnuPara", 6)->trigger();
+        control<QAction>(r.w.get(), "mnuFont", fontMenu)->trigger();
+        QScrollBar* bar = control<QPlainTextEdit>(r.w.get(), "txtMain")->verticalScrollBar();
+        QToolButton* next = control<QToolButton>(r.w.get(), "cmdNext");
+        for (int page = 0; page < 5; ++page) {
+            const int id = r.currentId();
+            while (bar->value() < bar->maximum()) {
+                QTest::mouseClick(next, Qt::LeftButton);
+                QCOMPARE(r.currentId(), id);
+            }
+            QTest::mouseClick(next, Qt::LeftButton);
+            QVERIFY(r.currentId() != id);
+            QCOMPARE(bar->value(), 0);
+        }
+    }
+
     void sectionsPerPage()
     {
         MainWindowFixture r(gappyBook());
