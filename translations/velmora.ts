@@ -121,6 +121,79 @@
     </message>
 </context>
 <context>
+    <name>velmora::NotesCommands</name>
+    <message>
+        <source>%1 note(s) and %2 highlight(s) written to %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program changed notes of this book while the import was being prepared; nothing was written yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For %1 paragraph(s) the book already holds a different note than the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 highlight(s) of the file overlap a different highlight of the book. What should happen with all of them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace: the file&apos;s note takes the place of the book&apos;s, the file&apos;s highlight is laid over the book&apos;s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep both: the book&apos;s note, a blank line, the file&apos;s note; the book&apos;s highlight, and the file&apos;s where it leaves room.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip: the book&apos;s note and highlight stay as they are.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The highlights could not be written to the book:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlights imported: %1, unchanged: %2, kept both: %3, skipped: %4, refused: %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::NotesFile</name>
+    <message>
+        <source>record %1 is a highlight, but the first line names no columns start, length and colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>record %1 has no numbers as its start and length</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::NotesModel</name>
+    <message>
+        <source>yellow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pink</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlight, %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velmora::OutputCommands</name>
     <message>
         <source>%1 p.%2</source>
@@ -254,6 +327,21 @@ Free software under the GNU General Public License, version 3 or later (%2)
     </message>
     <message>
         <source>There are no more free spaces for your bookmarks. Use the BOOKMARK menu to delete one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::frmAllNotes</name>
+    <message>
+        <source>All Notes and Highlights</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes and highlights</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 note(s) and %2 highlight(s)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -876,10 +964,6 @@ Free software under the GNU General Public License, version 3 or later (%2)
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;All Notes...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Find &amp;All...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -941,6 +1025,10 @@ Free software under the GNU General Public License, version 3 or later (%2)
     </message>
     <message>
         <source>Note on the paragraph beginning &apos;%1&apos;, p.%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;All Notes and Highlights...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1092,6 +1180,18 @@ The note box cannot take the focus while the note pane is hidden.</source>
     </message>
     <message>
         <source>cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace the notes and highlights of the book with the %1 notes and %2 highlights of the backup of %3?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The highlights are restored too: %1 paragraph(s) changed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
