@@ -76,6 +76,91 @@ std::vector<Highlight> uncovered(const Highlight& piece, const std::vector<Highl
 }
 } // namespace
 
+std::vector<NoteEntry> highlightEntries(const BookTable& table,
+                                        const std::vector<Highlight>& highlights)
+{
+    std::vector<NoteEntry> out;
+    for (const Highlight& h : highlights) {
+        const int i = table.indexOfId(h.id);
+        if (i >= 0)
+            out.push_back({i, h.id, table.page(i), table.roman(i).value_or(QString()).trimmed(),
+                           table.body(i), QString(), h});
+    }
+    std::sort(out.begin(), out.end(), [](const NoteEntry& a, const NoteEntry& b) {
+        return a.index != b.index ? a.index < b.index : a.highlight->start < b.highlight->start;
+    });
+    return out;
+}
+
+bool anyHighlight(const std::vector<NoteEntry>& entries)
+{
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const NoteEntry& e) { return e.highlight.has_value(); });
+}
+
+// The notes with the highlights from `next` on that lie before the row `below` put among them,
+// each after its paragraph's note.
+std::vector<NoteEntry> interleave(const std::vector<NoteEntry>& notes,
+                                  const std::vector<NoteEntry>& marks, size_t& next, int below)
+{
+    std::vector<NoteEntry> out;
+    for (const NoteEntry& note : notes) {
+        for (; next < marks.size() && marks[next].index < note.index; ++next)
+            out.push_back(marks[next]);
+        out.push_back(note);
+    }
+    for (; next < marks.size() && marks[next].index < below; ++next)
+        out.push_back(marks[next]);
+    return out;
+}
+
+std::vector<std::reference_wrapper<const CsvNote>> noteRows(const std::vector<CsvNote>& rows)
+{
+    std::vector<std::reference_wrapper<const CsvNote>> out;
+    for (const CsvNote& row : rows) {
+        if (row.kind == CsvKind::Note)
+            out.emplace_back(row);
+    }
+    return out;
+}
+
+int otherRows(const std::vector<CsvNote>& rows)
+{
+    return int(std::count_if(rows.begin(), rows.end(),
+                             [](const CsvNote& row) { return row.kind == CsvKind::Other; }));
+}
+
+namespace
+{
+// Weighs one highlight of the file against the book's of its paragraph, laying what it brings
+// over mine, the paragraph's highlights as the import leaves them.
+void weighRow(const Highlight& piece, const std::vector<Highlight>& book,
+              std::vector<Highlight>& mine, ConflictChoice choice, HighlightPlan& plan)
+{
+    const bool held = std::any_of(book.begin(), book.end(), [&](const Highlight& h) {
+        return h.colour == piece.colour && h.start <= piece.start && h.end() >= piece.end();
+    });
+    if (held) {
+        ++plan.unchanged;
+        return;
+    }
+    const bool conflict = std::any_of(book.begin(), book.end(),
+                                      [&](const Highlight& h) { return overlap(h, piece); });
+    plan.conflicts += conflict ? 1 : 0;
+    if (!conflict || choice == ConflictChoice::Replace) {
+        mine = layOver(mine, piece);
+        ++plan.imported;
+    } else if (choice == ConflictChoice::KeepBoth) {
+        const std::vector<Highlight> parts = uncovered(piece, book);
+        for (const Highlight& part : parts)
+            mine = layOver(mine, part);
+        ++(parts.empty() ? plan.unchanged : plan.keptBoth);
+    } else {
+        ++plan.skipped;
+    }
+}
+} // namespace
+
 HighlightColumns highlightColumns(const QStringList& header)
 {
     return {columnNamed(header, "kind"),   columnNamed(header, "start"),
@@ -146,29 +231,7 @@ HighlightPlan planHighlightImport(const BookTable& table, const std::vector<High
             piece.made = next;
             next = next.addMSecs(1);
         }
-        const std::vector<Highlight>& book = before[row.id];
-        std::vector<Highlight>& mine = after[row.id];
-        const bool held = std::any_of(book.begin(), book.end(), [&](const Highlight& h) {
-            return h.colour == piece.colour && h.start <= piece.start && h.end() >= piece.end();
-        });
-        const bool conflict = std::any_of(book.begin(), book.end(),
-                                          [&](const Highlight& h) { return overlap(h, piece); });
-        if (held) {
-            ++plan.unchanged;
-        } else if (!conflict) {
-            mine = layOver(mine, piece);
-            ++plan.imported;
-        } else if (++plan.conflicts; choice == ConflictChoice::Replace) {
-            mine = layOver(mine, piece);
-            ++plan.imported;
-        } else if (choice == ConflictChoice::KeepBoth) {
-            const std::vector<Highlight> parts = uncovered(piece, book);
-            for (const Highlight& part : parts)
-                mine = layOver(mine, part);
-            ++(parts.empty() ? plan.unchanged : plan.keptBoth);
-        } else {
-            ++plan.skipped;
-        }
+        weighRow(piece, before[row.id], after[row.id], choice, plan);
     }
     for (const auto& [id, highlights] : after)
         plan.highlights.insert(plan.highlights.end(), highlights.begin(), highlights.end());

@@ -1,8 +1,11 @@
 #pragma once
+// The highlights in the notes files: where the exports put them among the notes, how a notes CSV
+// of two kinds is read, and what an import of its highlights would leave in the book.
 
 #include "Highlights.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace velmora
@@ -10,7 +13,23 @@ namespace velmora
 
 class BookTable;
 struct CsvNote;
+struct NoteEntry;
 enum class ConflictChoice;
+
+// The highlights of the table's paragraphs as entries of an export, in book order (a highlight
+// of a paragraph the book lacks is left out).
+std::vector<NoteEntry> highlightEntries(const BookTable& table,
+                                        const std::vector<Highlight>& highlights);
+// Whether any of the entries is a highlight.
+bool anyHighlight(const std::vector<NoteEntry>& entries);
+// The notes with the highlights from `next` on that lie before the row `below` put among them,
+// each after its paragraph's note; next ends past the last one put.
+std::vector<NoteEntry> interleave(const std::vector<NoteEntry>& notes,
+                                  const std::vector<NoteEntry>& marks, size_t& next, int below);
+// The rows of a notes CSV that are notes, and the number of those of a kind this program does
+// not know.
+std::vector<std::reference_wrapper<const CsvNote>> noteRows(const std::vector<CsvNote>& rows);
+int otherRows(const std::vector<CsvNote>& rows);
 
 // Where a notes CSV of two kinds (a kind column) keeps what the highlights need, by the names in
 // its header; -1 where it has no such column.

@@ -202,27 +202,6 @@ QString csvRecords(const std::vector<NoteEntry>& notes, bool kinds)
     return out;
 }
 
-bool anyHighlight(const std::vector<NoteEntry>& entries)
-{
-    return std::any_of(entries.begin(), entries.end(),
-                       [](const NoteEntry& e) { return e.highlight.has_value(); });
-}
-
-// The notes with the highlights from `next` on that lie before the row `below` put among them,
-// each after its paragraph's note.
-std::vector<NoteEntry> interleave(const std::vector<NoteEntry>& notes,
-                                  const std::vector<NoteEntry>& marks, size_t& next, int below)
-{
-    std::vector<NoteEntry> out;
-    for (const NoteEntry& note : notes) {
-        for (; next < marks.size() && marks[next].index < note.index; ++next)
-            out.push_back(marks[next]);
-        out.push_back(note);
-    }
-    for (; next < marks.size() && marks[next].index < below; ++next)
-        out.push_back(marks[next]);
-    return out;
-}
 } // namespace
 
 QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& bookTitle,
@@ -239,21 +218,43 @@ QByteArray notesToCsv(const std::vector<NoteEntry>& notes)
     return (kCsvHead + csvRecords(notes, false)).toUtf8();
 }
 
-std::vector<NoteEntry> highlightEntries(const BookTable& table,
-                                        const std::vector<Highlight>& highlights)
+namespace
 {
-    std::vector<NoteEntry> out;
-    for (const Highlight& h : highlights) {
-        const int i = table.indexOfId(h.id);
-        if (i >= 0)
-            out.push_back({i, h.id, table.page(i), table.roman(i).value_or(QString()).trimmed(),
-                           table.body(i), QString(), h});
+// What an export writes: its head, then the records of stretch after stretch of notes, with the
+// highlights among them where the book has any.
+class NotesWriter
+{
+public:
+    NotesWriter(const BookTable& table, bool csv, const std::vector<Highlight>& highlights)
+        : m_csv(csv), m_marks(highlightEntries(table, highlights))
+    {
     }
-    std::sort(out.begin(), out.end(), [](const NoteEntry& a, const NoteEntry& b) {
-        return a.index != b.index ? a.index < b.index : a.highlight->start < b.highlight->start;
-    });
-    return out;
-}
+
+    QByteArray head(const QString& bookTitle, const QDate& date) const
+    {
+        if (!m_csv)
+            return markdownHead(bookTitle, date).toUtf8();
+        return m_marks.empty() ? kCsvHead.toUtf8() : highlightCsvHeader();
+    }
+
+    // The notes, and the highlights not yet written that lie before the row below.
+    QByteArray stretch(const std::vector<NoteEntry>& notes, int below)
+    {
+        const bool kinds = !m_marks.empty();
+        const std::vector<NoteEntry> entries =
+            kinds ? interleave(notes, m_marks, m_next, below) : notes;
+        return (m_csv ? csvRecords(entries, kinds) : markdownNotes(entries, m_section)).toUtf8();
+    }
+
+    int highlights() const { return int(m_marks.size()); }
+
+private:
+    bool m_csv;
+    std::vector<NoteEntry> m_marks;
+    size_t m_next = 0;
+    std::optional<QString> m_section; // the one the last stretch ended in
+};
+} // namespace
 
 WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable& table,
                        const NotesSnapshot& notes, const QString& bookTitle, const QDate& date,
@@ -274,35 +275,26 @@ WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable&
     };
     if (!file.open())
         return fail(file.error());
-    const std::vector<NoteEntry> marks = highlightEntries(table, highlights);
-    const bool kinds = !marks.empty();
-    size_t nextMark = 0;
-    if (!file.write(csv ? (kinds ? highlightCsvHeader() : kCsvHead.toUtf8())
-                        : markdownHead(bookTitle, date).toUtf8()))
+    NotesWriter out(table, csv, highlights);
+    if (!file.write(out.head(bookTitle, date)))
         return fail(file.error());
-    std::optional<QString> section;
     int count = 0;
     for (size_t from = 0; from < notes.rows.size();) {
         if (progress && progress->isCancelled()) {
             file.cancel();
             return WorkEnd::Cancelled;
         }
-        std::vector<NoteEntry> entries = collectNotes(table, notes, from, kStretch);
+        const std::vector<NoteEntry> entries = collectNotes(table, notes, from, kStretch);
         count += int(entries.size());
-        if (kinds)
-            entries = interleave(entries, marks, nextMark,
-                                 from < notes.rows.size() ? notes.rows[from].first : INT_MAX);
-        const QString text = csv ? csvRecords(entries, kinds) : markdownNotes(entries, section);
-        if (!file.write(text.toUtf8()))
+        if (!file.write(
+                out.stretch(entries, from < notes.rows.size() ? notes.rows[from].first : INT_MAX)))
             return fail(file.error());
         if (progress)
             progress->done.store(int(from), std::memory_order_relaxed);
     }
-    if (nextMark < marks.size()) { // a book of highlights without notes
-        const std::vector<NoteEntry> rest = interleave({}, marks, nextMark, INT_MAX);
-        if (!file.write((csv ? csvRecords(rest, true) : markdownNotes(rest, section)).toUtf8()))
-            return fail(file.error());
-    }
+    // The highlights after the last note.
+    if (!file.write(out.stretch({}, INT_MAX)))
+        return fail(file.error());
     // Past this point the new file takes the old one's place.
     if (progress && progress->isCancelled()) {
         file.cancel();
@@ -313,7 +305,7 @@ WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable&
     if (written)
         *written = count;
     if (highlightsWritten)
-        *highlightsWritten = int(marks.size());
+        *highlightsWritten = out.highlights();
     return WorkEnd::Done;
 }
 
@@ -378,7 +370,7 @@ QString takeNoteRecord(const QStringList& record, int number, const NotesColumns
             .arg(number)
             .arg(record[columns.id]);
     CsvNote row{id, record[columns.paragraph], record[columns.note]};
-    if (const QString why = readKind(record, number, columns.marks, row); !why.isEmpty())
+    if (QString why = readKind(record, number, columns.marks, row); !why.isEmpty())
         return why;
     rows.push_back(std::move(row));
     return {};
@@ -429,11 +421,9 @@ ImportPlan planImport(const BookTable& table, const NotesSnapshot& notes,
     ImportPlan plan;
     std::map<int, QString> pending;
     std::unordered_set<qint64> seen;
-    for (const CsvNote& row : rows) {
-        if (row.kind != CsvKind::Note) { // highlights are weighed by planHighlightImport
-            plan.refused += row.kind == CsvKind::Other ? 1 : 0;
-            continue;
-        }
+    // Highlights are weighed by planHighlightImport; rows of a kind unknown here are refused.
+    plan.refused = otherRows(rows);
+    for (const CsvNote& row : noteRows(rows)) {
         // A second row for the same paragraph would be weighed against the first one's note.
         if (!seen.insert(row.id).second) {
             ++plan.repeated;

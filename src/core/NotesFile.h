@@ -54,10 +54,6 @@ QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& b
 // that are highlights make it a file of two kinds: a kind column first, and the highlights'
 // start, length, colour, words and time made after the note.
 QByteArray notesToCsv(const std::vector<NoteEntry>& notes);
-// The highlights of the table's paragraphs as entries, in book order (a highlight of a paragraph
-// the book lacks is left out).
-std::vector<NoteEntry> highlightEntries(const BookTable& table,
-                                        const std::vector<Highlight>& highlights);
 
 enum class NotesFormat { Markdown, Csv };
 enum class WorkEnd { Done, Cancelled, Failed };

@@ -111,13 +111,7 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     if (const auto& table = m_main.datMain().table())
         connect(table->events(), &BookTableEvents::notesWritten, this,
                 [this](int index) { noteWritten(index); });
-    // The highlights are lines too, and follow every write of them.
-    HighlightStore& highlights = m_main.highlights();
-    m_model->setHighlights(highlights.all());
-    connect(highlights.events(), &HighlightEvents::written, this, [this] {
-        m_model->setHighlights(m_main.highlights().all());
-        showCount();
-    });
+    followHighlights();
 
     // Keys typed straight after the command belong to the filter, even before the window
     // system has made this window active.
@@ -126,6 +120,17 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     QTimer::singleShot(kTakeKeysMs, this, [this] { stopTakingKeys(); });
     txtFilter->setFocus();
     fillSlice();
+}
+
+void frmAllNotes::followHighlights()
+{
+    // The highlights are lines too, and follow every write of them.
+    HighlightStore& highlights = m_main.highlights();
+    m_model->setHighlights(highlights.all());
+    connect(highlights.events(), &HighlightEvents::written, this, [this] {
+        m_model->setHighlights(m_main.highlights().all());
+        showCount();
+    });
 }
 
 frmAllNotes::~frmAllNotes()

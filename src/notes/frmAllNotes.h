@@ -43,6 +43,7 @@ private:
     void fillSlice();
     void showCount();
     void noteWritten(int index);
+    void followHighlights();
     // Until this window is active, keys meant for the main window come to the filter.
     void stopTakingKeys();
 
