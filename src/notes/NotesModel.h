@@ -73,7 +73,7 @@ private:
 
     std::shared_ptr<const BookTable> m_table;
     std::string m_filter;
-    std::vector<int> m_rows; // the lines' table rows, ascending
+    std::vector<int> m_rows; // the table rows of the notes' lines, ascending
     // What the filter still has to look at: table rows from m_next on, or, when the filter
     // narrows the one before it, the rows of m_candidates from m_next on.
     bool m_narrowing = false;

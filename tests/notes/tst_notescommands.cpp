@@ -5,12 +5,15 @@
 #include "MainWindowFixture.h"
 #include "NotesInstall.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextDocument>
+#include <QTreeWidget>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -106,6 +109,7 @@ private Q_SLOTS:
     void exportsProposeAName();
     void highlightsRoundTrip_data();
     void highlightsRoundTrip();
+    void restoreBringsBackTheHighlights();
 };
 
 void tst_NotesCommands::exportFormat_data()
@@ -501,6 +505,44 @@ void tst_NotesCommands::highlightsRoundTrip()
     QCOMPARE(r.w->txtMain()->extraSelections().size(), qsizetype(store.all().size()));
     QCOMPARE(backups().size(), 1);
     QCOMPARE(countHighlights(backupFolder() + "/" + backups().first()), 1);
+}
+
+// File > Restore Notes from Backup lists each backup's highlights, asks about them, and the page
+// shows the backup's highlights at once.
+void tst_NotesCommands::restoreBringsBackTheHighlights()
+{
+    MainWindowFixture r(book(), installNotes);
+    QVERIFY(r.activate());
+    r.context.backups = {r.book, r.path("backups"), [&r] { return r.fakes.clock.now(); }};
+    HighlightStore& store = r.w->highlights();
+    const QDateTime made(QDate(2026, 3, 1), QTime(9, 0));
+    QVERIFY(store.add({{0, 1, 0, 5, HighlightColour::Yellow, made}}, nullptr));
+    QVERIFY(makeBackup(r.context.backups, nullptr));
+    QVERIFY(store.removeAt(1, 0, nullptr));
+    QVERIFY(store.add({{0, 2, 0, 2, HighlightColour::Blue, made.addSecs(60)}}, nullptr));
+    r.fakes.clock.advance(60 * 60 * 1000);
+
+    control<QAction>(r.w.get(), "mnuFileRestore")->trigger();
+    auto* form = topLevel<QDialog>(QStringLiteral("frmRestore"));
+    QVERIFY(form);
+    auto* list = form->findChild<QTreeWidget*>(QStringLiteral("lstBackups"));
+    QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("1"));
+    r.fakes.messages.answers = {true};
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdRestore")), Qt::LeftButton);
+    QVERIFY2(r.fakes.messages.texts().first().startsWith(
+                 "Replace the notes and highlights of the book with the 3 notes and 1 highlights"),
+             qPrintable(r.fakes.messages.texts().first()));
+    QVERIFY2(r.fakes.messages.texts().last().endsWith(
+                 "The highlights are restored too: 2 paragraph(s) changed."),
+             qPrintable(r.fakes.messages.texts().last()));
+    QCOMPARE(store.all().size(), size_t(1));
+    QCOMPARE(store.all().front().id, 1);
+    QCOMPARE(store.all().front().made, made);
+    QCOMPARE(r.w->txtMain()->extraSelections().size(), 1);
+    // The highlights as they were before the restore are in the backup made first.
+    const QList<BackupFile> backups = listBackups(r.path("backups"));
+    QCOMPARE(backups.size(), 2);
+    QCOMPARE(countHighlights(backups.first().path), 1);
 }
 
 QTEST_MAIN(tst_NotesCommands)
