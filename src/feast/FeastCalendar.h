@@ -18,7 +18,8 @@ struct FeastTables {
 // Built once, on first use; never changed.
 const FeastTables& feastTables();
 
-// The text a Feast shows in the wizard's list and in every writing: "Splendor (March 21)".
+// The text a Feast shows in the wizard's list and in every writing, in the reader's language:
+// "Splendor (March 21)".
 // index is 1 to 19.
 QString feastItemText(int index);
 
