@@ -33,16 +33,16 @@ constexpr int kTakeKeysMs = 3000;
 
 frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
 {
-    setupForm(this, QStringLiteral("frmAllNotes"), QStringLiteral("All Notes"), FormBorder::Sizable,
-              10500, 6000);
+    setupForm(this, QStringLiteral("frmAllNotes"), tr("All Notes"), FormBorder::Sizable, 10500,
+              6000);
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(windowTitle());
 
-    lblFilter = new QLabel(QStringLiteral("&Filter:"), this);
+    lblFilter = new QLabel(tr("&Filter:"), this);
     lblFilter->setObjectName(QStringLiteral("lblFilter"));
     txtFilter = new QLineEdit(this);
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    txtFilter->setAccessibleName(QStringLiteral("Filter"));
+    txtFilter->setAccessibleName(tr("Filter"));
     txtFilter->setClearButtonEnabled(true);
     lblFilter->setBuddy(txtFilter);
     txtFilter->installEventFilter(this);
@@ -52,7 +52,7 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     // A table rather than a tree: a tree lays out every line it holds whenever lines come.
     lstNotes = new QTableView(this);
     lstNotes->setObjectName(QStringLiteral("lstNotes"));
-    lstNotes->setAccessibleName(QStringLiteral("Notes"));
+    lstNotes->setAccessibleName(tr("Notes"));
     lstNotes->setModel(m_model);
     lstNotes->setShowGrid(false);
     lstNotes->setWordWrap(false);
@@ -74,12 +74,10 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
 
-    cmdGo = makeButton(this, QStringLiteral("cmdGo"), QStringLiteral("&Go to this paragraph"), 0, 0,
-                       1900, 375);
+    cmdGo = makeButton(this, QStringLiteral("cmdGo"), tr("&Go to this paragraph"), 0, 0, 1900, 375);
     cmdGo->setDefault(true);
     connect(cmdGo, &QPushButton::clicked, this, [this] { cmdGo_Click(); });
-    cmdClose =
-        makeButton(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), 0, 0, 1215, 375);
+    cmdClose = makeButton(this, QStringLiteral("cmdClose"), tr("&Close"), 0, 0, 1215, 375);
     cmdClose->setAutoDefault(false);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 
@@ -205,9 +203,9 @@ void frmAllNotes::fillSlice()
 void frmAllNotes::showCount()
 {
     const int n = m_model->rowCount();
-    QString text = n == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(n);
+    QString text = n == 1 ? tr("1 note") : tr("%1 notes").arg(n);
     if (m_model->isFilling())
-        text += QStringLiteral(" so far...");
+        text = tr("%1 so far...").arg(text);
     lblCount->setText(text);
     lblCount->setAccessibleName(text);
     cmdGo->setEnabled(n > 0);
