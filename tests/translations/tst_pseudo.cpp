@@ -1,6 +1,7 @@
 // Under the pseudo-translation every text the program shows passes through a translation, so
 // each reads "[...]": a window opened from the menus that shows a plain text has a text the
-// translators never see. Checked for the windows, messages and dialogs of kCheckedOpeners.
+// translators never see. Checked for the main window with its menus, the splash, and the windows,
+// messages and dialogs of kCheckedOpeners.
 #include "AboutInstall.h"
 #include "BookmarksInstall.h"
 #include "FeastInstall.h"
@@ -9,6 +10,7 @@
 #include "OptionsInstall.h"
 #include "OutputInstall.h"
 #include "SearchInstall.h"
+#include "frmSplash.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -18,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -28,17 +31,40 @@ using namespace velmora::test;
 
 namespace
 {
-// What the menus and buttons of the main window open, in the areas whose texts are translatable;
-// an area joins by adding its openers here. A pair opens a window, then a button of it.
+// What the menus and buttons of the main window open: every window, dialog and message they
+// show. "a>b" triggers a, then clicks the button b of the windows it opened (the Feast wizard's
+// steps).
 const QStringList kCheckedOpeners = {
-    QStringLiteral("mnuView_0"),          QStringLiteral("mnuView_1"),
-    QStringLiteral("mnuContents"),        QStringLiteral("mnuTools_1"),
-    QStringLiteral("mnuTools_3"),         QStringLiteral("mnuFindAll"),
-    QStringLiteral("mnuTools_4"),         QStringLiteral("mnuTools_6"),
-    QStringLiteral("mnuBookMark_0"),      QStringLiteral("mnuBookMark_1"),
-    QStringLiteral("mnuHelpAbout"),       QStringLiteral("mnuKeys"),
-    QStringLiteral("mnuHelpOtherTitles"), QStringLiteral("cmdQuery_0"),
-    QStringLiteral("mnuFile_2"),          QStringLiteral("mnuEdit_0"),
+    QStringLiteral("mnuView_0"),
+    QStringLiteral("mnuView_1"),
+    QStringLiteral("mnuContents"),
+    QStringLiteral("mnuViewAllNotes"),
+    QStringLiteral("mnuTools_1"),
+    QStringLiteral("mnuTools_3"),
+    QStringLiteral("mnuFindAll"),
+    QStringLiteral("mnuTools_4"),
+    QStringLiteral("mnuTools_6"),
+    QStringLiteral("mnuTools_6>cmdNext_0"),
+    QStringLiteral("mnuTools_6>cmdNext_0>cmdNext_1"),
+    QStringLiteral("mnuTools_6>cmdNext_0>cmdNext_1>cmdNext_2"),
+    QStringLiteral("mnuBookMark_0"),
+    QStringLiteral("mnuBookMark_1"),
+    QStringLiteral("mnuHelpAbout"),
+    QStringLiteral("mnuKeys"),
+    QStringLiteral("mnuHelpOtherTitles"),
+    QStringLiteral("cmdQuery_0"),
+    QStringLiteral("cmdFind_0"),
+    QStringLiteral("cmdGoTo"),
+    QStringLiteral("mnuFile_2"),
+    QStringLiteral("mnuFilePdf"),
+    QStringLiteral("mnuFileOpenBook"),
+    QStringLiteral("mnuFileExportNotes"),
+    QStringLiteral("mnuFileImportNotes"),
+    QStringLiteral("mnuFileRestore"),
+    QStringLiteral("mnuEdit_0"),
+    QStringLiteral("mnuEditCitation"),
+    QStringLiteral("mnuHighlightColour_0"),
+    QStringLiteral("mnuRemoveHighlight"),
 };
 
 void installAll(MainForm& main)
@@ -63,10 +89,13 @@ std::vector<BookRow> book()
             row(4, 5, "5.", std::optional<QString>("Bottom"))};
 }
 
-// A text passes when every letter of it lies within brackets or in one of the book's texts.
+// A text passes when every letter of it lies within brackets, in one of the book's texts or in a
+// path (the book's, its folder's).
 bool translated(QString text)
 {
     static const QRegularExpression wrapped(QStringLiteral("\\[[^\\[\\]]*\\]"));
+    static const QRegularExpression path(QStringLiteral("/[^\\s:,()\\[\\]]+"));
+    text.remove(path);
     text.remove(wrapped);
     for (const QString& own : kBookTexts)
         text.remove(own);
@@ -94,6 +123,10 @@ QStringList visibleTexts(QWidget* window)
             add(w, QStringLiteral("frame"), group->title());
         else if (auto* edit = qobject_cast<QLineEdit*>(w))
             add(w, QStringLiteral("placeholder"), edit->placeholderText());
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < combo->count(); ++i)
+                add(w, QStringLiteral("item"), combo->itemText(i));
+        }
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
                 add(w, QStringLiteral("tab"), tabs->tabText(i));
@@ -108,6 +141,19 @@ QStringList visibleTexts(QWidget* window)
     }
     return texts;
 }
+
+// The texts of the lines that do not pass.
+QStringList untranslated(const QStringList& texts)
+{
+    QStringList plain;
+    for (const QString& text : texts) {
+        if (!translated(text.mid(text.indexOf(QStringLiteral(": ")) + 2)))
+            plain << text;
+    }
+    return plain;
+}
+
+const char* const kHint = "not translated (wrap in tr(), then build the target velmora_lupdate):\n";
 } // namespace
 
 class tst_Pseudo : public QObject
@@ -135,38 +181,80 @@ private Q_SLOTS:
         r.fakes.messages.clear();
         r.fakes.dialogs.calls.clear();
         const QList<QWidget*> before = QApplication::topLevelWidgets();
-        if (auto* action = r.w->findChild<QAction*>(opener))
+        const QStringList steps = opener.split(u'>');
+        if (auto* action = r.w->findChild<QAction*>(steps.first()))
             action->trigger();
         else
-            control<QPushButton>(r.w.get(), opener)->click();
+            control<QPushButton>(r.w.get(), steps.first())->click();
+        const auto opened = [&] {
+            QList<QWidget*> tops;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->isVisible() && top != r.w.get() && !before.contains(top))
+                    tops << top;
+            }
+            return tops;
+        };
+        for (const QString& step : steps.mid(1)) {
+            QPushButton* button = nullptr;
+            for (QWidget* top : opened())
+                button = button ? button : top->findChild<QPushButton*>(step);
+            QVERIFY2(button && button->isVisible(), qPrintable(step));
+            button->click();
+        }
 
         QStringList texts;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->isVisible() && top != r.w.get() && !before.contains(top))
-                texts << visibleTexts(top);
-        }
+        for (QWidget* top : opened())
+            texts << visibleTexts(top);
         for (const QString& text : r.fakes.messages.texts())
             texts << QStringLiteral("message: ") + text;
-        for (const QString& call : r.fakes.dialogs.calls) {
+        for (const QString& button : r.fakes.messages.lastButtons)
+            texts << QStringLiteral("message button: ") + button;
+        const FakeDialogs& dialogs = r.fakes.dialogs;
+        for (const QString& call : dialogs.calls) {
             const qsizetype colon = call.indexOf(u':');
             if (colon > 0 && (call.startsWith(QStringLiteral("save")) ||
                               call.startsWith(QStringLiteral("open"))))
                 texts << QStringLiteral("dialog title: ") + call.mid(colon + 1);
         }
+        for (const QString& filter : dialogs.saveFilters + dialogs.openFilters)
+            texts << QStringLiteral("dialog file type: ") + filter;
+        if (!dialogs.saveHint.isEmpty())
+            texts << QStringLiteral("dialog hint: ") + dialogs.saveHint;
         QVERIFY2(!texts.isEmpty(), "nothing shown");
-        QStringList plain;
-        for (const QString& text : texts) {
-            if (!translated(text.mid(text.indexOf(QStringLiteral(": ")) + 2)))
-                plain << text;
-        }
-        QVERIFY2(plain.isEmpty(),
-                 qPrintable(QStringLiteral("not translated (wrap in tr(), then build the target "
-                                           "velmora_lupdate):\n") +
-                            plain.join(u'\n')));
+        const QStringList plain = untranslated(texts);
+        QVERIFY2(plain.isEmpty(), qPrintable(QLatin1String(kHint) + plain.join(u'\n')));
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top != r.w.get() && !before.contains(top))
                 top->close();
         }
+    }
+
+    // The main window as it opens: its caption, frames, buttons, and every menu with its entries.
+    void mainWindowTranslated()
+    {
+        MainWindowFixture r(book(), installAll);
+        QVERIFY(r.opened);
+        QStringList texts = visibleTexts(r.w.get());
+        for (const QMenu* menu : r.w->findChildren<QMenu*>())
+            texts << QStringLiteral("%1 menu: %2").arg(menu->objectName(), menu->title());
+        for (const QAction* action : r.w->findChildren<QAction*>()) {
+            // The recent books are named by their paths, which no translation changes.
+            if (!action->objectName().startsWith(QStringLiteral("mnuRecentBook")))
+                texts << QStringLiteral("%1 entry: %2").arg(action->objectName(), action->text());
+        }
+        QVERIFY(texts.size() > 50);
+        const QStringList plain = untranslated(texts);
+        QVERIFY2(plain.isEmpty(), qPrintable(QLatin1String(kHint) + plain.join(u'\n')));
+    }
+
+    void splashTranslated()
+    {
+        frmSplash splash;
+        splash.show();
+        const QStringList texts = visibleTexts(&splash);
+        QVERIFY(!texts.isEmpty());
+        const QStringList plain = untranslated(texts);
+        QVERIFY2(plain.isEmpty(), qPrintable(QLatin1String(kHint) + plain.join(u'\n')));
     }
 
 private:
