@@ -783,6 +783,25 @@ The old file is kept unchanged as %3.</source>
     </message>
 </context>
 <context>
+    <name>velmora::NotesFile</name>
+    <message>
+        <source>record %1 has %2 fields, the header %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>record %1 has no number as its ID: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is no notes file: its first line does not name the columns ID, paragraph and note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velmora::NotesModel</name>
     <message>
         <source>Page</source>
@@ -1937,6 +1956,11 @@ Free software under the GNU General Public License, version 3 or later (%2)
     </message>
     <message>
         <source>  pp.%1-%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter Your Note Here
+</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTranslator>
 
 using namespace velmora;
@@ -33,7 +35,7 @@ namespace
 {
 // What the menus and buttons of the main window open: every window, dialog and message they
 // show. "a>b" triggers a, then clicks the button b of the windows it opened (the Feast wizard's
-// steps).
+// steps); "box=text" types text into the box of that name first.
 const QStringList kCheckedOpeners = {
     QStringLiteral("mnuView_0"),
     QStringLiteral("mnuView_1"),
@@ -47,6 +49,8 @@ const QStringList kCheckedOpeners = {
     QStringLiteral("mnuTools_6>cmdNext_0"),
     QStringLiteral("mnuTools_6>cmdNext_0>cmdNext_1"),
     QStringLiteral("mnuTools_6>cmdNext_0>cmdNext_1>cmdNext_2"),
+    QStringLiteral("mnuTools_6>cmdNext_0>cmdNext_1>cmdNext_2>cmdNext_3"),
+    QStringLiteral("mnuTools_6>cmdNext_0>cmdNext_1>cmdNext_2>txtConcept=2>cmdNext_3"),
     QStringLiteral("mnuBookMark_0"),
     QStringLiteral("mnuBookMark_1"),
     QStringLiteral("mnuHelpAbout"),
@@ -96,7 +100,9 @@ bool translated(QString text)
     static const QRegularExpression wrapped(QStringLiteral("\\[[^\\[\\]]*\\]"));
     static const QRegularExpression path(QStringLiteral("/[^\\s:,()\\[\\]]+"));
     text.remove(path);
-    text.remove(wrapped);
+    // Inside out: a translated sentence can hold a translated reason, "[... [...]]".
+    while (text.contains(wrapped))
+        text.remove(wrapped);
     for (const QString& own : kBookTexts)
         text.remove(own);
     return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
@@ -142,6 +148,28 @@ QStringList visibleTexts(QWidget* window)
     return texts;
 }
 
+// What the messages and the file dialogs showed.
+QStringList servicesTexts(const FakeServices& fakes)
+{
+    QStringList texts;
+    for (const QString& text : fakes.messages.texts())
+        texts << QStringLiteral("message: ") + text;
+    for (const QString& button : fakes.messages.lastButtons)
+        texts << QStringLiteral("message button: ") + button;
+    const FakeDialogs& dialogs = fakes.dialogs;
+    for (const QString& call : dialogs.calls) {
+        const qsizetype colon = call.indexOf(u':');
+        if (colon > 0 &&
+            (call.startsWith(QStringLiteral("save")) || call.startsWith(QStringLiteral("open"))))
+            texts << QStringLiteral("dialog title: ") + call.mid(colon + 1);
+    }
+    for (const QString& filter : dialogs.saveFilters + dialogs.openFilters)
+        texts << QStringLiteral("dialog file type: ") + filter;
+    if (!dialogs.saveHint.isEmpty())
+        texts << QStringLiteral("dialog hint: ") + dialogs.saveHint;
+    return texts;
+}
+
 // The texts of the lines that do not pass.
 QStringList untranslated(const QStringList& texts)
 {
@@ -181,7 +209,19 @@ private Q_SLOTS:
         r.fakes.messages.clear();
         r.fakes.dialogs.calls.clear();
         const QList<QWidget*> before = QApplication::topLevelWidgets();
+        QStringList texts;
+        // A window that a step opens modally is read, and closed, from within its own loop.
+        const auto readModal = [&] {
+            QTimer::singleShot(0, this, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget();
+                    modal && modal != r.w.get()) {
+                    texts << visibleTexts(modal);
+                    modal->close();
+                }
+            });
+        };
         const QStringList steps = opener.split(u'>');
+        readModal();
         if (auto* action = r.w->findChild<QAction*>(steps.first()))
             action->trigger();
         else
@@ -195,31 +235,23 @@ private Q_SLOTS:
             return tops;
         };
         for (const QString& step : steps.mid(1)) {
-            QPushButton* button = nullptr;
+            const QString name = step.section(u'=', 0, 0);
+            QWidget* control = nullptr;
             for (QWidget* top : opened())
-                button = button ? button : top->findChild<QPushButton*>(step);
-            QVERIFY2(button && button->isVisible(), qPrintable(step));
-            button->click();
+                control = control ? control : top->findChild<QWidget*>(name);
+            QVERIFY2(control && control->isVisible(), qPrintable(step));
+            if (auto* box = qobject_cast<QLineEdit*>(control)) {
+                box->setText(step.section(u'=', 1));
+                continue;
+            }
+            readModal();
+            qobject_cast<QPushButton*>(control)->click();
         }
+        QCoreApplication::processEvents();
 
-        QStringList texts;
         for (QWidget* top : opened())
             texts << visibleTexts(top);
-        for (const QString& text : r.fakes.messages.texts())
-            texts << QStringLiteral("message: ") + text;
-        for (const QString& button : r.fakes.messages.lastButtons)
-            texts << QStringLiteral("message button: ") + button;
-        const FakeDialogs& dialogs = r.fakes.dialogs;
-        for (const QString& call : dialogs.calls) {
-            const qsizetype colon = call.indexOf(u':');
-            if (colon > 0 && (call.startsWith(QStringLiteral("save")) ||
-                              call.startsWith(QStringLiteral("open"))))
-                texts << QStringLiteral("dialog title: ") + call.mid(colon + 1);
-        }
-        for (const QString& filter : dialogs.saveFilters + dialogs.openFilters)
-            texts << QStringLiteral("dialog file type: ") + filter;
-        if (!dialogs.saveHint.isEmpty())
-            texts << QStringLiteral("dialog hint: ") + dialogs.saveHint;
+        texts << servicesTexts(r.fakes);
         QVERIFY2(!texts.isEmpty(), "nothing shown");
         const QStringList plain = untranslated(texts);
         QVERIFY2(plain.isEmpty(), qPrintable(QLatin1String(kHint) + plain.join(u'\n')));
@@ -227,6 +259,54 @@ private Q_SLOTS:
             if (top != r.w.get() && !before.contains(top))
                 top->close();
         }
+    }
+
+    // The messages that follow a file chosen in a save or open dialog: written, read, refused.
+    void answeredDialogsTranslated_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("file");       // the name chosen, in the book's folder
+        QTest::addColumn<QByteArray>("content"); // what the file holds before; none: no file
+        const QByteArray none;
+        QTest::newRow("export notes") << "mnuFileExportNotes"
+                                      << "out.csv" << none;
+        QTest::newRow("export over a file") << "mnuFileExportNotes"
+                                            << "out.md" << QByteArray("x");
+        QTest::newRow("export page over a file") << "mnuFile_2"
+                                                 << "page.txt" << QByteArray("x");
+        QTest::newRow("export PDF over a file") << "mnuFilePdf"
+                                                << "page.pdf" << QByteArray("x");
+        QTest::newRow("import notes") << "mnuFileImportNotes"
+                                      << "in.csv" << QByteArray("ID,paragraph,note\r\n1,1.,x\r\n");
+        QTest::newRow("import other notes")
+            << "mnuFileImportNotes"
+            << "in.csv" << QByteArray("ID,paragraph,note\r\n9,7,x\r\n");
+        QTest::newRow("import no notes file") << "mnuFileImportNotes"
+                                              << "in.csv" << QByteArray("x");
+        QTest::newRow("import bad CSV") << "mnuFileImportNotes"
+                                        << "in.csv" << QByteArray("ID,paragraph,note\r\n\"1,");
+    }
+    void answeredDialogsTranslated()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        MainWindowFixture r(book(), installAll);
+        QVERIFY(r.opened);
+        const QString path = r.path(file);
+        if (!content.isNull()) {
+            QFile written(path);
+            QVERIFY(written.open(QIODevice::WriteOnly) && written.write(content) == content.size());
+        }
+        r.fakes.dialogs.saveName = path;
+        r.fakes.dialogs.openName = path;
+        r.fakes.messages.clear();
+        r.w->findChild<QAction*>(opener)->trigger();
+        QStringList texts = servicesTexts(r.fakes);
+        QVERIFY(!r.fakes.messages.texts().isEmpty());
+        texts.replaceInStrings(file, QString()); // the name the reader gave
+        const QStringList plain = untranslated(texts);
+        QVERIFY2(plain.isEmpty(), qPrintable(QLatin1String(kHint) + plain.join(u'\n')));
     }
 
     // The main window as it opens: its caption, frames, buttons, and every menu with its entries.
