@@ -1543,6 +1543,138 @@ Free software under the GNU General Public License, version 3 or later (%2)
         <source>&amp;Close</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Enter in Text to look for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find the next occurrence (Next)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Headers index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the chosen text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run the query (OK)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the page (Go!)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Bookmark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add the bookmark (Ok)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bookmarks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the changes (Ok)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing: use Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Temporary Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the options (Ok)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feast wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter, Esc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing: use the buttons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Writings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use the chosen writings (Ok)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab, Shift+Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next control, previous control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press the button, tick the box that has the focus</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>velmora::frmMain</name>

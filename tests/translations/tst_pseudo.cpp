@@ -21,12 +21,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -93,13 +96,18 @@ std::vector<BookRow> book()
             row(4, 5, "5.", std::optional<QString>("Bottom"))};
 }
 
-// A text passes when every letter of it lies within brackets, in one of the book's texts or in a
-// path (the book's, its folder's).
+// A text passes when every letter of it lies within brackets, in one of the book's texts, in a
+// path (the book's, its folder's) or in a key's name.
 bool translated(QString text)
 {
     static const QRegularExpression wrapped(QStringLiteral("\\[[^\\[\\]]*\\]"));
     static const QRegularExpression path(QStringLiteral("/[^\\s:,()\\[\\]]+"));
     text.remove(path);
+    // Key names ("Ctrl+Shift+F1", "Alt+Left") are Qt's own texts, translated by Qt's translation.
+    static const QRegularExpression keys(QStringLiteral(
+        "(?:(?:Ctrl|Shift|Alt|Meta)\\+)+(?:F\\d+|Left|Right|Up|Down|PgUp|PgDown|Home|End|Del|Ins|"
+        "Esc|Tab|Backspace|Return|Enter|Space|.)|\\bF\\d+\\b"));
+    text.remove(keys);
     // Inside out: a translated sentence can hold a translated reason, "[... [...]]".
     while (text.contains(wrapped))
         text.remove(wrapped);
@@ -132,6 +140,16 @@ QStringList visibleTexts(QWidget* window)
         if (auto* combo = qobject_cast<QComboBox*>(w)) {
             for (int i = 0; i < combo->count(); ++i)
                 add(w, QStringLiteral("item"), combo->itemText(i));
+        }
+        if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                for (int c = 0; c < tree->columnCount(); ++c)
+                    add(w, QStringLiteral("item"), (*it)->text(c));
+            }
+        }
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            for (int i = 0; i < list->count(); ++i)
+                add(w, QStringLiteral("item"), list->item(i)->text());
         }
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
@@ -285,6 +303,10 @@ private Q_SLOTS:
                                               << "in.csv" << QByteArray("x");
         QTest::newRow("import bad CSV") << "mnuFileImportNotes"
                                         << "in.csv" << QByteArray("ID,paragraph,note\r\n\"1,");
+        QTest::newRow("open a missing book") << "mnuFileOpenBook"
+                                             << "gone.mdb" << none;
+        QTest::newRow("open no book") << "mnuFileOpenBook"
+                                      << "other.mdb" << QByteArray("x");
     }
     void answeredDialogsTranslated()
     {
