@@ -63,8 +63,14 @@ const FeastTables& feastTables()
 QString feastItemText(int index)
 {
     const FeastTables& feasts = feastTables();
-    // The tables keep the English texts, from which the dates are read; the list shows them
-    // in the reader's language.
+    return feasts.gFeastNames[size_t(index)] + QStringLiteral(" (") +
+           feasts.gFeastDates[size_t(index)] + QStringLiteral(")");
+}
+
+QString shownFeastItemText(int index)
+{
+    const FeastTables& feasts = feastTables();
+    // The tables keep the English texts, from which the dates are read.
     const auto shown = [](const QString& english) {
         return QCoreApplication::translate("velmora::FeastCalendar", qPrintable(english));
     };
