@@ -109,17 +109,21 @@ void frmMain::selectFindText()
 
 void frmMain::SetPageCaption(qint64 firstPage, const QString& lastPage)
 {
-    QString section;
-    if (const std::optional<BookRow> row = m_datMain->currentRow();
-        row && row->roman && !row->roman->isEmpty())
-        section = tr(" - Section: %1").arg(*row->roman);
+    const std::optional<BookRow> row = m_datMain->currentRow();
     const bool onePage = lastPage.toLongLong() == firstPage || m_state.gQueryActive;
-    QString caption = kTitle + section;
-    if (onePage)
-        caption += tr("  p.%1").arg(firstPage);
-    else
-        caption += tr("  pp.%1-%2").arg(firstPage).arg(lastPage);
-    setWindowTitle(caption);
+    // In the reader's language on the window, in English in the files written (caption()).
+    const auto compose = [&](const auto& text) {
+        QString caption = kTitle;
+        if (row && row->roman && !row->roman->isEmpty())
+            caption += text(QT_TR_NOOP(" - Section: %1")).arg(*row->roman);
+        if (onePage)
+            caption += text(QT_TR_NOOP("  p.%1")).arg(firstPage);
+        else
+            caption += text(QT_TR_NOOP("  pp.%1-%2")).arg(firstPage).arg(lastPage);
+        return caption;
+    };
+    setWindowTitle(compose([](const char* text) { return tr(text); }));
+    m_fileCaption = compose([](const char* text) { return QString::fromLatin1(text); });
 }
 
 void frmMain::ApplyDisplaySettings()
