@@ -387,14 +387,6 @@
 <context>
     <name>velmora::FeastWritings</name>
     <message>
-        <source>%1  -  The Feast of %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 p.%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Page: %1    %2...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -845,18 +837,6 @@ The old file is kept unchanged as %3.</source>
 <context>
     <name>velmora::OutputCommands</name>
     <message>
-        <source>%1 p.%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>p.%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1, %2, %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Save current page as PDF</source>
         <translation type="unfinished"></translation>
     </message>
@@ -874,10 +854,6 @@ The old file is kept unchanged as %3.</source>
     </message>
     <message>
         <source>The page could not be saved to %1:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Your Note:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -96,6 +96,14 @@ std::vector<BookRow> book()
             row(4, 5, "5.", std::optional<QString>("Bottom"))};
 }
 
+// The same book with a note, for what carries the notes.
+std::vector<BookRow> noted()
+{
+    std::vector<BookRow> rows = book();
+    rows[1].note = QStringLiteral("2");
+    return rows;
+}
+
 // A text passes when every letter of it lies within brackets, in one of the book's texts, in a
 // path (the book's, its folder's) or in a key's name.
 bool translated(QString text)
@@ -329,6 +337,47 @@ private Q_SLOTS:
         texts.replaceInStrings(file, QString()); // the name the reader gave
         const QStringList plain = untranslated(texts);
         QVERIFY2(plain.isEmpty(), qPrintable(QLatin1String(kHint) + plain.join(u'\n')));
+    }
+
+    // What is printed, copied and saved stays English under a translation, byte for byte.
+    void outputStaysEnglish_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("file"); // the name chosen in the save dialog; none: no file
+        QTest::newRow("copy") << "mnuEdit_0" << QString();
+        QTest::newRow("copy with citation") << "mnuEditCitation" << QString();
+        QTest::newRow("print") << "mnuFile_0" << QString();
+        QTest::newRow("export page") << "mnuFile_2"
+                                     << "page.txt";
+        QTest::newRow("export notes as CSV") << "mnuFileExportNotes"
+                                             << "notes.csv";
+        QTest::newRow("export notes as Markdown") << "mnuFileExportNotes"
+                                                  << "notes.md";
+    }
+    void outputStaysEnglish()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, file);
+        const auto output = [&] {
+            MainWindowFixture r(noted(), installAll);
+            if (!r.opened)
+                return QStringList();
+            r.w->txtMain()->selectAll();
+            r.fakes.dialogs.saveName = r.path(file);
+            r.fakes.dialogs.copies = 1;
+            r.w->findChild<QAction*>(opener)->trigger();
+            QStringList written = {r.fakes.clipboard.value};
+            for (const FakePrinter::Job& job : r.fakes.printer.jobs)
+                written << job.texts;
+            if (QFile saved(r.path(file)); !file.isEmpty() && saved.open(QIODevice::ReadOnly))
+                written << QString::fromUtf8(saved.readAll()).replace(r.dir.path(), QString());
+            return written;
+        };
+        QCoreApplication::removeTranslator(&m_translator);
+        const QStringList english = output();
+        QCoreApplication::installTranslator(&m_translator);
+        QVERIFY(english.join(QString()).contains(QStringLiteral("2 3.")));
+        QCOMPARE(output(), english);
     }
 
     // The main window as it opens: its caption, frames, buttons, and every menu with its entries.
