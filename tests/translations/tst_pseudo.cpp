@@ -304,6 +304,9 @@ private Q_SLOTS:
                                                 << "page.pdf" << QByteArray("x");
         QTest::newRow("import notes") << "mnuFileImportNotes"
                                       << "in.csv" << QByteArray("ID,paragraph,note\r\n1,1.,x\r\n");
+        QTest::newRow("import over a note")
+            << "mnuFileImportNotes"
+            << "in.csv" << QByteArray("ID,paragraph,note\r\n2,2 3.,x\r\n");
         QTest::newRow("import other notes")
             << "mnuFileImportNotes"
             << "in.csv" << QByteArray("ID,paragraph,note\r\n9,7,x\r\n");
@@ -321,7 +324,7 @@ private Q_SLOTS:
         QFETCH(QString, opener);
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
-        MainWindowFixture r(book(), installAll);
+        MainWindowFixture r(noted(), installAll);
         QVERIFY(r.opened);
         const QString path = r.path(file);
         if (!content.isNull()) {
