@@ -461,6 +461,93 @@
     </message>
 </context>
 <context>
+    <name>velmora::JetReader</name>
+    <message>
+        <source>it has no table %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its table %1 has no column %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the column %1 of its table %2 does not hold %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>whole numbers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not an Access (Jet) database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be opened as an Access (Jet) database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is incomplete (it does not end on a page)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no converter from its text encoding is available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its list of tables cannot be read; the file is incomplete or damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its table %1 cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the list of pages of its table %1 is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the definition of its table %1 is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is incomplete (page %1 of %2 is missing)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1 of %2 cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the %1 of row %2 is incomplete in the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is incomplete: %1 holds %2 rows, but only %3 can be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the %1 of row %2 is too long to be read whole</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1 of %2 has no %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the rows of %1 changed while they were read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>two rows of %1 have the ID %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velmora::LegacyBook</name>
     <message>
         <source>cannot keep the old file as %1: %2</source>
