@@ -2,6 +2,211 @@
 <!DOCTYPE TS>
 <TS version="2.1" sourcelanguage="en">
 <context>
+    <name>velmora::Accessibility</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, vertical scroll bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, horizontal scroll bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::BackgroundWork</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopping...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::Backups</name>
+    <message>
+        <source>%1 does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the check gave no answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds no paragraphs: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has none of the book&apos;s paragraphs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of its paragraphs do not begin as the book&apos;s do</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the book file is damaged (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the backup holds no notes: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book file %1 is damaged (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is shown read-only: you can read it, but no note will be written into it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no book is open</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::BookTable</name>
+    <message>
+        <source>the check gave no answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book file %1 cannot be opened: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book file %1 is an Access (Jet) database, which this program reads only after converting it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book file %1 is not a book database (it is not an SQLite file, or it is damaged).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book file %1 cannot be read: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book file %1 has no table tblMain.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table tblMain of the book file %1 lacks the column(s): %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the book file is damaged, so nothing is written into it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>paragraph %1 is no longer in the book file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>another program changed %1 of these notes meanwhile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the paragraph is no longer in the book file</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::BookWriter</name>
+    <message>
+        <source>the SQLite driver gives no handle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the book does not fit in memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no name was given for the book file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 already exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot write the book file %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::Criterion</name>
+    <message>
+        <source>only page and ID compare with a number: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown column: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>only roman compares with a label: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>only body is searched by whole words: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a criterion: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::DataControl</name>
+    <message>
+        <source>No current record.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a valid bookmark.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no paragraph is shown, so there is none to keep it with</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The note could not be saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>another program keeps changing the note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the book is not open</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velmora::DataControlBar</name>
     <message>
         <source>First paragraph</source>
@@ -21,15 +226,166 @@
     </message>
 </context>
 <context>
+    <name>velmora::FeastCalendar</name>
+    <message>
+        <source>Splendor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Beauty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grandeur</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mercy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Words</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Perfection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Names</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Might</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Will</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Knowledge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speech</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Questions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Honour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sovereignty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dominion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loftiness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>March 21</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>April 9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>April 28</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>May 17</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>June 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>June 24</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>July 13</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>August 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>August 20</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>September 8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>September 27</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>October 16</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>November 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>November 23</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>December 12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>December 31</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>January 19</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>February 7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>March 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velmora::FeastWritings</name>
-    <message>
-        <source>%1  -  The Feast of %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 p.%2</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Page: %1    %2...</source>
         <translation type="unfinished"></translation>
@@ -87,6 +443,142 @@
     </message>
 </context>
 <context>
+    <name>velmora::FindInText</name>
+    <message>
+        <source>Please enter some text to first look for.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There were no more paragraphs found containing your search text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::Highlights</name>
+    <message>
+        <source>%1 does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::JetReader</name>
+    <message>
+        <source>it has no table %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its table %1 has no column %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the column %1 of its table %2 does not hold %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>whole numbers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not an Access (Jet) database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be opened as an Access (Jet) database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is incomplete (it does not end on a page)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no converter from its text encoding is available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its list of tables cannot be read; the file is incomplete or damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its table %1 cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the list of pages of its table %1 is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the definition of its table %1 is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is incomplete (page %1 of %2 is missing)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1 of %2 cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the %1 of row %2 is incomplete in the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is incomplete: %1 holds %2 rows, but only %3 can be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the %1 of row %2 is too long to be read whole</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1 of %2 has no %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the rows of %1 changed while they were read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>two rows of %1 have the ID %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::LegacyBook</name>
+    <message>
+        <source>cannot keep the old file as %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot keep a copy of the old file as %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>there are too many old copies beside %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book %1 is an old Access (Jet) database, and it could not be converted: %2.
+
+The file has been left as it was.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot put the new book in its place: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your book %1 was an old Access (Jet) database. It has been converted, with all its %2 paragraphs and your notes, to the format this version uses.
+
+The old file is kept unchanged as %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velmora::NoteKeeper</name>
     <message>
         <source>Keep &amp;mine</source>
@@ -98,6 +590,61 @@
     </message>
     <message>
         <source>Keep &amp;both</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(no note)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program changed the note of this paragraph while you were editing it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your note:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The other note:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which note do you want to keep?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your note could not be saved in the book file %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your text is still in the note box. Copy the note somewhere safe, or make the book file writable; it is tried again as you type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your text is still in the note box; the page stays where it is. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the note somewhere safe, or make the book file writable and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program is writing to the book file just now; the note will be tried again when you next move.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book file is damaged and is only read; copy the note somewhere safe.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close anyway and lose the change to this note?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::NoteLimit</name>
+    <message>
+        <source>A note can hold at most %1 characters (1 MB). The text just added would make it longer, so it was not added.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -123,11 +670,175 @@
 <context>
     <name>velmora::NotesCommands</name>
     <message>
-        <source>%1 note(s) and %2 highlight(s) written to %3</source>
+        <source>Nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 note written to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 notes written to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 notes %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export All Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A spreadsheet should open a CSV file of notes with every column as text, so that a note beginning with =, +, - or @ is shown as written and never run as a formula.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Exists. Overwrite it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting the notes...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The notes could not be saved to %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A file of that name that was there is unchanged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be imported: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 paragraph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 paragraphs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Another program changed notes of this book while the import was being prepared; nothing was written yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For %1 the book already holds a different note than the file. What should happen with all of them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace: the file&apos;s note takes the place of the book&apos;s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep both: the book&apos;s note, a blank line, the file&apos;s note.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip: the book&apos;s note stays as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Keep both</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comparing the notes...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The notes in %1 are not notes of this book: no paragraph begins as the file says.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing the notes...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No backup of the book could be made, so no note was imported:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The notes could not be written to the book:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes imported from %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Imported: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unchanged: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kept both: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skipped: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refused: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeated IDs (only the first row of each was read): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Too long (notes over %1 MB are not imported): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 note(s) and %2 highlight(s) written to %3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -160,7 +871,46 @@
     </message>
 </context>
 <context>
+    <name>velmora::NotesCsv</name>
+    <message>
+        <source>a quoted field is not closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>text follows a closing quote</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a quote stands inside an unquoted field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not UTF-8 text</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velmora::NotesFile</name>
+    <message>
+        <source>record %1 has %2 fields, the header %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>record %1 has no number as its ID: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is no notes file: its first line does not name the columns ID, paragraph and note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>record %1 is a highlight, but the first line names no columns start, length and colour</source>
         <translation type="unfinished"></translation>
@@ -172,6 +922,22 @@
 </context>
 <context>
     <name>velmora::NotesModel</name>
+    <message>
+        <source>Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Section</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paragraph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>yellow</source>
         <translation type="unfinished"></translation>
@@ -194,19 +960,29 @@
     </message>
 </context>
 <context>
+    <name>velmora::OrphanedNote</name>
+    <message>
+        <source>The paragraph of your note is no longer in the book file %1: another program removed it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your note is on the clipboard and was added to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your note is on the clipboard; it could not be added to %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::OrphanedNotes</name>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velmora::OutputCommands</name>
-    <message>
-        <source>%1 p.%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>p.%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1, %2, %3</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Save current page as PDF</source>
         <translation type="unfinished"></translation>
@@ -228,10 +1004,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Your Note:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Save current page as text</source>
         <translation type="unfinished"></translation>
     </message>
@@ -241,6 +1013,124 @@
     </message>
     <message>
         <source>Please highlight some text first</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::QtDialogs</name>
+    <message>
+        <source>Text File (*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::QtPrinter</name>
+    <message>
+        <source>Zoom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sheets</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::SafeFile</name>
+    <message>
+        <source>%1 is a folder (a directory), not a file; it was left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a pipe, not a file; it was left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a device, not a file; it was left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The disk is full, or the file would be larger than allowed there (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No file name was given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot create a file in %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot put the new file in place as %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read back the new text:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::Startup</name>
+    <message>
+        <source>Unable to find: velmor.mdb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please make sure it is in the same directory as this program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velmora looked for it in these folders, in order:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your notes could not be backed up to %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book opens as usual; the backup is tried again at the next start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::TextFile</name>
+    <message>
+        <source>The text holds characters that Windows-1252 cannot represent, so %1 was written in UTF-8 with a byte-order mark, which word processors recognise.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::WritableBook</name>
+    <message>
+        <source>cannot create the folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 already exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book %1 cannot be written, and it could not be copied to %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes you write will not be kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book %1 cannot be written, so it has been copied to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your notes are kept in that copy.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -332,6 +1222,34 @@ Free software under the GNU General Public License, version 3 or later (%2)
 </context>
 <context>
     <name>velmora::frmAllNotes</name>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Go to this paragraph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 so far...</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>All Notes and Highlights</source>
         <translation type="unfinished"></translation>
@@ -752,6 +1670,138 @@ Free software under the GNU General Public License, version 3 or later (%2)
         <source>&amp;Close</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Enter in Text to look for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find the next occurrence (Next)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Headers index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the chosen text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run the query (OK)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the page (Go!)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Bookmark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add the bookmark (Ok)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bookmarks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the changes (Ok)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing: use Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Temporary Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the options (Ok)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feast wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter, Esc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing: use the buttons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Writings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use the chosen writings (Ok)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab, Shift+Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next control, previous control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press the button, tick the box that has the focus</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>velmora::frmMain</name>
@@ -1028,6 +2078,147 @@ Free software under the GNU General Public License, version 3 or later (%2)
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The last backup of your book is %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no backup of your book in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your settings could not be saved to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display options and bookmarks changed in this session will be lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to find: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velmora already has the book %1 open, but it does not answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your place in the book could not be saved to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Yellow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Green</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Pink</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the book file is damaged, so nothing is written into it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make the book file writable and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program is writing to the book file just now; try again in a moment.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book file is damaged and is only read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your highlight could not be saved in the book file %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the text to highlight first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no highlight where the cursor stands.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The place you return to is outside your query, so the query ends as UnQuery ends it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;BookMark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page  %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please press the UnQuery button to return all the paragraphs back before using this tool.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can&apos;t use this tool in a query. Press the UnQuery button if need be.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No more text found with your attributes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There were no paragraphs with the text you chose. Try other text, or less text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WARNING: You requested more than 32,000 characters, which is more than can be displayed. This output has been truncated to 31500 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> - Section: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  p.%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  pp.%1-%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter Your Note Here
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>&amp;All Notes and Highlights...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1183,6 +2374,34 @@ The note box cannot take the focus while the note pane is hidden.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The backup %1 is not one of this book (%2), so nothing was restored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace the notes of the book with the %1 notes of the backup of %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The notes as they are now are backed up first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The note being edited could not be saved, so nothing was restored:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The notes could not be backed up, so nothing was restored:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The notes could not be restored; the book is as it was:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The notes of the backup of %1 are restored: %2 paragraph(s) changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Highlights</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1282,6 +2501,30 @@ The note box cannot take the focus while the note pane is hidden.</source>
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::main</name>
+    <message>
+        <source>Shows one book a few paragraphs per page, finds words in it and keeps a note of your own on every paragraph. The book is velmor.mdb, looked for first in ~/.local/share/velmor/, then in the installed program&apos;s share/velmor/ and a few more folders.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The book file to open instead of the velmor.mdb looked for.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velmora already has the book %1 open, but it does not answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch to it, or end it, and start Velmora again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: one book at a time, please
+</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

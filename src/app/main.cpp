@@ -37,18 +37,19 @@ namespace
 // The program's own options; QApplication takes Qt's (-platform, -style, ...) out first.
 void describeOptions(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(
-        QStringLiteral("Shows one book a few paragraphs per page, finds words in it and keeps a "
-                       "note of your own on every paragraph. The book is velmor.mdb, looked for "
-                       "first in ~/.local/share/velmor/, then in the installed program's "
-                       "share/velmor/ and a few more folders."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "velmora::main", "Shows one book a few paragraphs per page, finds words in it and keeps a "
+                         "note of your own on every paragraph. The book is velmor.mdb, looked for "
+                         "first in ~/.local/share/velmor/, then in the installed program's "
+                         "share/velmor/ and a few more folders."));
     // So that Qt's -platform or -reverse is one unknown word, not the letters -p -l ... -v.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("book"),
-        QStringLiteral("The book file to open instead of the velmor.mdb looked for."),
+        QCoreApplication::translate("velmora::main",
+                                    "The book file to open instead of the velmor.mdb looked for."),
         QStringLiteral("[BOOK]"));
 }
 
@@ -114,9 +115,12 @@ std::optional<int> takeTheBook(velmora::frmMain& main)
     case SingleInstance::Running::NotAnswering:
         // Never a second writer: the other program is there, only not answering (stopped).
         messages().exclamation(
-            QStringLiteral("Velmora already has the book %1 open, but it does not answer.")
+            QCoreApplication::translate(
+                "velmora::main", "Velmora already has the book %1 open, but it does not answer.")
                 .arg(main.datMain().DatabaseName()) +
-            kCrLf + kCrLf + QStringLiteral("Switch to it, or end it, and start Velmora again."));
+            kCrLf + kCrLf +
+            QCoreApplication::translate("velmora::main",
+                                        "Switch to it, or end it, and start Velmora again."));
         return 1;
     case SingleInstance::Running::None:
         break;
@@ -185,7 +189,9 @@ int main(int argc, char* argv[])
         parser.process(app);
         const QStringList books = parser.positionalArguments();
         if (books.size() > 1) {
-            std::fputs("velmora: one book at a time, please\n", stderr);
+            std::fputs(qPrintable(QCoreApplication::translate(
+                           "velmora::main", "velmora: one book at a time, please\n")),
+                       stderr);
             return 1;
         }
         bookArgument = books.value(0);

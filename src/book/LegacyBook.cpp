@@ -3,6 +3,7 @@
 #include "JetReader.h"
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,27 +56,34 @@ QString keepAside(const QString& path, QString* error)
         if (errno == EEXIST)
             continue;
         if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK) {
-            *error = QStringLiteral("cannot keep the old file as %1: %2").arg(aside, systemError());
+            *error = QCoreApplication::translate("velmora::LegacyBook",
+                                                 "cannot keep the old file as %1: %2")
+                         .arg(aside, systemError());
             return {};
         }
         QFile in(path);
         SafeFile copy(aside);
         if (!in.open(QIODevice::ReadOnly) || !copy.open() || !copy.write(in.readAll()) ||
             in.error() != QFileDevice::NoError || !copy.commit(false)) {
-            *error = QStringLiteral("cannot keep a copy of the old file as %1: %2")
+            *error = QCoreApplication::translate("velmora::LegacyBook",
+                                                 "cannot keep a copy of the old file as %1: %2")
                          .arg(aside, copy.error().isEmpty() ? in.errorString() : copy.error());
             return {};
         }
         return aside;
     }
-    *error = QStringLiteral("there are too many old copies beside %1").arg(path);
+    *error = QCoreApplication::translate("velmora::LegacyBook",
+                                         "there are too many old copies beside %1")
+                 .arg(path);
     return {};
 }
 
 QString failure(const QString& path, const QString& why)
 {
-    return QStringLiteral("The book %1 is an old Access (Jet) database, and it could not be "
-                          "converted: %2.\n\nThe file has been left as it was.")
+    return QCoreApplication::translate(
+               "velmora::LegacyBook",
+               "The book %1 is an old Access (Jet) database, and it could not be "
+               "converted: %2.\n\nThe file has been left as it was.")
         .arg(QDir::toNativeSeparators(path), why.endsWith(u'.') ? why.chopped(1) : why);
 }
 
@@ -103,12 +111,15 @@ PreparedBook convertLegacyBook(const QString& path)
     if (aside.isEmpty())
         return {{}, {}, failure(path, error)};
     if (!converted.commit()) {
-        error = QStringLiteral("cannot put the new book in its place: %1").arg(converted.error());
+        error = QCoreApplication::translate("velmora::LegacyBook",
+                                            "cannot put the new book in its place: %1")
+                    .arg(converted.error());
         QFile::remove(aside);
         return {{}, {}, failure(path, error)};
     }
     const QString notice =
-        QStringLiteral(
+        QCoreApplication::translate(
+            "velmora::LegacyBook",
             "Your book %1 was an old Access (Jet) database. It has been converted, "
             "with all its %2 paragraphs and your notes, to the format this version uses.\n\n"
             "The old file is kept unchanged as %3.")

@@ -90,12 +90,16 @@ QString databaseNotFoundMessage(const QList<DatabaseCandidate>& searched)
         if (!folders.contains(folder))
             folders.append(folder);
     }
-    QString text = QStringLiteral("Unable to find: velmor.mdb") + kCrLf + kCrLf +
-                   QStringLiteral("Please make sure it is in the same directory as this program.");
+    QString text =
+        QCoreApplication::translate("velmora::Startup", "Unable to find: velmor.mdb") + kCrLf +
+        kCrLf +
+        QCoreApplication::translate(
+            "velmora::Startup", "Please make sure it is in the same directory as this program.");
     if (!folders.isEmpty())
         text += kCrLf + kCrLf +
-                QStringLiteral("Velmora looked for it in these folders, in order:") + kCrLf +
-                folders.join(kCrLf);
+                QCoreApplication::translate("velmora::Startup",
+                                            "Velmora looked for it in these folders, in order:") +
+                kCrLf + folders.join(kCrLf);
     return text;
 }
 
@@ -115,10 +119,13 @@ bool runStartBackup(const BackupPlace& place, QString* error, QString* made)
 
 void tellStartBackupFailed(const QString& folder, const QString& error)
 {
-    messages().exclamation(QStringLiteral("Your notes could not be backed up to %1:").arg(folder) +
-                           kCrLf + error + kCrLf + kCrLf +
-                           QStringLiteral("The book opens as usual; the backup is tried "
-                                          "again at the next start."));
+    messages().exclamation(
+        QCoreApplication::translate("velmora::Startup", "Your notes could not be backed up to %1:")
+            .arg(folder) +
+        kCrLf + error + kCrLf + kCrLf +
+        QCoreApplication::translate("velmora::Startup",
+                                    "The book opens as usual; the backup is tried "
+                                    "again at the next start."));
 }
 
 void backUpAtStart(BackupPlace& place, const QString& book, const QString& root, Clock* clock)

@@ -4,6 +4,7 @@
 #include "Services.h"
 #include "Startup.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,8 @@ bool copyInto(const QString& source, const QString& target, QString* error)
 {
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("cannot create the folder %1").arg(folder);
+        *error = QCoreApplication::translate("velmora::WritableBook", "cannot create the folder %1")
+                     .arg(folder);
         return false;
     }
     QFile in(source);
@@ -64,8 +66,10 @@ bool copyInto(const QString& source, const QString& target, QString* error)
     }
     // Never over a book already there.
     if (!out.commit(false)) {
-        *error =
-            somethingAt(target) ? QStringLiteral("%1 already exists").arg(target) : out.error();
+        *error = somethingAt(target)
+                     ? QCoreApplication::translate("velmora::WritableBook", "%1 already exists")
+                           .arg(target)
+                     : out.error();
         return false;
     }
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -125,17 +129,25 @@ PreparedBook ensureWritableBookAt(const QString& path, const QString& target,
     if (!copyInto(path, target, &reason)) {
         return {
             path,
-            QStringLiteral("The book %1 cannot be written, and it could not be copied to %2 "
-                           "(%3).")
+            QCoreApplication::translate(
+                "velmora::WritableBook",
+                "The book %1 cannot be written, and it could not be copied to %2 "
+                "(%3).")
                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target), reason) +
-                kCrLf + kCrLf + QStringLiteral("Notes you write will not be kept."),
+                kCrLf + kCrLf +
+                QCoreApplication::translate("velmora::WritableBook",
+                                            "Notes you write will not be kept."),
             {}};
     }
-    return {target,
-            QStringLiteral("The book %1 cannot be written, so it has been copied to %2.")
-                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target)) +
-                kCrLf + kCrLf + QStringLiteral("Your notes are kept in that copy."),
-            {}};
+    return {
+        target,
+        QCoreApplication::translate("velmora::WritableBook",
+                                    "The book %1 cannot be written, so it has been copied to %2.")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target)) +
+            kCrLf + kCrLf +
+            QCoreApplication::translate("velmora::WritableBook",
+                                        "Your notes are kept in that copy."),
+        {}};
 }
 
 bool isInstalledBook(const QString& path, const QString& programRoot)

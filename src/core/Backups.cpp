@@ -4,6 +4,7 @@
 #include "NoteText.h"
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 
 #include <QDir>
@@ -24,6 +25,11 @@ namespace velmora
 
 namespace
 {
+// The context of the texts of this file for their translators.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(velmora::Backups)
+};
+
 const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
 // Enough of a paragraph to tell one book from another, as the notes file carries it.
@@ -45,7 +51,7 @@ public:
         m_open = QFileInfo(path).isFile() && db.open();
         if (!m_open)
             m_error = QFileInfo(path).isFile() ? db.lastError().text()
-                                               : QStringLiteral("%1 does not exist").arg(path);
+                                               : Texts::tr("%1 does not exist").arg(path);
     }
     ~Connection()
     {
@@ -209,7 +215,7 @@ QString fileDamage(const QString& path)
         return query.lastError().text();
     if (problems == QStringList{QStringLiteral("ok")})
         return {};
-    return problems.isEmpty() ? QStringLiteral("the check gave no answer")
+    return problems.isEmpty() ? Texts::tr("the check gave no answer")
                               : problems.join(QStringLiteral("; "));
 }
 
@@ -244,7 +250,7 @@ bool backupBelongsTo(const QString& book, const QString& backup, QString* why)
     if (!c.isOpen())
         return fail(why, c.error());
     if (!QFileInfo(backup).isFile())
-        return fail(why, QStringLiteral("%1 does not exist").arg(backup));
+        return fail(why, Texts::tr("%1 does not exist").arg(backup));
     QSqlQuery query(c.db());
     query.prepare(QStringLiteral("ATTACH DATABASE ? AS backup"));
     query.addBindValue(backup);
@@ -258,12 +264,11 @@ bool backupBelongsTo(const QString& book, const QString& backup, QString* why)
         q.addBindValue(kParagraphStart);
         q.addBindValue(kParagraphStart);
         if (!q.exec() || !q.next())
-            return fail(why,
-                        QStringLiteral("it holds no paragraphs: %1").arg(q.lastError().text()));
+            return fail(why, Texts::tr("it holds no paragraphs: %1").arg(q.lastError().text()));
         if (q.value(0).toLongLong() == 0)
-            return fail(why, QStringLiteral("it has none of the book's paragraphs"));
+            return fail(why, Texts::tr("it has none of the book's paragraphs"));
         if (q.value(1).toLongLong() > 0)
-            return fail(why, QStringLiteral("%1 of its paragraphs do not begin as the book's do")
+            return fail(why, Texts::tr("%1 of its paragraphs do not begin as the book's do")
                                  .arg(q.value(1).toLongLong()));
         return true;
     }();
@@ -315,7 +320,7 @@ bool copyToBackup(const QString& book, const QString& folder, const QDateTime& n
                   QString* error, const QStringList& keep)
 {
     if (!QDir().mkpath(folder))
-        return fail(error, QStringLiteral("the folder %1 cannot be made").arg(folder));
+        return fail(error, Texts::tr("the folder %1 cannot be made").arg(folder));
     const QString stamp = now.toString(kStampFormat);
     QString target = QDir(folder).filePath(QStringLiteral("velmor-%1.mdb").arg(stamp));
     for (int n = 2; QFileInfo::exists(target); ++n)
@@ -354,7 +359,7 @@ bool writeBackup(const QString& book, const QString& folder, const QDateTime& no
                  QString* error, const QStringList& keep)
 {
     if (const QString damage = fileDamage(book); !damage.isEmpty())
-        return fail(error, QStringLiteral("the book file is damaged (%1)").arg(damage));
+        return fail(error, Texts::tr("the book file is damaged (%1)").arg(damage));
     return copyToBackup(book, folder, now, made, error, keep);
 }
 
@@ -365,7 +370,7 @@ bool restoreNotes(const QString& book, const QString& backup, int* changed, QStr
     if (!c.isOpen())
         return fail(error, c.error());
     if (!QFileInfo(backup).isFile())
-        return fail(error, QStringLiteral("%1 does not exist").arg(backup));
+        return fail(error, Texts::tr("%1 does not exist").arg(backup));
     QSqlDatabase db = c.db();
     QSqlQuery query(db);
     query.prepare(QStringLiteral("ATTACH DATABASE ? AS backup"));
@@ -375,9 +380,8 @@ bool restoreNotes(const QString& book, const QString& backup, int* changed, QStr
     const bool ok = [&] {
         QSqlQuery check(db);
         if (!check.exec(QStringLiteral("SELECT note, ID FROM backup.tblMain LIMIT 1")))
-            return fail(
-                error,
-                QStringLiteral("the backup holds no notes: %1").arg(check.lastError().text()));
+            return fail(error,
+                        Texts::tr("the backup holds no notes: %1").arg(check.lastError().text()));
         check.finish();
         if (!db.transaction())
             return fail(error, db.lastError().text());
@@ -464,16 +468,16 @@ bool notesMatchABackup(const BackupPlace& p)
 
 QString damagedBookMessage(const QString& book, const QString& damage)
 {
-    return QStringLiteral("The book file %1 is damaged (%2).").arg(book, damage) +
+    return Texts::tr("The book file %1 is damaged (%2).").arg(book, damage) +
            QStringLiteral("\r\n\r\n") +
-           QStringLiteral("It is shown read-only: you can read it, but no note will be written "
-                          "into it.");
+           Texts::tr("It is shown read-only: you can read it, but no note will be written "
+                     "into it.");
 }
 
 bool makeBackup(const BackupPlace& p, QString* error, QString* made, const QStringList& keep)
 {
     if (p.book.isEmpty())
-        return fail(error, QStringLiteral("no book is open"));
+        return fail(error, Texts::tr("no book is open"));
     return writeBackup(p.book, p.backupFolder(), p.time(), made, error, keep);
 }
 

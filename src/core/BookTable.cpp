@@ -46,7 +46,8 @@ QString quickCheck(const QByteArray& path, int timeoutMs)
         if (rc != SQLITE_DONE)
             damage = why();
         else if (problems != QStringList{QStringLiteral("ok")})
-            damage = problems.isEmpty() ? QStringLiteral("the check gave no answer")
+            damage = problems.isEmpty() ? QCoreApplication::translate("velmora::BookTable",
+                                                                      "the check gave no answer")
                                         : problems.join(QStringLiteral("; "));
     }
     sqlite3_finalize(statement);
@@ -75,16 +76,21 @@ QString checkHead(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The book file %1 cannot be opened: %2.")
+        return QCoreApplication::translate("velmora::BookTable",
+                                           "The book file %1 cannot be opened: %2.")
             .arg(path, file.errorString());
     const QByteArray head = file.read(100);
     if (head.size() >= 19 && head.mid(4, 15) == "Standard Jet DB")
-        return QStringLiteral("The book file %1 is an Access (Jet) database, which this program "
-                              "reads only after converting it.")
+        return QCoreApplication::translate(
+                   "velmora::BookTable",
+                   "The book file %1 is an Access (Jet) database, which this program "
+                   "reads only after converting it.")
             .arg(path);
     if (!head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        return QStringLiteral("The book file %1 is not a book database (it is not an SQLite "
-                              "file, or it is damaged).")
+        return QCoreApplication::translate(
+                   "velmora::BookTable",
+                   "The book file %1 is not a book database (it is not an SQLite "
+                   "file, or it is damaged).")
             .arg(path);
     return {};
 }
@@ -94,13 +100,16 @@ QString checkColumns(const QSqlDatabase& db, const QString& path)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA table_info(tblMain)")))
-        return QStringLiteral("The book file %1 cannot be read: %2.")
+        return QCoreApplication::translate("velmora::BookTable",
+                                           "The book file %1 cannot be read: %2.")
             .arg(path, query.lastError().text());
     QStringList present;
     while (query.next())
         present << query.value(1).toString();
     if (present.isEmpty())
-        return QStringLiteral("The book file %1 has no table tblMain.").arg(path);
+        return QCoreApplication::translate("velmora::BookTable",
+                                           "The book file %1 has no table tblMain.")
+            .arg(path);
     QStringList missing;
     for (const char* column : kColumns) {
         if (!present.contains(QLatin1String(column), Qt::CaseInsensitive))
@@ -108,7 +117,9 @@ QString checkColumns(const QSqlDatabase& db, const QString& path)
     }
     if (missing.isEmpty())
         return {};
-    return QStringLiteral("The table tblMain of the book file %1 lacks the column(s): %2.")
+    return QCoreApplication::translate(
+               "velmora::BookTable",
+               "The table tblMain of the book file %1 lacks the column(s): %2.")
         .arg(path, missing.join(QStringLiteral(", ")));
 }
 } // namespace
@@ -124,7 +135,8 @@ QString BookTable::validate(const QString& path)
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") + busyTimeoutOption());
         problem = db.open() ? checkColumns(db, path)
-                            : QStringLiteral("The book file %1 cannot be opened: %2.")
+                            : QCoreApplication::translate("velmora::BookTable",
+                                                          "The book file %1 cannot be opened: %2.")
                                   .arg(path, db.lastError().text());
     }
     QSqlDatabase::removeDatabase(connection);
@@ -148,7 +160,9 @@ std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
     db.setConnectOptions(busyTimeoutOption());
     auto fail = [&](const QString& why) -> std::shared_ptr<BookTable> {
         if (error)
-            *error = QStringLiteral("The book file %1 cannot be read: %2.").arg(path, why);
+            *error = QCoreApplication::translate("velmora::BookTable",
+                                                 "The book file %1 cannot be read: %2.")
+                         .arg(path, why);
         return nullptr;
     };
     if (!db.open())

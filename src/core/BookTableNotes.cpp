@@ -1,5 +1,6 @@
 #include "BookTable.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,7 +43,8 @@ bool BookTable::refuseWhenDamaged(QString* error) const
     if (m_damage.isEmpty())
         return false;
     if (error)
-        *error = QStringLiteral("the book file is damaged, so nothing is written into it");
+        *error = QCoreApplication::translate(
+            "velmora::BookTable", "the book file is damaged, so nothing is written into it");
     return true;
 }
 
@@ -101,7 +103,8 @@ bool BookTable::writeChanges(QSqlDatabase& db, const std::vector<NoteChange>& ch
                 others.push_back(change.index);
                 break;
             case NoteWrite::Gone:
-                return fail(QStringLiteral("paragraph %1 is no longer in the book file")
+                return fail(QCoreApplication::translate(
+                                "velmora::BookTable", "paragraph %1 is no longer in the book file")
                                 .arg(m_ids[size_t(change.index)]));
             case NoteWrite::Failed:
                 return fail(why);
@@ -110,8 +113,10 @@ bool BookTable::writeChanges(QSqlDatabase& db, const std::vector<NoteChange>& ch
         if (!others.empty()) {
             if (changed)
                 *changed = others;
-            return fail(QStringLiteral("another program changed %1 of these notes meanwhile")
-                            .arg(others.size()));
+            return fail(
+                QCoreApplication::translate("velmora::BookTable",
+                                            "another program changed %1 of these notes meanwhile")
+                    .arg(others.size()));
         }
     }
     // The last moment a cancel undoes everything.
@@ -272,7 +277,8 @@ BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optio
     }
     if (!read.next()) {
         if (error)
-            *error = QStringLiteral("the paragraph is no longer in the book file");
+            *error = QCoreApplication::translate("velmora::BookTable",
+                                                 "the paragraph is no longer in the book file");
         return NoteWrite::Gone;
     }
     const std::optional<QString> now =

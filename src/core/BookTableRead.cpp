@@ -166,7 +166,9 @@ bool BookTable::readRows(QString* error)
     const qint64 fileSize = std::max<qint64>(QFileInfo(m_path).size(), 0);
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("The book file %1 cannot be read: %2.").arg(m_path, why);
+            *error = QCoreApplication::translate("velmora::BookTable",
+                                                 "The book file %1 cannot be read: %2.")
+                         .arg(m_path, why);
         return false;
     };
     QString why;

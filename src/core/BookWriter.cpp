@@ -1,6 +1,7 @@
 #include "BookWriter.h"
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,13 +58,15 @@ bool serialize(const QSqlDatabase& db, QByteArray* bytes, QString* error)
                           ? *static_cast<sqlite3* const*>(handle.data())
                           : nullptr;
     if (!sqlite) {
-        *error = QStringLiteral("the SQLite driver gives no handle");
+        *error =
+            QCoreApplication::translate("velmora::BookWriter", "the SQLite driver gives no handle");
         return false;
     }
     sqlite3_int64 size = 0;
     unsigned char* data = sqlite3_serialize(sqlite, "main", &size, 0);
     if (!data) {
-        *error = QStringLiteral("the book does not fit in memory");
+        *error =
+            QCoreApplication::translate("velmora::BookWriter", "the book does not fit in memory");
         return false;
     }
     *bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -105,11 +108,12 @@ bool writeBookFile(const QString& path, const std::vector<BookRow>& rows, bool r
         error = &why;
     const QFileInfo target(path);
     if (path.isEmpty()) {
-        *error = QStringLiteral("no name was given for the book file");
+        *error = QCoreApplication::translate("velmora::BookWriter",
+                                             "no name was given for the book file");
         return false;
     }
     if (target.exists() && !replace) {
-        *error = QStringLiteral("%1 already exists").arg(path);
+        *error = QCoreApplication::translate("velmora::BookWriter", "%1 already exists").arg(path);
         return false;
     }
     QByteArray bytes;
@@ -117,7 +121,9 @@ bool writeBookFile(const QString& path, const std::vector<BookRow>& rows, bool r
         return false;
     SafeFile file(path);
     if (!file.open() || !file.write(bytes) || !file.commit(replace)) {
-        *error = QStringLiteral("cannot write the book file %1: %2").arg(path, file.error());
+        *error =
+            QCoreApplication::translate("velmora::BookWriter", "cannot write the book file %1: %2")
+                .arg(path, file.error());
         return false;
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |

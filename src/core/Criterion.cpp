@@ -1,5 +1,6 @@
 #include "Criterion.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace velmora
@@ -119,25 +120,32 @@ std::optional<Criterion> Criterion::parse(const QString& text, QString* error)
             return pageEquals(m.captured(2).toDouble());
         if (column == Column::ID)
             return Criterion(Column::ID, Kind::Equals, m.captured(2).toDouble(), {});
-        return fail(QStringLiteral("only page and ID compare with a number: ") + text);
+        return fail(QCoreApplication::translate("velmora::Criterion",
+                                                "only page and ID compare with a number: %1")
+                        .arg(text));
     }
     if (auto m = textForm.match(text); m.hasMatch()) {
         auto column = columnFromName(m.captured(1));
         if (!column)
-            return fail(QStringLiteral("unknown column: ") + m.captured(1));
+            return fail(QCoreApplication::translate("velmora::Criterion", "unknown column: %1")
+                            .arg(m.captured(1)));
         QString value = m.captured(3);
         value.replace(QStringLiteral("''"), QStringLiteral("'"));
         if (m.captured(2) == QLatin1String("="))
             return column == Column::Roman
                        ? std::optional(romanEquals(value))
-                       : fail(QStringLiteral("only roman compares with a label: ") + text);
+                       : fail(QCoreApplication::translate("velmora::Criterion",
+                                                          "only roman compares with a label: %1")
+                                  .arg(text));
         if (m.captured(2).compare(QLatin1String("WORD"), Qt::CaseInsensitive) == 0)
             return column == Column::Body
                        ? std::optional(bodyWord(value))
-                       : fail(QStringLiteral("only body is searched by whole words: ") + text);
+                       : fail(QCoreApplication::translate(
+                                  "velmora::Criterion", "only body is searched by whole words: %1")
+                                  .arg(text));
         return like(*column, value);
     }
-    return fail(QStringLiteral("not a criterion: ") + text);
+    return fail(QCoreApplication::translate("velmora::Criterion", "not a criterion: %1").arg(text));
 }
 
 RecordSource RecordSource::table()

@@ -106,7 +106,7 @@ void DataControl::MoveLast()
 void DataControl::MoveNext()
 {
     if (Eof() && !m_rows.empty()) {
-        m_lastError = QStringLiteral("No current record.");
+        m_lastError = DataControl::tr("No current record.");
         return;
     }
     if (!leaveRow())
@@ -117,7 +117,7 @@ void DataControl::MoveNext()
 void DataControl::MovePrevious()
 {
     if (Bof() && !m_rows.empty()) {
-        m_lastError = QStringLiteral("No current record.");
+        m_lastError = DataControl::tr("No current record.");
         return;
     }
     if (!leaveRow())
@@ -128,7 +128,7 @@ void DataControl::MovePrevious()
 void DataControl::Move(int rows)
 {
     if (!hasCurrentRow() && !m_rows.empty()) {
-        m_lastError = QStringLiteral("No current record.");
+        m_lastError = DataControl::tr("No current record.");
         return;
     }
     if (!leaveRow())
@@ -257,7 +257,7 @@ bool DataControl::setBookmark(const RowBookmark& bookmark)
     const int index = m_table->indexOfId(bookmark.id);
     auto it = std::lower_bound(m_rows.begin(), m_rows.end(), index);
     if (index < 0 || it == m_rows.end() || *it != index) {
-        m_lastError = QStringLiteral("Not a valid bookmark.");
+        m_lastError = DataControl::tr("Not a valid bookmark.");
         return false;
     }
     const int pos = int(it - m_rows.begin());
@@ -326,8 +326,8 @@ bool DataControl::commitNote(QString* error)
         if (isBlankNote(m_note->text()))
             return true;
         const QString why =
-            QStringLiteral("no paragraph is shown, so there is none to keep it with");
-        m_lastError = QStringLiteral("The note could not be saved: ") + why;
+            DataControl::tr("no paragraph is shown, so there is none to keep it with");
+        m_lastError = DataControl::tr("The note could not be saved: %1").arg(why);
         if (error)
             *error = why;
         return false;
@@ -355,7 +355,7 @@ bool DataControl::commitNote(QString* error)
     }
     if (result != BookTable::NoteWrite::Written) {
         // A move refused for this note tells its callers why through lastError().
-        m_lastError = QStringLiteral("The note could not be saved: ") + why;
+        m_lastError = DataControl::tr("The note could not be saved: %1").arg(why);
         if (error)
             *error = why;
         return false;
@@ -388,7 +388,7 @@ BookTable::NoteWrite DataControl::resolveConflict(int index, const std::optional
     if (result == BookTable::NoteWrite::Written && choice == NoteConflict::KeepBoth)
         m_note->show(noteForBox(kept));
     else if (result == BookTable::NoteWrite::Changed)
-        *why = QStringLiteral("another program keeps changing the note");
+        *why = DataControl::tr("another program keeps changing the note");
     return result;
 }
 
@@ -424,7 +424,7 @@ bool DataControl::writeNotes(const std::vector<NoteChange>& changes, QString* er
 {
     if (!m_table) {
         if (error)
-            *error = QStringLiteral("the book is not open");
+            *error = DataControl::tr("the book is not open");
         return false;
     }
     if (!m_table->writeNotes(changes, error, changed))

@@ -3,6 +3,7 @@
 #include "Backups.h"
 #include "BookTable.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -137,7 +138,9 @@ bool HighlightStore::load(QString* error)
     m_all.clear();
     // QSQLITE would create a missing file; a book that is not there simply has no highlights.
     if (!QFileInfo(m_path).isFile())
-        return fail(error, QStringLiteral("%1 does not exist").arg(m_path));
+        return fail(
+            error,
+            QCoreApplication::translate("velmora::Highlights", "%1 does not exist").arg(m_path));
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen() && !db.open())
         return fail(error, db.lastError().text());
@@ -248,7 +251,9 @@ bool HighlightStore::write(const std::vector<qint64>& gone, const std::vector<Hi
     if (!m_refusal.isEmpty())
         return fail(error, m_refusal);
     if (!QFileInfo(m_path).isFile())
-        return fail(error, QStringLiteral("%1 does not exist").arg(m_path));
+        return fail(
+            error,
+            QCoreApplication::translate("velmora::Highlights", "%1 does not exist").arg(m_path));
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen() && !db.open())
         return fail(error, db.lastError().text());

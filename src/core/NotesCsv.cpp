@@ -1,5 +1,6 @@
 #include "NotesCsv.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <optional>
 
@@ -19,7 +20,7 @@ QString readQuoted(const QString& text, qsizetype& i, QString& field, int& line)
     while (true) {
         if (i >= n) {
             line = opened;
-            return QStringLiteral("a quoted field is not closed");
+            return QCoreApplication::translate("velmora::NotesCsv", "a quoted field is not closed");
         }
         const QChar q = text.at(i);
         if (q == QLatin1Char('"')) {
@@ -38,7 +39,7 @@ QString readQuoted(const QString& text, qsizetype& i, QString& field, int& line)
     }
     if (i < n && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char('\r') &&
         text.at(i) != QLatin1Char('\n'))
-        return QStringLiteral("text follows a closing quote");
+        return QCoreApplication::translate("velmora::NotesCsv", "text follows a closing quote");
     return {};
 }
 
@@ -54,7 +55,8 @@ std::optional<QList<QStringList>> splitCsv(const QString& text, int firstLine, Q
     const qsizetype n = text.size();
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("line %1: %2").arg(line).arg(why);
+            *error =
+                QCoreApplication::translate("velmora::NotesCsv", "line %1: %2").arg(line).arg(why);
         return std::nullopt;
     };
     bool atFieldStart = true;
@@ -82,7 +84,8 @@ std::optional<QList<QStringList>> splitCsv(const QString& text, int firstLine, Q
             atFieldStart = true;
             ++line;
         } else if (c == QLatin1Char('"')) {
-            return fail(QStringLiteral("a quote stands inside an unquoted field"));
+            return fail(QCoreApplication::translate("velmora::NotesCsv",
+                                                    "a quote stands inside an unquoted field"));
         } else {
             field += c;
             atFieldStart = false;
@@ -119,7 +122,7 @@ bool CsvRecordReader::fill()
             break;
         QString text = m_decoder.decode(bytes);
         if (m_decoder.hasError()) {
-            m_error = QStringLiteral("it is not UTF-8 text");
+            m_error = QCoreApplication::translate("velmora::NotesCsv", "it is not UTF-8 text");
             return false;
         }
         if (m_first && text.startsWith(QChar(0xFEFF)))

@@ -5,6 +5,7 @@
 #include "SafeFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -359,14 +360,16 @@ QString takeNoteRecord(const QStringList& record, int number, const NotesColumns
     if (record.size() == 1 && record.first().isEmpty())
         return {}; // a blank line
     if (record.size() != columns.count)
-        return QStringLiteral("record %1 has %2 fields, the header %3")
+        return QCoreApplication::translate("velmora::NotesFile",
+                                           "record %1 has %2 fields, the header %3")
             .arg(number)
             .arg(record.size())
             .arg(columns.count);
     bool ok = false;
     const qint64 id = record[columns.id].trimmed().toLongLong(&ok);
     if (!ok)
-        return QStringLiteral("record %1 has no number as its ID: %2")
+        return QCoreApplication::translate("velmora::NotesFile",
+                                           "record %1 has no number as its ID: %2")
             .arg(number)
             .arg(record[columns.id]);
     CsvNote row{id, record[columns.paragraph], record[columns.note]};
@@ -394,8 +397,9 @@ std::optional<std::vector<CsvNote>> parseNotesCsv(QIODevice& device, QString* er
         if (!columns) {
             columns = notesColumns(record);
             if (!columns)
-                return fail(QStringLiteral("it is no notes file: its first line does not name the "
-                                           "columns ID, paragraph and note"));
+                return fail(QCoreApplication::translate(
+                    "velmora::NotesFile", "it is no notes file: its first line does not name the "
+                                          "columns ID, paragraph and note"));
             continue;
         }
         if (const QString why = takeNoteRecord(record, recordNumber, *columns, rows);
@@ -405,7 +409,7 @@ std::optional<std::vector<CsvNote>> parseNotesCsv(QIODevice& device, QString* er
     if (!reader.error().isEmpty())
         return fail(reader.error());
     if (!columns)
-        return fail(QStringLiteral("it is empty"));
+        return fail(QCoreApplication::translate("velmora::NotesFile", "it is empty"));
     return rows;
 }
 

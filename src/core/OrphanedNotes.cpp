@@ -2,6 +2,7 @@
 
 #include "NotesFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -13,7 +14,9 @@ bool appendOrphanedNote(const QString& folder, const QDateTime& when, qint64 id,
 {
     if (!QDir().mkpath(folder)) {
         if (error)
-            *error = QStringLiteral("the folder %1 cannot be made").arg(folder);
+            *error = QCoreApplication::translate("velmora::OrphanedNotes",
+                                                 "the folder %1 cannot be made")
+                         .arg(folder);
         return false;
     }
     QString entry = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +

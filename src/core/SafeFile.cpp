@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -66,11 +67,17 @@ QString unsuitableTarget(const QString& path)
         return QString();
     const QString name = QDir::toNativeSeparators(path);
     if (S_ISDIR(st.st_mode))
-        return QStringLiteral("%1 is a folder (a directory), not a file; it was left as it is.")
+        return QCoreApplication::translate(
+                   "velmora::SafeFile",
+                   "%1 is a folder (a directory), not a file; it was left as it is.")
             .arg(name);
     if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
-        return QStringLiteral("%1 is a pipe, not a file; it was left as it is.").arg(name);
-    return QStringLiteral("%1 is a device, not a file; it was left as it is.").arg(name);
+        return QCoreApplication::translate("velmora::SafeFile",
+                                           "%1 is a pipe, not a file; it was left as it is.")
+            .arg(name);
+    return QCoreApplication::translate("velmora::SafeFile",
+                                       "%1 is a device, not a file; it was left as it is.")
+        .arg(name);
 }
 
 // More than one name for the same file: a rename would split the names apart.
@@ -159,8 +166,10 @@ QString describeFileError(int err)
     case ENOSPC:
     case EFBIG:
     case EDQUOT:
-        return QStringLiteral("The disk is full, or the file would be larger than allowed "
-                              "there (%1).")
+        return QCoreApplication::translate(
+                   "velmora::SafeFile",
+                   "The disk is full, or the file would be larger than allowed "
+                   "there (%1).")
             .arg(system);
     default:
         return system.isEmpty() ? QString() : system.at(0).toUpper() + system.mid(1) + u'.';
@@ -191,7 +200,7 @@ bool SafeFile::open()
         return true;
     const QFileInfo target(m_path);
     if (m_path.isEmpty() || target.fileName().isEmpty()) {
-        m_error = QStringLiteral("No file name was given.");
+        m_error = QCoreApplication::translate("velmora::SafeFile", "No file name was given.");
         m_failed = true;
         return false;
     }
@@ -204,7 +213,7 @@ bool SafeFile::open()
         QStringLiteral(".%1.tmp-%2-XXXXXX").arg(target.fileName()).arg(::getpid())));
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
-        return fail(QStringLiteral("Cannot create a file in %1:")
+        return fail(QCoreApplication::translate("velmora::SafeFile", "Cannot create a file in %1:")
                         .arg(QDir::toNativeSeparators(target.absolutePath())),
                     errno);
     m_fd = fd;
@@ -277,7 +286,8 @@ bool SafeFile::commit(bool replace)
     const bool moved = replace ? std::rename(from.constData(), to.constData()) == 0
                                : ::link(from.constData(), to.constData()) == 0;
     if (!moved) {
-        fail(QStringLiteral("Cannot put the new file in place as %1:")
+        fail(QCoreApplication::translate("velmora::SafeFile",
+                                         "Cannot put the new file in place as %1:")
                  .arg(QDir::toNativeSeparators(m_path)),
              errno);
         cancel();
@@ -299,12 +309,15 @@ bool SafeFile::commitInPlace()
     if (fd >= 0)
         ::close(fd);
     if (!read) {
-        fail(QStringLiteral("Cannot read back the new text:"), readError);
+        fail(QCoreApplication::translate("velmora::SafeFile", "Cannot read back the new text:"),
+             readError);
         cancel();
         return false;
     }
     if (const int err = rewriteInPlace(m_path, bytes); err != 0) {
-        fail(QStringLiteral("Cannot write %1:").arg(QDir::toNativeSeparators(m_path)), err);
+        fail(QCoreApplication::translate("velmora::SafeFile", "Cannot write %1:")
+                 .arg(QDir::toNativeSeparators(m_path)),
+             err);
         cancel();
         return false;
     }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace velmora
 {
 
@@ -58,9 +60,11 @@ bool writeQuotedRecords(const QString& path, const QStringList& records, QString
 
 QString utf8Notice(const QString& path)
 {
-    return QStringLiteral("The text holds characters that Windows-1252 cannot represent, so %1 "
-                          "was written in UTF-8 with a byte-order mark, which word processors "
-                          "recognise.")
+    return QCoreApplication::translate(
+               "velmora::TextFile",
+               "The text holds characters that Windows-1252 cannot represent, so %1 "
+               "was written in UTF-8 with a byte-order mark, which word processors "
+               "recognise.")
         .arg(path);
 }
 

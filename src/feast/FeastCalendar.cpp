@@ -1,5 +1,6 @@
 #include "FeastCalendar.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <array>
 
@@ -10,14 +11,45 @@ const FeastTables& feastTables()
 {
     static const FeastTables tables = [] {
         static const char* const names[kFeastCount] = {
-            "Splendor",   "Glory",  "Beauty",      "Grandeur", "Light",     "Mercy", "Words",
-            "Perfection", "Names",  "Might",       "Will",     "Knowledge", "Power", "Speech",
-            "Questions",  "Honour", "Sovereignty", "Dominion", "Loftiness"};
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Splendor"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Glory"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Beauty"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Grandeur"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Light"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Mercy"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Words"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Perfection"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Names"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Might"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Will"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Knowledge"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Power"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Speech"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Questions"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Honour"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Sovereignty"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Dominion"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "Loftiness")};
         static const char* const dates[kFeastCount] = {
-            "March 21",     "April 9",    "April 28",   "May 17",      "June 5",
-            "June 24",      "July 13",    "August 1",   "August 20",   "September 8",
-            "September 27", "October 16", "November 4", "November 23", "December 12",
-            "December 31",  "January 19", "February 7", "March 2"};
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "March 21"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "April 9"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "April 28"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "May 17"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "June 5"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "June 24"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "July 13"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "August 1"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "August 20"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "September 8"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "September 27"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "October 16"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "November 4"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "November 23"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "December 12"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "December 31"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "January 19"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "February 7"),
+            QT_TRANSLATE_NOOP("velmora::FeastCalendar", "March 2")};
         FeastTables built;
         for (int i = 0; i < kFeastCount; ++i) {
             built.gFeastNames[size_t(i) + 1] = QString::fromLatin1(names[i]);
@@ -33,6 +65,17 @@ QString feastItemText(int index)
     const FeastTables& feasts = feastTables();
     return feasts.gFeastNames[size_t(index)] + QStringLiteral(" (") +
            feasts.gFeastDates[size_t(index)] + QStringLiteral(")");
+}
+
+QString shownFeastItemText(int index)
+{
+    const FeastTables& feasts = feastTables();
+    // The tables keep the English texts, from which the dates are read.
+    const auto shown = [](const QString& english) {
+        return QCoreApplication::translate("velmora::FeastCalendar", qPrintable(english));
+    };
+    return QCoreApplication::translate("velmora::FeastCalendar", "%1 (%2)")
+        .arg(shown(feasts.gFeastNames[size_t(index)]), shown(feasts.gFeastDates[size_t(index)]));
 }
 
 std::optional<QDate> feastDate(int index, int year)

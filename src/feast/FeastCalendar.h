@@ -18,9 +18,10 @@ struct FeastTables {
 // Built once, on first use; never changed.
 const FeastTables& feastTables();
 
-// The text a Feast shows in the wizard's list and in every writing: "Splendor (March 21)".
-// index is 1 to 19.
+// The text of a Feast in every writing, in English: "Splendor (March 21)". index is 1 to 19.
 QString feastItemText(int index);
+// The same in the reader's language, as the wizard's list shows it.
+QString shownFeastItemText(int index);
 
 // The day of Feast index in the given year; nothing when its date text cannot be read.
 std::optional<QDate> feastDate(int index, int year);

@@ -22,11 +22,10 @@ QString composeWriting(const QString& community, const QString& feastItem, const
                        const QString& body, qint64 page)
 {
     const QString label = roman.isNull() ? QString() : trimBlanks(roman.toString());
-    return QCoreApplication::translate("velmora::FeastWritings", "%1  -  The Feast of %2")
-               .arg(community, feastItem) +
-           kCrLf + kCrLf + label + QStringLiteral("  ") + body + kCrLf + kCrLf +
-           QCoreApplication::translate("velmora::FeastWritings", "%1 p.%2")
-               .arg(kTitle, QString::number(page));
+    // What is printed and saved, so in English whatever the reader's language.
+    return community + QStringLiteral("  -  The Feast of ") + feastItem + kCrLf + kCrLf + label +
+           QStringLiteral("  ") + body + kCrLf + kCrLf + kTitle + QStringLiteral(" p.") +
+           QString::number(page);
 }
 
 QString feastListLine(qint64 page, const QString& body)

@@ -198,7 +198,7 @@ void frmFeast::Form_Load()
 
     cmbFeastname->clear();
     for (int i = 1; i <= kFeastCount; ++i)
-        cmbFeastname->addItem(feastItemText(i));
+        cmbFeastname->addItem(shownFeastItemText(i));
     cmbNumber->setCurrentIndex(cmbNumber->findText(QStringLiteral("5")));
     Clock* clock = m_main.context().services.clock;
     const QDate today = clock ? clock->today() : QDate::currentDate();
@@ -268,7 +268,7 @@ void frmFeast::cmdNext_Click(int index)
             return;
         // Without an owner: the selection window is an ordinary one with its own task-bar entry.
         frmFeastSelect select(*datFeast, gFeastWritings, communityText(),
-                              cmbFeastname->currentText());
+                              feastItemText(cmbFeastname->currentIndex() + 1));
         select.Form_Load();
         select.exec();
         if (!gFeastWritings.isEmpty()) {

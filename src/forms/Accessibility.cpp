@@ -106,13 +106,13 @@ QString iconName(QMessageBox::Icon icon)
 {
     switch (icon) {
     case QMessageBox::Information:
-        return QStringLiteral("Information");
+        return QCoreApplication::translate("velmora::Accessibility", "Information");
     case QMessageBox::Warning:
-        return QStringLiteral("Warning");
+        return QCoreApplication::translate("velmora::Accessibility", "Warning");
     case QMessageBox::Critical:
-        return QStringLiteral("Error");
+        return QCoreApplication::translate("velmora::Accessibility", "Error");
     case QMessageBox::Question:
-        return QStringLiteral("Question");
+        return QCoreApplication::translate("velmora::Accessibility", "Question");
     case QMessageBox::NoIcon:
         break;
     }
@@ -158,8 +158,11 @@ void setAccessibleCaption(QWidget* control, const QString& caption, const QStrin
 void nameScrollBars(QAbstractScrollArea* box)
 {
     const QString name = box->accessibleName();
-    box->verticalScrollBar()->setAccessibleName(name + QStringLiteral(", vertical scroll bar"));
-    box->horizontalScrollBar()->setAccessibleName(name + QStringLiteral(", horizontal scroll bar"));
+    box->verticalScrollBar()->setAccessibleName(
+        QCoreApplication::translate("velmora::Accessibility", "%1, vertical scroll bar").arg(name));
+    box->horizontalScrollBar()->setAccessibleName(
+        QCoreApplication::translate("velmora::Accessibility", "%1, horizontal scroll bar")
+            .arg(name));
 }
 
 void describeMessageBox(QMessageBox* box)

@@ -73,7 +73,9 @@ void runInBackground(QWidget* parent, const QString& label, WorkProgress& progre
             return;
         }
         if (!dialog && since.elapsed() >= kShowAfterMs) {
-            dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, parent);
+            dialog = new QProgressDialog(
+                label, QCoreApplication::translate("velmora::BackgroundWork", "Cancel"), 0, 0,
+                parent);
             dialog->setObjectName(QStringLiteral("frmProgress"));
             dialog->setWindowTitle(QStringLiteral("Velmora"));
             dialog->setAutoReset(false);
@@ -82,7 +84,8 @@ void runInBackground(QWidget* parent, const QString& label, WorkProgress& progre
             dialog->setWindowModality(Qt::ApplicationModal);
             QObject::connect(dialog, &QProgressDialog::canceled, dialog, [&progress, dialog] {
                 progress.cancelled.store(true, std::memory_order_relaxed);
-                dialog->setLabelText(QStringLiteral("Stopping..."));
+                dialog->setLabelText(
+                    QCoreApplication::translate("velmora::BackgroundWork", "Stopping..."));
             });
             block.allowed = dialog;
             dialog->show();

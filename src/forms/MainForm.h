@@ -86,6 +86,7 @@ public:
     // The page box's and the note box's texts with CR LF line breaks.
     virtual QString pageText() const = 0;
     virtual QString noteText() const = 0;
+    // The window's caption as the files written carry it: in English.
     virtual QString caption() const = 0;
     // The paragraphs the page box shows, in order.
     virtual QList<ShownParagraph> shownParagraphs() const = 0;

@@ -5,6 +5,7 @@
 
 #include <mdbtools.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -17,6 +18,10 @@ namespace velmora
 
 namespace
 {
+// The context of the texts of this file for their translators.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(velmora::JetReader)
+};
 
 constexpr char kMainTable[] = "tblMain";
 constexpr std::array<const char*, 5> kColumns = {"ID", "page", "body", "note", "roman"};
@@ -188,7 +193,7 @@ bool hasJetHeader(const QString& path)
 QString checkJetCatalog(const JetCatalog& catalog)
 {
     if (!catalog.hasMainTable)
-        return QStringLiteral("it has no table %1").arg(QLatin1String(kMainTable));
+        return Texts::tr("it has no table %1").arg(QLatin1String(kMainTable));
     for (size_t i = 0; i < kColumns.size(); ++i) {
         const QString name = QString::fromLatin1(kColumns[i]);
         const auto found = std::find_if(
@@ -196,14 +201,12 @@ QString checkJetCatalog(const JetCatalog& catalog)
                 return column.name.compare(name, Qt::CaseInsensitive) == 0;
             });
         if (found == catalog.columns.end())
-            return QStringLiteral("its table %1 has no column %2")
-                .arg(QLatin1String(kMainTable), name);
+            return Texts::tr("its table %1 has no column %2").arg(QLatin1String(kMainTable), name);
         const JetType wanted = i <= ColPage ? JetType::Integer : JetType::Text;
         if (found->type != wanted)
-            return QStringLiteral("the column %1 of its table %2 does not hold %3")
+            return Texts::tr("the column %1 of its table %2 does not hold %3")
                 .arg(name, QLatin1String(kMainTable),
-                     wanted == JetType::Integer ? QStringLiteral("whole numbers")
-                                                : QStringLiteral("text"));
+                     wanted == JetType::Integer ? Texts::tr("whole numbers") : Texts::tr("text"));
     }
     return {};
 }
@@ -223,17 +226,17 @@ struct JetFile {
 QString openJetFile(const QString& path, JetFile& file)
 {
     if (!hasJetHeader(path))
-        return QStringLiteral("it is not an Access (Jet) database");
+        return Texts::tr("it is not an Access (Jet) database");
     const qint64 fileSize = QFileInfo(path).size();
     file.h.mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!file.h.mdb)
-        return QStringLiteral("it cannot be opened as an Access (Jet) database");
+        return Texts::tr("it cannot be opened as an Access (Jet) database");
     const qint64 pageSize = file.h.mdb->fmt->pg_size;
     if (pageSize <= 0 || fileSize % pageSize != 0 || fileSize < 2 * pageSize)
-        return QStringLiteral("the file is incomplete (it does not end on a page)");
+        return Texts::tr("the file is incomplete (it does not end on a page)");
     file.pageCount = fileSize / pageSize;
     if (!useOwnDecoding(file.h.mdb))
-        return QStringLiteral("no converter from its text encoding is available");
+        return Texts::tr("no converter from its text encoding is available");
     return {};
 }
 
@@ -245,8 +248,8 @@ QString readMainTable(JetFile& file, JetCatalog& shape)
     GPtrArray* catalog =
         catalogSound(mdb, file.pageCount) ? mdb_read_catalog(mdb, MDB_TABLE) : nullptr;
     if (!catalog)
-        return QStringLiteral("its list of tables cannot be read; the file is incomplete "
-                              "or damaged");
+        return Texts::tr("its list of tables cannot be read; the file is incomplete "
+                         "or damaged");
     MdbCatalogEntry* entry = nullptr;
     for (guint i = 0; i < catalog->len; ++i) {
         auto* candidate = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
@@ -259,14 +262,14 @@ QString readMainTable(JetFile& file, JetCatalog& shape)
         return {};
     file.h.table = mdb_read_table(entry);
     if (!file.h.table)
-        return QStringLiteral("its table %1 cannot be read").arg(kMainTable);
+        return Texts::tr("its table %1 cannot be read").arg(kMainTable);
     if (!usageMapSound(file.h.table, file.pageCount))
-        return QStringLiteral("the list of pages of its table %1 is damaged").arg(kMainTable);
+        return Texts::tr("the list of pages of its table %1 is damaged").arg(kMainTable);
     // A damaged definition leaves the columns unread, or fewer than the count it states.
     const GPtrArray* columns = mdb_read_columns(file.h.table);
     if (!columns || columns != file.h.table->columns || file.h.table->num_cols == 0 ||
         file.h.table->num_cols > columns->len)
-        return QStringLiteral("the definition of its table %1 is damaged").arg(kMainTable);
+        return Texts::tr("the definition of its table %1 is damaged").arg(kMainTable);
     shape.hasMainTable = true;
     return {};
 }
@@ -278,7 +281,7 @@ QString findColumns(JetFile& file, JetCatalog& shape)
     for (guint i = 0; table && i < table->num_cols; ++i) {
         const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
         if (!column)
-            return QStringLiteral("the definition of its table %1 is damaged").arg(kMainTable);
+            return Texts::tr("the definition of its table %1 is damaged").arg(kMainTable);
         const QString name = QString::fromUtf8(column->name);
         shape.columns.push_back({name, typeOf(column->col_type)});
         for (size_t c = 0; c < kColumns.size(); ++c)
@@ -297,7 +300,7 @@ QString checkDataPages(const JetFile& file)
     for (int page = 0; (page = mdb_map_find_next(file.h.mdb, table->usage_map, table->map_sz,
                                                  guint32(page))) > 0;) {
         if (page >= file.pageCount)
-            return QStringLiteral("the file is incomplete (page %1 of %2 is missing)")
+            return Texts::tr("the file is incomplete (page %1 of %2 is missing)")
                 .arg(page)
                 .arg(kMainTable);
     }
@@ -314,7 +317,7 @@ QString measureRows(JetFile& file)
     while (mdb_fetch_row(table)) {
         ++file.liveRows;
         if (!currentFields(table, &fields))
-            return QStringLiteral("row %1 of %2 cannot be read").arg(file.liveRows).arg(kMainTable);
+            return Texts::tr("row %1 of %2 cannot be read").arg(file.liveRows).arg(kMainTable);
         for (int c = ColBody; c <= ColRoman; ++c) {
             const MdbField& field = fields[size_t(file.columnOf[size_t(c)])];
             if (field.is_null)
@@ -323,7 +326,7 @@ QString measureRows(JetFile& file)
             if (file.typeOfColumn[size_t(c)] == MDB_MEMO)
                 stored = memoStoredLength(file.h.mdb, field, file.pageCount);
             if (stored < 0)
-                return QStringLiteral("the %1 of row %2 is incomplete in the file")
+                return Texts::tr("the %1 of row %2 is incomplete in the file")
                     .arg(fieldName(c))
                     .arg(file.liveRows);
             // A stored byte or pair of bytes never takes more than three bytes of UTF-8.
@@ -331,8 +334,8 @@ QString measureRows(JetFile& file)
         }
     }
     if (file.liveRows != qint64(table->num_rows))
-        return QStringLiteral("the file is incomplete: %1 holds %2 rows, but only %3 can "
-                              "be read")
+        return Texts::tr("the file is incomplete: %1 holds %2 rows, but only %3 can "
+                         "be read")
             .arg(kMainTable)
             .arg(table->num_rows)
             .arg(file.liveRows);
@@ -378,19 +381,16 @@ QString readRows(JetFile& file, std::vector<BookRow>& rows)
     while (mdb_fetch_row(table)) {
         ++ordinal;
         if (!currentFields(table, &fields))
-            return QStringLiteral("row %1 of %2 cannot be read").arg(ordinal).arg(kMainTable);
+            return Texts::tr("row %1 of %2 cannot be read").arg(ordinal).arg(kMainTable);
         for (size_t c = 0; c < kColumns.size(); ++c)
             if (lengths[c] < 0 || lengths[c] >= bindSize - 1)
-                return QStringLiteral("the %1 of row %2 is too long to be read whole")
+                return Texts::tr("the %1 of row %2 is too long to be read whole")
                     .arg(fieldName(int(c)))
                     .arg(ordinal);
         BookRow row;
         if (const QString missing = takeNumbers(text(ColId), text(ColPage), row);
             !missing.isEmpty())
-            return QStringLiteral("row %1 of %2 has no %3")
-                .arg(ordinal)
-                .arg(kMainTable)
-                .arg(missing);
+            return Texts::tr("row %1 of %2 has no %3").arg(ordinal).arg(kMainTable).arg(missing);
         // The book's body column cannot hold Null; an absent body is an empty one.
         row.body = text(ColBody).value_or(QString(QLatin1String("")));
         row.note = text(ColNote);
@@ -398,7 +398,7 @@ QString readRows(JetFile& file, std::vector<BookRow>& rows)
         rows.push_back(std::move(row));
     }
     if (ordinal != file.liveRows)
-        return QStringLiteral("the rows of %1 changed while they were read").arg(kMainTable);
+        return Texts::tr("the rows of %1 changed while they were read").arg(kMainTable);
     return {};
 }
 
@@ -409,7 +409,7 @@ QString sortById(std::vector<BookRow>& rows)
                      [](const BookRow& a, const BookRow& b) { return a.id < b.id; });
     for (size_t i = 1; i < rows.size(); ++i)
         if (rows[i].id == rows[i - 1].id)
-            return QStringLiteral("two rows of %1 have the ID %2").arg(kMainTable).arg(rows[i].id);
+            return Texts::tr("two rows of %1 have the ID %2").arg(kMainTable).arg(rows[i].id);
     return {};
 }
 } // namespace

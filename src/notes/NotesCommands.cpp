@@ -29,21 +29,21 @@ namespace velmora
 
 namespace
 {
-const QString kNothingChanged = QStringLiteral("Nothing was changed.");
+// The context of the texts of this file for their translators.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(velmora::NotesCommands)
+};
+
+const char* const kNothingChanged =
+    QT_TRANSLATE_NOOP("velmora::NotesCommands", "Nothing was changed.");
 
 // "24,608 notes written to notes.csv"
 QString writtenTo(int notes, const QString& name)
 {
     const QString count = QLocale(QLocale::English).toString(notes);
-    return (notes == 1 ? QStringLiteral("1 note") : count + QStringLiteral(" notes")) +
-           QStringLiteral(" written to ") + name;
+    return notes == 1 ? Texts::tr("1 note written to %1").arg(name)
+                      : Texts::tr("%1 notes written to %2").arg(count, name);
 }
-
-// The texts of the notes commands that are no window's.
-class Texts
-{
-    Q_DECLARE_TR_FUNCTIONS(velmora::NotesCommands)
-};
 
 // "24 notes and 3 highlights written to notes.csv"
 QString writtenTo(int notes, int highlights, const QString& name)
@@ -64,18 +64,18 @@ void ExportNotes(MainForm& main)
     // The note being typed belongs in the export; a failed write has been reported.
     if (!dat.commitNote())
         return;
-    const QStringList filters = {QStringLiteral("Markdown (*.md)"), QStringLiteral("CSV (*.csv)")};
+    const QStringList filters = {Texts::tr("Markdown (*.md)"), Texts::tr("CSV (*.csv)")};
     const Services& services = main.context().services;
     const QDate today = services.clock ? services.clock->today() : QDate::currentDate();
     // Named after the book (its title, where it has one) and the day; the type chosen in the
     // dialog adds the extension.
     const QString title = main.book().title.isEmpty() ? kTitle : main.book().title;
-    const QString offered = QStringLiteral("%1 notes %2").arg(title, today.toString(Qt::ISODate));
+    const QString offered = Texts::tr("%1 notes %2").arg(title, today.toString(Qt::ISODate));
     const auto choice = services.dialogs->showSaveAsWithHint(
-        main.window(), QStringLiteral("Export All Notes"), filters, offered,
-        QStringLiteral("A spreadsheet should open a CSV file of notes with every column as text, "
-                       "so that a note beginning with =, +, - or @ is shown as written and never "
-                       "run as a formula."));
+        main.window(), Texts::tr("Export All Notes"), filters, offered,
+        Texts::tr("A spreadsheet should open a CSV file of notes with every column as text, "
+                  "so that a note beginning with =, +, - or @ is shown as written and never "
+                  "run as a formula."));
     if (!choice)
         return;
     QString path = choice->path;
@@ -88,7 +88,7 @@ void ExportNotes(MainForm& main)
     else if (suffix.isEmpty())
         path += csv ? QStringLiteral(".csv") : QStringLiteral(".md");
     // The save dialog leaves replacing a file to the caller, as every save here does.
-    if (FileExists(path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
+    if (FileExists(path) && !messages().question(Texts::tr("File Exists. Overwrite it?")))
         return;
 
     // The worker writes from a copy of the notes, so that nothing it reads changes under it.
@@ -100,7 +100,7 @@ void ExportNotes(MainForm& main)
     int written = 0;
     int marks = 0;
     QString error;
-    runInBackground(main.window(), QStringLiteral("Exporting the notes..."), progress, [&] {
+    runInBackground(main.window(), Texts::tr("Exporting the notes..."), progress, [&] {
         end = writeNotesFile(path, csv ? NotesFormat::Csv : NotesFormat::Markdown, *table, notes,
                              title, today, &progress, &written, &error, highlights, &marks);
     });
@@ -111,9 +111,9 @@ void ExportNotes(MainForm& main)
     case WorkEnd::Cancelled: // the reader knows; a file that was there is as it was
         break;
     case WorkEnd::Failed:
-        messages().exclamation(QStringLiteral("The notes could not be saved to %1:").arg(path) +
-                               kCrLf + error + kCrLf + kCrLf +
-                               QStringLiteral("A file of that name that was there is unchanged."));
+        messages().exclamation(Texts::tr("The notes could not be saved to %1:").arg(path) + kCrLf +
+                               error + kCrLf + kCrLf +
+                               Texts::tr("A file of that name that was there is unchanged."));
         break;
     }
 }
@@ -125,27 +125,26 @@ namespace
 std::unique_ptr<QFile> openNotesFile(const QString& path)
 {
     auto refuse = [&path](const QString& why) {
-        messages().exclamation(
-            QStringLiteral("The file %1 cannot be imported: %2.").arg(path, why) + kCrLf +
-            kNothingChanged);
+        messages().exclamation(Texts::tr("The file %1 cannot be imported: %2.").arg(path, why) +
+                               kCrLf + Texts::tr(kNothingChanged));
         return nullptr;
     };
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        messages().exclamation(QStringLiteral("The file %1 cannot be read: %2.")
+        messages().exclamation(Texts::tr("The file %1 cannot be read: %2.")
                                    .arg(path, QString::fromLocal8Bit(std::strerror(errno))) +
-                               kCrLf + kNothingChanged);
+                               kCrLf + Texts::tr(kNothingChanged));
         return nullptr;
     }
     struct stat st {
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return refuse(QStringLiteral("it is not a regular file"));
+        return refuse(Texts::tr("it is not a regular file"));
     }
     if (st.st_size > kMaxNotesFileSize) {
         ::close(fd);
-        return refuse(QStringLiteral("it is larger than %1 MB").arg(kMaxNotesFileSize >> 20));
+        return refuse(Texts::tr("it is larger than %1 MB").arg(kMaxNotesFileSize >> 20));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto file = std::make_unique<QFile>();
@@ -179,31 +178,30 @@ int askMarkConflicts(int conflicts, int highlights, bool again)
             Texts::tr("Keep both: the book's note, a blank line, the file's note; the book's "
                       "highlight, and the file's where it leaves room.") +
             kCrLf + Texts::tr("Skip: the book's note and highlight stay as they are.");
-    return messages().choose(
-        text, {QStringLiteral("&Replace"), QStringLiteral("&Keep both"), QStringLiteral("&Skip")});
+    return messages().choose(text,
+                             {Texts::tr("&Replace"), Texts::tr("&Keep both"), Texts::tr("&Skip")});
 }
 
 int askConflicts(int conflicts, bool again, int highlights = 0)
 {
     if (highlights > 0)
         return askMarkConflicts(conflicts, highlights, again);
-    const QString paragraphs = conflicts == 1 ? QStringLiteral("1 paragraph")
-                                              : QStringLiteral("%1 paragraphs").arg(conflicts);
+    const QString paragraphs =
+        conflicts == 1 ? Texts::tr("1 paragraph") : Texts::tr("%1 paragraphs").arg(conflicts);
     const QString lead =
-        again ? QStringLiteral("Another program changed notes of this book while the import was "
-                               "being prepared; nothing was written yet.") +
+        again ? Texts::tr("Another program changed notes of this book while the import was "
+                          "being prepared; nothing was written yet.") +
                     kCrLf + kCrLf
               : QString();
     return messages().choose(
         lead +
-            QStringLiteral("For %1 the book already holds a different note than the file. What "
-                           "should happen with all of them?")
+            Texts::tr("For %1 the book already holds a different note than the file. What "
+                      "should happen with all of them?")
                 .arg(paragraphs) +
-            kCrLf + kCrLf +
-            QStringLiteral("Replace: the file's note takes the place of the book's.") + kCrLf +
-            QStringLiteral("Keep both: the book's note, a blank line, the file's note.") + kCrLf +
-            QStringLiteral("Skip: the book's note stays as it is."),
-        {QStringLiteral("&Replace"), QStringLiteral("&Keep both"), QStringLiteral("&Skip")});
+            kCrLf + kCrLf + Texts::tr("Replace: the file's note takes the place of the book's.") +
+            kCrLf + Texts::tr("Keep both: the book's note, a blank line, the file's note.") +
+            kCrLf + Texts::tr("Skip: the book's note stays as it is."),
+        {Texts::tr("&Replace"), Texts::tr("&Keep both"), Texts::tr("&Skip")});
 }
 } // namespace
 
@@ -236,8 +234,8 @@ private:
     bool chooseFile()
     {
         const auto path = m_main.context().services.dialogs->showOpen(
-            m_main.window(), QStringLiteral("Import Notes"),
-            {QStringLiteral("CSV (*.csv)"), QStringLiteral("All files (*)")});
+            m_main.window(), Texts::tr("Import Notes"),
+            {Texts::tr("CSV (*.csv)"), Texts::tr("All files (*)")});
         if (!path)
             return false;
         m_path = *path;
@@ -250,14 +248,14 @@ private:
         QString why;
         WorkProgress reading;
         runInBackground(m_main.window(),
-                        QStringLiteral("Reading %1...").arg(QFileInfo(m_path).fileName()), reading,
+                        Texts::tr("Reading %1...").arg(QFileInfo(m_path).fileName()), reading,
                         [&] { m_rows = parseNotesCsv(*m_file, &why); });
         if (reading.isCancelled())
             return false;
         if (!m_rows) {
             messages().exclamation(
-                QStringLiteral("The file %1 cannot be imported: %2.").arg(m_path, why) + kCrLf +
-                kNothingChanged);
+                Texts::tr("The file %1 cannot be imported: %2.").arg(m_path, why) + kCrLf +
+                Texts::tr(kNothingChanged));
             return false;
         }
         return true;
@@ -268,7 +266,7 @@ private:
     bool weigh(ConflictChoice choice, bool reread)
     {
         WorkProgress weighing;
-        runInBackground(m_main.window(), QStringLiteral("Comparing the notes..."), weighing, [&] {
+        runInBackground(m_main.window(), Texts::tr("Comparing the notes..."), weighing, [&] {
             if (reread || !m_stored) {
                 QString unread;
                 m_stored = m_table->readNotesApart(&unread);
@@ -305,10 +303,10 @@ private:
         const int refused = m_plan.refused + m_marks.refused;
         if (refused > 0 && refused + m_plan.repeated == int(m_rows->size())) {
             adoptStored();
-            messages().exclamation(QStringLiteral("The notes in %1 are not notes of this book: no "
-                                                  "paragraph begins as the file says.")
+            messages().exclamation(Texts::tr("The notes in %1 are not notes of this book: no "
+                                             "paragraph begins as the file says.")
                                        .arg(m_path) +
-                                   kCrLf + kNothingChanged);
+                                   kCrLf + Texts::tr(kNothingChanged));
             return false;
         }
         for (int attempt = 0;; ++attempt) {
@@ -360,7 +358,7 @@ private:
         bool backupFailed = false;
         std::vector<int> changed;
         QString why;
-        runInBackground(m_main.window(), QStringLiteral("Importing the notes..."), writing, [&] {
+        runInBackground(m_main.window(), Texts::tr("Importing the notes..."), writing, [&] {
             if (!m_backedUp && !makeBackup(m_main.context().backups, m_dat.DatabaseName(), &why)) {
                 backupFailed = true;
                 return;
@@ -373,8 +371,8 @@ private:
         if (backupFailed) {
             adoptStored();
             messages().exclamation(
-                QStringLiteral("No backup of the book could be made, so no note was imported:") +
-                kCrLf + why);
+                Texts::tr("No backup of the book could be made, so no note was imported:") + kCrLf +
+                why);
             return Written::Stopped;
         }
         if (written) {
@@ -390,8 +388,8 @@ private:
         // against the notes as they are now, and ask again.
         if (changed.empty() || attempt >= 2) {
             adoptStored();
-            messages().exclamation(QStringLiteral("The notes could not be written to the book:") +
-                                   kCrLf + why + kCrLf + kNothingChanged);
+            messages().exclamation(Texts::tr("The notes could not be written to the book:") +
+                                   kCrLf + why + kCrLf + Texts::tr(kNothingChanged));
             return Written::Stopped;
         }
         return Written::Again;
@@ -425,18 +423,17 @@ private:
 
     void tell() const
     {
-        QString summary = QStringLiteral("Notes imported from %1:").arg(m_path) + kCrLf + kCrLf +
-                          QStringLiteral("Imported: %1").arg(m_plan.imported) + kCrLf +
-                          QStringLiteral("Unchanged: %1").arg(m_plan.unchanged) + kCrLf +
-                          QStringLiteral("Kept both: %1").arg(m_plan.keptBoth) + kCrLf +
-                          QStringLiteral("Skipped: %1").arg(m_plan.skipped) + kCrLf +
-                          QStringLiteral("Refused: %1").arg(m_plan.refused);
+        QString summary = Texts::tr("Notes imported from %1:").arg(m_path) + kCrLf + kCrLf +
+                          Texts::tr("Imported: %1").arg(m_plan.imported) + kCrLf +
+                          Texts::tr("Unchanged: %1").arg(m_plan.unchanged) + kCrLf +
+                          Texts::tr("Kept both: %1").arg(m_plan.keptBoth) + kCrLf +
+                          Texts::tr("Skipped: %1").arg(m_plan.skipped) + kCrLf +
+                          Texts::tr("Refused: %1").arg(m_plan.refused);
         if (m_plan.repeated > 0)
-            summary +=
-                kCrLf + QStringLiteral("Repeated IDs (only the first row of each was read): %1")
-                            .arg(m_plan.repeated);
+            summary += kCrLf + Texts::tr("Repeated IDs (only the first row of each was read): %1")
+                                   .arg(m_plan.repeated);
         if (m_plan.tooLong > 0)
-            summary += kCrLf + QStringLiteral("Too long (notes over %1 MB are not imported): %2")
+            summary += kCrLf + Texts::tr("Too long (notes over %1 MB are not imported): %2")
                                    .arg(kMaxNoteLength >> 20)
                                    .arg(m_plan.tooLong);
         messages().information(summary + toldHighlights());

@@ -207,8 +207,9 @@ QVariant NotesModel::headerData(int section, Qt::Orientation orientation, int ro
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const names[] = {"Page", "Section", "Paragraph", "Note"};
-    return section >= 0 && section < ColumnCount ? QString::fromLatin1(names[section]) : QVariant();
+    static const char* const names[] = {QT_TR_NOOP("Page"), QT_TR_NOOP("Section"),
+                                        QT_TR_NOOP("Paragraph"), QT_TR_NOOP("Note")};
+    return section >= 0 && section < ColumnCount ? tr(names[section]) : QVariant();
 }
 
 int NotesModel::marksBefore(int row) const

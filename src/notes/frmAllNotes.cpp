@@ -46,11 +46,11 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(windowTitle());
 
-    lblFilter = new QLabel(QStringLiteral("&Filter:"), this);
+    lblFilter = new QLabel(tr("&Filter:"), this);
     lblFilter->setObjectName(QStringLiteral("lblFilter"));
     txtFilter = new QLineEdit(this);
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    txtFilter->setAccessibleName(QStringLiteral("Filter"));
+    txtFilter->setAccessibleName(tr("Filter"));
     txtFilter->setClearButtonEnabled(true);
     lblFilter->setBuddy(txtFilter);
     txtFilter->installEventFilter(this);
@@ -82,12 +82,10 @@ frmAllNotes::frmAllNotes(MainForm& main) : QDialog(main.window()), m_main(main)
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
 
-    cmdGo = makeButton(this, QStringLiteral("cmdGo"), QStringLiteral("&Go to this paragraph"), 0, 0,
-                       1900, 375);
+    cmdGo = makeButton(this, QStringLiteral("cmdGo"), tr("&Go to this paragraph"), 0, 0, 1900, 375);
     cmdGo->setDefault(true);
     connect(cmdGo, &QPushButton::clicked, this, [this] { cmdGo_Click(); });
-    cmdClose =
-        makeButton(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), 0, 0, 1215, 375);
+    cmdClose = makeButton(this, QStringLiteral("cmdClose"), tr("&Close"), 0, 0, 1215, 375);
     cmdClose->setAutoDefault(false);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 
@@ -225,13 +223,13 @@ void frmAllNotes::fillSlice()
 void frmAllNotes::showCount()
 {
     const int n = m_model->rowCount();
-    QString text = n == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(n);
+    QString text = n == 1 ? tr("1 note") : tr("%1 notes").arg(n);
     if (m_model->hasHighlights())
         text = tr("%1 note(s) and %2 highlight(s)")
                    .arg(n - m_model->highlightLines())
                    .arg(m_model->highlightLines());
     if (m_model->isFilling())
-        text += QStringLiteral(" so far...");
+        text = tr("%1 so far...").arg(text);
     lblCount->setText(text);
     lblCount->setAccessibleName(text);
     cmdGo->setEnabled(n > 0);

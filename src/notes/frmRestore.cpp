@@ -90,7 +90,7 @@ void frmRestore::cmdRestore_Click()
     QString why;
     if (!backupBelongsTo(dat.DatabaseName(), path, &why)) {
         messages().exclamation(
-            QStringLiteral("The backup %1 is not one of this book (%2), so nothing was restored.")
+            tr("The backup %1 is not one of this book (%2), so nothing was restored.")
                 .arg(path, why));
         return;
     }
@@ -103,43 +103,42 @@ void frmRestore::cmdRestore_Click()
                      .arg(item->data(1, Qt::UserRole).toInt())
                      .arg(highlights)
                      .arg(date)
-               : QStringLiteral("Replace the notes of the book with the %1 notes of the backup "
-                                "of %2?")
+               : tr("Replace the notes of the book with the %1 notes of the backup "
+                    "of %2?")
                      .arg(item->data(1, Qt::UserRole).toInt())
                      .arg(date);
     if (!messages().question(question + kCrLf + kCrLf +
-                             QStringLiteral("The notes as they are now are backed up first.")))
+                             tr("The notes as they are now are backed up first.")))
         return;
     // The note being typed is part of the state that is backed up.
     QString error;
     if (!dat.commitNote(&error)) {
         messages().exclamation(
-            QStringLiteral("The note being edited could not be saved, so nothing was restored:") +
-            kCrLf + error);
+            tr("The note being edited could not be saved, so nothing was restored:") + kCrLf +
+            error);
         return;
     }
     // Notes that a kept backup already holds need no new one, and the new one's rotation must
     // not take the backup being restored.
     const BackupPlace& place = m_main.context().backups;
     if (!notesMatchABackup(place) && !makeBackup(place, &error, nullptr, {path})) {
-        messages().critical(
-            QStringLiteral("The notes could not be backed up, so nothing was restored:") + kCrLf +
-            error);
+        messages().critical(tr("The notes could not be backed up, so nothing was restored:") +
+                            kCrLf + error);
         return;
     }
     int changed = 0;
     int marksChanged = 0;
     if (!restoreNotes(dat.DatabaseName(), path, &changed, &error, &marksChanged)) {
-        messages().critical(QStringLiteral("The notes could not be restored; the book is as it "
-                                           "was:") +
+        messages().critical(tr("The notes could not be restored; the book is as it "
+                               "was:") +
                             kCrLf + error);
         return;
     }
     dat.reloadNotes();
     QString reread;
     m_main.highlights().reload(&reread); // the book's highlights as restored, on the page too
-    QString told = QStringLiteral("The notes of the backup of %1 are restored: %2 "
-                                  "paragraph(s) changed.")
+    QString told = tr("The notes of the backup of %1 are restored: %2 "
+                      "paragraph(s) changed.")
                        .arg(date)
                        .arg(changed);
     if (marked)

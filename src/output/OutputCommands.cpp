@@ -20,13 +20,14 @@
 namespace velmora
 {
 
+// The texts printed, copied and saved are the book's with the program's marks around them, in
+// English whatever the reader's language.
 QString printedPageText(MainForm& main)
 {
     const std::optional<BookRow> row = main.datMain().currentRow();
     const qint64 page = row ? row->page : 0;
     return main.pageText() + kCrLf + kCrLf +
-           QCoreApplication::translate("velmora::OutputCommands", "%1 p.%2")
-               .arg(citedTitle(main), QString::number(page));
+           QStringLiteral("%1 p.%2").arg(citedTitle(main), QString::number(page));
 }
 
 QString citedTitle(MainForm& main)
@@ -37,10 +38,9 @@ QString citedTitle(MainForm& main)
 
 QString citation(qint64 page, const QString& section, const QString& title)
 {
-    const QString at = QCoreApplication::translate("velmora::OutputCommands", "p.%1").arg(page);
+    const QString at = QStringLiteral("p.%1").arg(page);
     return section.isEmpty() ? title + u' ' + at
-                             : QCoreApplication::translate("velmora::OutputCommands", "%1, %2, %3")
-                                   .arg(title, section, at);
+                             : QStringLiteral("%1, %2, %3").arg(title, section, at);
 }
 
 QString citationAt(MainForm& main, int position)
@@ -114,7 +114,7 @@ QString exportedPageText(MainForm& main)
     const QString note = main.noteText();
     // The box keeps a lone blank when there is no note; that is not worth a line.
     if (note.size() > 1)
-        text += QCoreApplication::translate("velmora::OutputCommands", "Your Note:") + kCrLf + note;
+        text += QStringLiteral("Your Note:") + kCrLf + note;
     return text;
 }
 

@@ -42,15 +42,15 @@ NoteConflict NoteKeeper::datMain_NoteConflict(const QString& mine, const QString
 {
     auto quoted = [](QString text) {
         text.replace(QLatin1Char('\n'), kCrLf);
-        return text.isEmpty() ? QStringLiteral("(no note)") : text;
+        return text.isEmpty() ? tr("(no note)") : text;
     };
-    const int choice = messages().choose(
-        QStringLiteral("Another program changed the note of this paragraph while you were "
-                       "editing it.") +
-            kCrLf + kCrLf + QStringLiteral("Your note:") + kCrLf + quoted(mine) + kCrLf + kCrLf +
-            QStringLiteral("The other note:") + kCrLf + quoted(other) + kCrLf + kCrLf +
-            QStringLiteral("Which note do you want to keep?"),
-        {tr("Keep &mine"), tr("Keep the &other"), tr("Keep &both")});
+    const int choice =
+        messages().choose(tr("Another program changed the note of this paragraph while you were "
+                             "editing it.") +
+                              kCrLf + kCrLf + tr("Your note:") + kCrLf + quoted(mine) + kCrLf +
+                              kCrLf + tr("The other note:") + kCrLf + quoted(other) + kCrLf +
+                              kCrLf + tr("Which note do you want to keep?"),
+                          {tr("Keep &mine"), tr("Keep the &other"), tr("Keep &both")});
     switch (choice) {
     case 0:
         return NoteConflict::KeepMine;
@@ -78,8 +78,7 @@ void NoteKeeper::tmrNote_Timer()
 
 QString NoteKeeper::noteNotSavedText(const QString& reason) const
 {
-    return QStringLiteral("Your note could not be saved in the book file %1:")
-               .arg(m_datMain.DatabaseName()) +
+    return tr("Your note could not be saved in the book file %1:").arg(m_datMain.DatabaseName()) +
            kCrLf + reason + kCrLf + kCrLf;
 }
 
@@ -91,8 +90,8 @@ void NoteKeeper::datMain_NoteNotSaved(const QString& reason)
             return;
         messages().exclamation(
             noteNotSavedText(reason) +
-            QStringLiteral("Your text is still in the note box. Copy the note somewhere safe, "
-                           "or make the book file writable; it is tried again as you type."));
+            tr("Your text is still in the note box. Copy the note somewhere safe, "
+               "or make the book file writable; it is tried again as you type."));
         return;
     }
     m_noteFailing = true;
@@ -101,17 +100,16 @@ void NoteKeeper::datMain_NoteNotSaved(const QString& reason)
         return;
     m_noteFailureShown = true;
     QTimer::singleShot(0, this, [this] { m_noteFailureShown = false; });
-    const QString kept =
-        QStringLiteral("Your text is still in the note box; the page stays where it is. ");
-    QString advice = QStringLiteral("Copy the note somewhere safe, or make the book file "
-                                    "writable and try again.");
+    const QString kept = tr("Your text is still in the note box; the page stays where it is. ");
+    QString advice = tr("Copy the note somewhere safe, or make the book file "
+                        "writable and try again.");
     // SQLite's "database is locked": another program is writing the book just now.
     if (reason.contains(QStringLiteral("locked"), Qt::CaseInsensitive))
-        advice = QStringLiteral("Another program is writing to the book file just now; the "
-                                "note will be tried again when you next move.");
+        advice = tr("Another program is writing to the book file just now; the "
+                    "note will be tried again when you next move.");
     else if (!m_datMain.damage().isEmpty())
-        advice = QStringLiteral("The book file is damaged and is only read; copy the note "
-                                "somewhere safe.");
+        advice = tr("The book file is damaged and is only read; copy the note "
+                    "somewhere safe.");
     messages().exclamation(noteNotSavedText(reason) + kept + advice);
 }
 
@@ -120,7 +118,7 @@ bool NoteKeeper::writeBeforeClose()
     QString error;
     if (!m_datMain.commitNote(&error) &&
         !messages().question(noteNotSavedText(error) +
-                             QStringLiteral("Close anyway and lose the change to this note?")))
+                             tr("Close anyway and lose the change to this note?")))
         return false;
     m_closing = true;
     return true;

@@ -2,6 +2,7 @@
 
 #include "Services.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -12,6 +13,14 @@
 
 namespace velmora
 {
+
+namespace
+{
+// The context of the texts of this file for their translators.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(velmora::NoteLimit)
+};
+} // namespace
 
 void limitNoteLength(QPlainTextEdit* box, qsizetype limit)
 {
@@ -37,8 +46,8 @@ void limitNoteLength(QPlainTextEdit* box, qsizetype limit)
                     cursor.removeSelectedText();
                 }
                 messages().exclamation(
-                    QStringLiteral("A note can hold at most %1 characters (1 MB). The text just "
-                                   "added would make it longer, so it was not added.")
+                    Texts::tr("A note can hold at most %1 characters (1 MB). The text just "
+                              "added would make it longer, so it was not added.")
                         .arg(QLocale(QLocale::English, QLocale::UnitedStates)
                                  .toString(qlonglong(limit))));
             });

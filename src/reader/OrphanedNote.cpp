@@ -4,6 +4,7 @@
 #include "OrphanedNotes.h"
 #include "Services.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace velmora
@@ -25,12 +26,18 @@ void keepOrphanedNote(const AppContext& context, const QString& book, qint64 id,
     if (!tell && kept)
         return;
     messages().exclamation(
-        QStringLiteral("The paragraph of your note is no longer in the book file %1: another "
-                       "program removed it.")
+        QCoreApplication::translate(
+            "velmora::OrphanedNote",
+            "The paragraph of your note is no longer in the book file %1: another "
+            "program removed it.")
             .arg(book) +
         kCrLf + kCrLf +
-        (kept ? QStringLiteral("Your note is on the clipboard and was added to %1.").arg(file)
-              : QStringLiteral("Your note is on the clipboard; it could not be added to %1: %2.")
+        (kept ? QCoreApplication::translate("velmora::OrphanedNote",
+                                            "Your note is on the clipboard and was added to %1.")
+                    .arg(file)
+              : QCoreApplication::translate(
+                    "velmora::OrphanedNote",
+                    "Your note is on the clipboard; it could not be added to %1: %2.")
                     .arg(file, error)));
 }
 

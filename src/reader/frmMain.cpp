@@ -157,9 +157,8 @@ bool frmMain::openBook()
         const std::optional<QString> backup = newestSoundBackup(place);
         messages().exclamation(
             damagedBookMessage(m_datMain->DatabaseName(), damage) + kCrLf + kCrLf +
-            (backup ? QStringLiteral("The last backup of your book is %1.").arg(*backup)
-                    : QStringLiteral("There is no backup of your book in %1.")
-                          .arg(place.backupFolder())));
+            (backup ? tr("The last backup of your book is %1.").arg(*backup)
+                    : tr("There is no backup of your book in %1.").arg(place.backupFolder())));
     }
     // Back where the reader stopped in this book; a paragraph that is gone leaves the first page.
     const QString book = m_datMain->DatabaseName();
@@ -250,10 +249,9 @@ void frmMain::closeEvent(QCloseEvent* event)
         saveWindowPlace(settings, windowPlace());
     if (!SaveSettings(m_state, settings) || !placeSaved)
         messages().exclamation(
-            QStringLiteral("Your settings could not be saved to %1.").arg(settings.fileName()) +
-            kCrLf + kCrLf +
-            QStringLiteral("Display options and bookmarks changed in this "
-                           "session will be lost."));
+            tr("Your settings could not be saved to %1.").arg(settings.fileName()) + kCrLf + kCrLf +
+            tr("Display options and bookmarks changed in this "
+               "session will be lost."));
     event->accept();
     // Every other window closes with the main window.
     QApplication::closeAllWindows();

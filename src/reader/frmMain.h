@@ -89,7 +89,7 @@ public:
     QAction* mnuBookMark(int index) override { return m_mnuBookMark[size_t(index)]; }
     QString pageText() const override;
     QString noteText() const override;
-    QString caption() const override { return windowTitle(); }
+    QString caption() const override { return m_fileCaption; }
     QList<ShownParagraph> shownParagraphs() const override { return m_shown; }
     void setCommand(Command command, std::function<void(int index)> handler) override;
 
@@ -253,6 +253,8 @@ private:
     std::unique_ptr<NoteKeeper> m_noteKeeper;
     QList<DatabaseCandidate> m_candidates;
     QString m_bookArgument;
+    // The window's caption in English, as the exported page carries it.
+    QString m_fileCaption;
     BookDetails m_book;
     // The book was found by the search of the usual places, not named by the reader.
     bool m_bookFoundBySearch = true;

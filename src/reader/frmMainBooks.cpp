@@ -28,7 +28,7 @@ namespace velmora
 
 QString bookNotFoundMessage(const QString& path)
 {
-    return QStringLiteral("Unable to find: ") + QDir::toNativeSeparators(path);
+    return frmMain::tr("Unable to find: %1").arg(QDir::toNativeSeparators(path));
 }
 
 void frmMain::setBookArgument(const QString& path)
@@ -113,8 +113,7 @@ bool frmMain::openBookFile(const QString& path)
         case SingleInstance::Running::NotAnswering:
             // Never a second writer, as at a start.
             messages().exclamation(
-                QStringLiteral("Velmora already has the book %1 open, but it does not answer.")
-                    .arg(*checked));
+                tr("Velmora already has the book %1 open, but it does not answer.").arg(*checked));
             return false;
         case SingleInstance::Running::None:
             break;
@@ -123,8 +122,8 @@ bool frmMain::openBookFile(const QString& path)
 
     SettingsStore& settings = *m_context.settings;
     if (m_bookPlace && !saveBookPlace(settings, current, *m_bookPlace))
-        messages().exclamation(QStringLiteral("Your place in the book could not be saved to %1.")
-                                   .arg(settings.fileName()));
+        messages().exclamation(
+            tr("Your place in the book could not be saved to %1.").arg(settings.fileName()));
     // The other windows show the book that goes: finds, queries, lists of its notes.
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top != this && top->isVisible() && !qobject_cast<QMenu*>(top))

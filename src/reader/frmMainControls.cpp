@@ -105,7 +105,7 @@ void frmMain::buildPagePane(QWidget* client)
     m_txtNote->setTabChangesFocus(true);
     wrapLongRunsAnywhere(m_txtNote);
     limitNoteLength(m_txtNote, kMaxNoteLength);
-    m_txtNote->setPlainText(QStringLiteral("Enter Your Note Here\n"));
+    m_txtNote->setPlainText(tr("Enter Your Note Here\n"));
     placeTwips(m_txtNote, 210, 945, 2850, 645);
     m_txtNote->installEventFilter(this);
     m_txtNote->viewport()->installEventFilter(this);

@@ -60,7 +60,10 @@ private:
     QString m_title;
 };
 
-const char* const kColourCaptions[kHighlightColours] = {"&Yellow", "&Green", "&Blue", "&Pink"};
+const char* const kColourCaptions[kHighlightColours] = {
+    QT_TRANSLATE_NOOP("velmora::frmMain", "&Yellow"),
+    QT_TRANSLATE_NOOP("velmora::frmMain", "&Green"), QT_TRANSLATE_NOOP("velmora::frmMain", "&Blue"),
+    QT_TRANSLATE_NOOP("velmora::frmMain", "&Pink")};
 } // namespace
 
 HighlightStore& frmMain::highlights()
@@ -77,8 +80,8 @@ HighlightStore& frmMain::highlights()
     }
     m_highlights->setRefusal(m_datMain->damage().isEmpty()
                                  ? QString()
-                                 : QStringLiteral("the book file is damaged, so nothing is "
-                                                  "written into it"));
+                                 : tr("the book file is damaged, so nothing is "
+                                      "written into it"));
     return *m_highlights;
 }
 
@@ -189,13 +192,13 @@ void frmMain::setNoteTitle()
 
 void frmMain::reportHighlightNotSaved(const QString& reason)
 {
-    QString advice = QStringLiteral("Make the book file writable and try again.");
+    QString advice = tr("Make the book file writable and try again.");
     if (reason.contains(QStringLiteral("locked"), Qt::CaseInsensitive))
-        advice = QStringLiteral("Another program is writing to the book file just now; try "
-                                "again in a moment.");
+        advice = tr("Another program is writing to the book file just now; try "
+                    "again in a moment.");
     else if (!m_datMain->damage().isEmpty())
-        advice = QStringLiteral("The book file is damaged and is only read.");
-    messages().exclamation(QStringLiteral("Your highlight could not be saved in the book file %1:")
+        advice = tr("The book file is damaged and is only read.");
+    messages().exclamation(tr("Your highlight could not be saved in the book file %1:")
                                .arg(m_datMain->DatabaseName()) +
                            kCrLf + reason + kCrLf + kCrLf + advice);
 }
@@ -222,7 +225,7 @@ bool frmMain::highlightSelection(HighlightColour colour)
         pieces.push_back({0, p.id, start, boxToBody(p.body, b - p.start) - start, colour, made});
     }
     if (pieces.empty()) {
-        messages().information(QStringLiteral("Please select the text to highlight first."));
+        messages().information(tr("Please select the text to highlight first."));
         return false;
     }
     QString error;
@@ -252,7 +255,7 @@ bool frmMain::removeHighlight()
         drawPageMarks(m_datMain->position());
         return true;
     }
-    messages().information(QStringLiteral("There is no highlight where the cursor stands."));
+    messages().information(tr("There is no highlight where the cursor stands."));
     return false;
 }
 
@@ -274,9 +277,9 @@ bool frmMain::returnTo(qint64 id)
     for (int i = 0; !inSet && i < m_datMain->RecordCount(); ++i)
         inSet = m_datMain->rowAt(i)->id == id;
     if (!inSet) {
-        messages().information(QStringLiteral(
-            "The place you return to is outside your query, so the query ends as UnQuery "
-            "ends it."));
+        messages().information(
+            tr("The place you return to is outside your query, so the query ends as UnQuery "
+               "ends it."));
         run(Command::Query, 1);
     }
     m_datMain->FindFirst(Criterion::idEquals(id));

@@ -34,7 +34,8 @@ void frmMain::buildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setAccessibleName(tr("Menu bar"));
-    const char* tops[] = {"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"};
+    const char* tops[] = {QT_TR_NOOP("&File"),  QT_TR_NOOP("&Edit"),     QT_TR_NOOP("&View"),
+                          QT_TR_NOOP("&Tools"), QT_TR_NOOP("&BookMark"), QT_TR_NOOP("&Help")};
     for (int i = 0; i < 6; ++i) {
         mnuMain[size_t(i)] = bar->addMenu(tr(tops[i]));
         mnuMain[size_t(i)]->setObjectName(controlName(QStringLiteral("mnuMain"), i));

@@ -34,7 +34,7 @@ void frmMain::hsbMain_Scroll(int value)
     const int top = frame.y() + hsbMain->y() - cmdLocate->height() + twips(20);
     cmdLocate->move(left, top);
     cmdLocate->raise();
-    cmdLocate->setText(QStringLiteral("Page  ") + QString::number(value));
+    cmdLocate->setText(tr("Page  %1").arg(value));
 }
 
 void frmMain::hsbMain_Change(int value)
@@ -48,8 +48,8 @@ void frmMain::hsbMain_Change(int value)
         hsbMain->setEnabled(true);
     }
     if (!m_datMain->recordSource().isTable()) {
-        messages().information(QStringLiteral("Please press the UnQuery button to return all the "
-                                              "paragraphs back before using this tool."));
+        messages().information(tr("Please press the UnQuery button to return all the "
+                                  "paragraphs back before using this tool."));
         return;
     }
     // A page without a paragraph within the look-ahead moves nothing and says nothing.
@@ -62,8 +62,8 @@ void frmMain::cmbGoto_Click(int index)
     if (m_state.gIgnoreEvents)
         return;
     if (m_state.gQueryActive) {
-        messages().exclamation(QStringLiteral(
-            "You can't use this tool in a query. Press the UnQuery button if need be."));
+        messages().exclamation(
+            tr("You can't use this tool in a query. Press the UnQuery button if need be."));
         return;
     }
     m_datMain->FindFirst(Criterion::romanEquals(cmbGoto->itemText(index).trimmed()));

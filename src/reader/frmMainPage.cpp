@@ -45,11 +45,11 @@ void hideTrailingBlankLines(QPlainTextEdit* box)
 void frmMain::datMain_Reposition(bool noMatch)
 {
     if (noMatch)
-        messages().information(QStringLiteral("No more text found with your attributes."));
+        messages().information(tr("No more text found with your attributes."));
     if (m_datMain->Eof() && m_datMain->Bof()) {
         // An empty query: back to the whole book. (An empty book has nowhere to go back to.)
         if (!m_datMain->recordSource().isTable()) {
-            messages().information(QStringLiteral(
+            messages().information(tr(
                 "There were no paragraphs with the text you chose. Try other text, or less text."));
             m_datMain->setRecordSource(RecordSource::table());
             m_datMain->Refresh();
@@ -88,9 +88,9 @@ void frmMain::DisplayPage()
     }
     if (text.size() > kPageLimit)
         text = text.left(kPageLimit) + kCrLf + kCrLf + QString(17, QLatin1Char('-')) + kCrLf +
-               QStringLiteral("WARNING: You requested more than 32,000 characters, which is more "
-                              "than can be displayed. This output has been truncated to 31500 "
-                              "characters.");
+               tr("WARNING: You requested more than 32,000 characters, which is more "
+                  "than can be displayed. This output has been truncated to 31500 "
+                  "characters.");
     setPlainTextWrapped(m_txtMain, QString(text).replace(kCrLf, QStringLiteral("\n")));
     hideTrailingBlankLines(m_txtMain);
     // The last page is that of the row after the page, or of the set's last row at its end.
@@ -130,18 +130,21 @@ void frmMain::selectFindText()
 
 void frmMain::SetPageCaption(qint64 firstPage, const QString& lastPage)
 {
-    QString section;
-    if (const std::optional<BookRow> row = m_datMain->currentRow();
-        row && row->roman && !row->roman->isEmpty())
-        section = QStringLiteral(" - Section: ") + *row->roman;
+    const std::optional<BookRow> row = m_datMain->currentRow();
     const bool onePage = lastPage.toLongLong() == firstPage || m_state.gQueryActive;
-    QString caption = kTitle + section;
-    if (onePage)
-        caption += QStringLiteral("  p.") + QString::number(firstPage);
-    else
-        caption +=
-            QStringLiteral("  pp.") + QString::number(firstPage) + QLatin1Char('-') + lastPage;
-    setWindowTitle(caption);
+    // In the reader's language on the window, in English in the files written (caption()).
+    const auto compose = [&](const auto& text) {
+        QString caption = kTitle;
+        if (row && row->roman && !row->roman->isEmpty())
+            caption += text(QT_TR_NOOP(" - Section: %1")).arg(*row->roman);
+        if (onePage)
+            caption += text(QT_TR_NOOP("  p.%1")).arg(firstPage);
+        else
+            caption += text(QT_TR_NOOP("  pp.%1-%2")).arg(firstPage).arg(lastPage);
+        return caption;
+    };
+    setWindowTitle(compose([](const char* text) { return tr(text); }));
+    m_fileCaption = compose([](const char* text) { return QString::fromLatin1(text); });
 }
 
 void frmMain::ApplyDisplaySettings()

@@ -62,7 +62,7 @@ void FindInText::cmdFind_Click(int index)
     const QString text = trimBlanks(box->text());
     box->setText(text);
     if (text.isEmpty()) {
-        messages().information(QStringLiteral("Please enter some text to first look for."));
+        messages().information(tr("Please enter some text to first look for."));
         return;
     }
     // A whole word is told by what stands beside it, not by blanks added around it: a word
@@ -188,8 +188,7 @@ void FindInText::noMore()
     const int selLength = SelLength(page);
     dat.reportNoMatch();
     dat.setBookmark(mark);
-    messages().information(
-        QStringLiteral("There were no more paragraphs found containing your search text."));
+    messages().information(tr("There were no more paragraphs found containing your search text."));
     // The same page again, with the occurrence the walk stands on still selected.
     if (dat.Bookmark() == mark && selStart + selLength <= page->toPlainText().size())
         selectText(page, selStart, selLength);

@@ -3,6 +3,7 @@
 #include "TextBox.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -47,8 +48,9 @@ public:
     std::optional<QString> showSave(QWidget* parent, const QString& title) override
     {
         // The one save dialog, with the single text type and the name chosen the last time.
-        const std::optional<SaveChoice> chosen =
-            showSaveAsWithHint(parent, title, {QStringLiteral("Text File (*.txt)")}, {}, {});
+        const std::optional<SaveChoice> chosen = showSaveAsWithHint(
+            parent, title, {QCoreApplication::translate("velmora::QtDialogs", "Text File (*.txt)")},
+            {}, {});
         return chosen ? std::optional(chosen->path) : std::nullopt;
     }
 

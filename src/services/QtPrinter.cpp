@@ -5,6 +5,7 @@
 #include "QtServices.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -60,16 +61,18 @@ void QtPrinter::previewTexts(QWidget* parent, const QStringList& texts)
                      });
     // Qt's own preview leaves its page box, zoom box and sheet view unnamed for a screen reader.
     for (QComboBox* zoom : dialog.findChildren<QComboBox*>())
-        setAccessibleCaption(zoom, QStringLiteral("Zoom"));
+        setAccessibleCaption(zoom, QCoreApplication::translate("velmora::QtPrinter", "Zoom"));
     for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
         if (!qobject_cast<QComboBox*>(edit->parentWidget()))
-            setAccessibleCaption(edit, QStringLiteral("Page"));
+            setAccessibleCaption(edit, QCoreApplication::translate("velmora::QtPrinter", "Page"));
     }
     for (QGraphicsView* view : dialog.findChildren<QGraphicsView*>()) {
-        setAccessibleCaption(view, QStringLiteral("Sheets"));
-        view->viewport()->setAccessibleName(QStringLiteral("Sheets"));
+        setAccessibleCaption(view, QCoreApplication::translate("velmora::QtPrinter", "Sheets"));
+        view->viewport()->setAccessibleName(
+            QCoreApplication::translate("velmora::QtPrinter", "Sheets"));
         if (view->parentWidget())
-            setAccessibleCaption(view->parentWidget(), QStringLiteral("Sheets"));
+            setAccessibleCaption(view->parentWidget(),
+                                 QCoreApplication::translate("velmora::QtPrinter", "Sheets"));
     }
     dialog.exec();
 }
