@@ -21,6 +21,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velmora
 {
@@ -73,16 +74,15 @@ void ExportNotes(MainForm& main)
     if (FileExists(path) && !messages().question(QStringLiteral("File Exists. Overwrite it?")))
         return;
 
-    // The worker writes from a copy of the notes, so that nothing it reads changes under it.
+    // The worker reads the notes from the file on a connection of its own, in one read.
     const std::shared_ptr<const BookTable> table = dat.table();
-    const NotesSnapshot notes = table->notesSnapshot();
     WorkProgress progress;
     WorkEnd end = WorkEnd::Failed;
     int written = 0;
     QString error;
     runInBackground(main.window(), QStringLiteral("Exporting the notes..."), progress, [&] {
-        end = writeNotesFile(path, csv ? NotesFormat::Csv : NotesFormat::Markdown, *table, notes,
-                             title, today, &progress, &written, &error);
+        end = writeNotesFile(path, csv ? NotesFormat::Csv : NotesFormat::Markdown, *table, title,
+                             today, &progress, &written, &error);
     });
     switch (end) {
     case WorkEnd::Done:
@@ -134,6 +134,26 @@ std::unique_ptr<QFile> openNotesFile(const QString& path)
         return refuse(file->errorString());
     }
     return file;
+}
+
+// The rows of the changes whose note is marked differently now than before (both marks
+// ascending by row).
+std::vector<int> changedSince(const std::vector<NoteMark>& before, const std::vector<NoteMark>& now,
+                              const std::vector<NoteChange>& changes)
+{
+    auto markOf = [](const std::vector<NoteMark>& marks, int index) -> const NoteMark* {
+        const auto it = std::lower_bound(marks.begin(), marks.end(), index,
+                                         [](const NoteMark& m, int i) { return m.index < i; });
+        return it != marks.end() && it->index == index ? &*it : nullptr;
+    };
+    std::vector<int> changed;
+    for (const NoteChange& change : changes) {
+        const NoteMark* a = markOf(before, change.index);
+        const NoteMark* b = markOf(now, change.index);
+        if (!a || !b || a->null != b->null || a->hash != b->hash)
+            changed.push_back(change.index);
+    }
+    return changed;
 }
 
 int askConflicts(int conflicts, bool again)
@@ -215,29 +235,49 @@ private:
     }
 
     // Every note another program wrote since the book was read is weighed too: the notes are
-    // read from the file anew, and the plan is made, beside the window.
+    // read from the file anew, and the plan is made, beside the window, in one read of them
+    // that also marks every row's note for the table. Without reread the plan stands for the
+    // notes as they were when the reader was asked: rows it writes that changed since then are
+    // kept for the write to refuse, so that the reader is asked again.
     bool weigh(ConflictChoice choice, bool reread)
     {
         WorkProgress weighing;
+        QString unread;
+        std::optional<std::vector<NoteMark>> asked;
+        if (!reread)
+            asked = std::exchange(m_stored, std::nullopt);
+        m_changedUnder.clear();
         runInBackground(m_main.window(), QStringLiteral("Comparing the notes..."), weighing, [&] {
-            if (reread || !m_stored) {
-                QString unread;
-                m_stored = m_table->readNotesApart(&unread);
+            std::vector<NoteMark> marks;
+            NoteStream notes(*m_table, {.withNull = true, .ownConnection = true});
+            notes.keepMarks(&marks);
+            m_plan = planImport(*m_table, notes, *m_rows, choice);
+            while (notes.next()) {
             }
-            if (m_stored)
-                m_plan = planImport(*m_table, *m_stored, *m_rows, choice);
+            unread = notes.error();
+            if (!unread.isEmpty())
+                return;
+            if (asked)
+                m_changedUnder = changedSince(*asked, marks, m_plan.changes);
+            m_stored = std::move(marks);
         });
-        // A file that cannot be read again is weighed against the notes held.
-        if (!m_stored && !weighing.isCancelled())
-            m_plan = planImport(*m_table, *m_rows, choice);
-        return !weighing.isCancelled();
+        if (weighing.isCancelled())
+            return false;
+        if (!unread.isEmpty()) {
+            messages().exclamation(
+                QStringLiteral("The notes of the book could not be read: %1.").arg(unread) + kCrLf +
+                kNothingChanged);
+            return false;
+        }
+        return true;
     }
 
     // Whatever the end, the notes the file holds now are the ones the window shows.
-    void adoptStored(const std::vector<NoteChange>& changes = {})
+    void adoptStored()
     {
         if (m_stored)
-            m_dat.takeNotes(*m_stored, changes);
+            m_dat.takeNotes(*m_stored);
+        m_stored.reset();
     }
 
     // Weighs, asks and writes until the notes are written or the import stops; true when the
@@ -306,6 +346,12 @@ private:
         std::vector<int> changed;
         QString why;
         runInBackground(m_main.window(), QStringLiteral("Importing the notes..."), writing, [&] {
+            if (!m_changedUnder.empty()) {
+                changed = std::exchange(m_changedUnder, {});
+                why = QStringLiteral("another program changed %1 of these notes meanwhile")
+                          .arg(changed.size());
+                return;
+            }
             if (!m_backedUp && !makeBackup(m_main.context().backups, m_dat.DatabaseName(), &why)) {
                 backupFailed = true;
                 return;
@@ -313,6 +359,11 @@ private:
             m_backedUp = true;
             written = m_table->writeNotesApart(m_plan.changes, &why, &changed, &writing.cancelled,
                                                &writing.done);
+            // The table takes the written notes' marks over those read, made here.
+            if (written && m_stored) {
+                for (const NoteChange& change : m_plan.changes)
+                    m_stored->push_back(NoteMark::of(change.index, change.note));
+            }
         });
         if (backupFailed) {
             adoptStored();
@@ -322,7 +373,7 @@ private:
             return Written::Stopped;
         }
         if (written) {
-            adoptStored(m_plan.changes);
+            adoptStored();
             return Written::Done;
         }
         if (writing.isCancelled() && why.isEmpty()) {
@@ -365,7 +416,9 @@ private:
     QString m_path;
     std::unique_ptr<QFile> m_file;
     std::optional<std::vector<CsvNote>> m_rows;
-    std::optional<NotesSnapshot> m_stored;
+    // The marks of the notes as last read from the file (and of those written over them).
+    std::optional<std::vector<NoteMark>> m_stored;
+    std::vector<int> m_changedUnder; // rows the plan writes that changed since the question
     ImportPlan m_plan;
     ConflictChoice m_choice = ConflictChoice::Skip;
     bool m_backedUp = false;

@@ -1,6 +1,7 @@
 #include "NotesModel.h"
 
 #include "Folding.h"
+#include "NoteText.h"
 #include "NotesFile.h"
 
 #include <QElapsedTimer>
@@ -13,16 +14,6 @@ namespace
 {
 constexpr int kShown = 70; // characters of paragraph and note in the list
 
-// A note counts when it holds more than blanks, as hasNote() says; this one reads the UTF-8.
-bool holdsText(std::string_view note)
-{
-    for (const char c : note) {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f')
-            return static_cast<unsigned char>(c) < 0x80 ||
-                   !QString::fromUtf8(note.data(), qsizetype(note.size())).trimmed().isEmpty();
-    }
-    return false;
-}
 } // namespace
 
 NotesModel::NotesModel(std::shared_ptr<const BookTable> table, QObject* parent)
@@ -54,25 +45,49 @@ void NotesModel::startOver(const std::string& folded, bool narrowing)
 
 bool NotesModel::matches(int index) const
 {
-    const std::optional<std::string_view> note = m_table->noteUtf8(index);
-    if (!note || !holdsText(*note))
+    if (!m_table->hasNoteText(index))
         return false;
     if (m_filter.empty())
         return true;
-    m_scratch.clear();
-    appendFoldedUtf8(m_scratch, *note);
-    if (m_scratch.find(m_filter) != std::string::npos)
-        return true;
+    const std::optional<QString> note = m_table->note(index);
+    if (!note)
+        return false;
+    const QByteArray utf8 = note->toUtf8();
+    return matchesText(index, std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+bool NotesModel::matchesText(int index, std::string_view note) const
+{
     if (m_table->foldedBody(index).find(m_filter) != std::string_view::npos)
         return true;
     const std::optional<QString> roman = m_table->roman(index);
-    return roman && foldForMatch(roman->trimmed()).find(m_filter) != std::string::npos;
+    if (roman && foldForMatch(roman->trimmed()).find(m_filter) != std::string::npos)
+        return true;
+    m_scratch.clear();
+    appendFoldedUtf8(m_scratch, note);
+    return m_scratch.find(m_filter) != std::string::npos;
 }
 
 bool NotesModel::advance(std::chrono::microseconds budget)
 {
     if (m_done)
         return true;
+    const size_t end = m_narrowing ? m_candidates.size() : size_t(m_table->size());
+    const std::vector<int> found = m_filter.empty() ? listSlice(budget) : findSlice(budget);
+    if (!found.empty()) {
+        const int first = int(m_rows.size());
+        beginInsertRows({}, first, first + int(found.size()) - 1);
+        m_rows.insert(m_rows.end(), found.begin(), found.end());
+        endInsertRows();
+    }
+    m_done = m_next >= end;
+    if (m_done)
+        m_candidates = {};
+    return m_done;
+}
+
+std::vector<int> NotesModel::listSlice(std::chrono::microseconds budget)
+{
     QElapsedTimer timer;
     timer.start();
     const qint64 limit = qint64(budget.count()) * 1000;
@@ -86,16 +101,41 @@ bool NotesModel::advance(std::chrono::microseconds budget)
         if ((m_next & 255) == 0 && timer.nsecsElapsed() > limit)
             break;
     }
-    if (!found.empty()) {
-        const int first = int(m_rows.size());
-        beginInsertRows({}, first, first + int(found.size()) - 1);
-        m_rows.insert(m_rows.end(), found.begin(), found.end());
-        endInsertRows();
+    return found;
+}
+
+std::vector<int> NotesModel::findSlice(std::chrono::microseconds budget)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 limit = qint64(budget.count()) * 1000;
+    const size_t end = m_narrowing ? m_candidates.size() : size_t(m_table->size());
+    std::vector<int> found;
+    if (m_next >= end)
+        return found;
+    // The notes are read from the file a slice at a time, from the next row to look at on: the
+    // rows passed over have a Null note.
+    NoteStream notes(*m_table, {.from = m_narrowing ? m_candidates[m_next] : int(m_next)});
+    int read = 0;
+    bool more = true;
+    while (m_next < end && (more = notes.next())) {
+        const int index = notes.index();
+        if (m_narrowing) {
+            while (m_next < end && m_candidates[m_next] < index)
+                ++m_next;
+            if (m_next >= end || m_candidates[m_next] != index)
+                continue;
+        }
+        m_next = m_narrowing ? m_next + 1 : size_t(index) + 1;
+        if (holdsNoteText(notes.utf8()) && matchesText(index, notes.utf8()))
+            found.push_back(index);
+        if ((++read & 255) == 0 && timer.nsecsElapsed() > limit)
+            break;
     }
-    m_done = m_next >= end;
-    if (m_done)
-        m_candidates = {};
-    return m_done;
+    // At the end of the notes (or where the file cannot be read) the rest has none.
+    if (!more)
+        m_next = end;
+    return found;
 }
 
 int NotesModel::lineOf(int tableRow) const

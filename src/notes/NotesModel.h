@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora
@@ -42,7 +43,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // Whether the row is listed: its note holds more than blanks and the filter finds it there
+    // or in the paragraph or its section (the note is read from the file for this).
     bool matches(int index) const;
+    bool matchesText(int index, std::string_view note) const;
+    // The rows of the next slice that are listed: without a filter from the rows' marks, with one
+    // from the notes read from the file in table order.
+    std::vector<int> listSlice(std::chrono::microseconds budget);
+    std::vector<int> findSlice(std::chrono::microseconds budget);
     void startOver(const std::string& folded, bool narrowing);
 
     std::shared_ptr<const BookTable> m_table;
