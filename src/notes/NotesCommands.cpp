@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -186,6 +187,21 @@ class NotesImport
 {
 public:
     explicit NotesImport(MainForm& main) : m_main(main), m_dat(main.datMain()) {}
+    // A large file's rows and the changes made of them take a tenth of a second and more to
+    // free: that is done beside the window.
+    ~NotesImport()
+    {
+        struct Held {
+            std::optional<std::vector<CsvNote>> rows;
+            std::vector<NoteChange> changes;
+            std::optional<std::vector<NoteMark>> marks;
+        };
+        auto held = std::make_shared<Held>(
+            Held{std::move(m_rows), std::move(m_plan.changes), std::move(m_stored)});
+        QThreadPool::globalInstance()->start([held] { *held = Held(); });
+    }
+    NotesImport(const NotesImport&) = delete;
+    NotesImport& operator=(const NotesImport&) = delete;
 
     void run()
     {

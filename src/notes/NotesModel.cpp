@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <optional>
 
 namespace velmora
 {
@@ -49,20 +50,27 @@ bool NotesModel::matches(int index) const
         return false;
     if (m_filter.empty())
         return true;
+    if (paragraphMatches(index))
+        return true;
     const std::optional<QString> note = m_table->note(index);
     if (!note)
         return false;
     const QByteArray utf8 = note->toUtf8();
-    return matchesText(index, std::string_view(utf8.constData(), size_t(utf8.size())));
+    return noteMatches(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
-bool NotesModel::matchesText(int index, std::string_view note) const
+bool NotesModel::paragraphMatches(int index) const
 {
     if (m_table->foldedBody(index).find(m_filter) != std::string_view::npos)
         return true;
     const std::optional<QString> roman = m_table->roman(index);
-    if (roman && foldForMatch(roman->trimmed()).find(m_filter) != std::string::npos)
-        return true;
+    return roman && foldForMatch(roman->trimmed()).find(m_filter) != std::string::npos;
+}
+
+bool NotesModel::noteMatches(std::string_view note) const
+{
+    if (!holdsNoteText(note))
+        return false;
     m_scratch.clear();
     appendFoldedUtf8(m_scratch, note);
     return m_scratch.find(m_filter) != std::string::npos;
@@ -111,30 +119,30 @@ std::vector<int> NotesModel::findSlice(std::chrono::microseconds budget)
     const qint64 limit = qint64(budget.count()) * 1000;
     const size_t end = m_narrowing ? m_candidates.size() : size_t(m_table->size());
     std::vector<int> found;
-    if (m_next >= end)
-        return found;
-    // The notes are read from the file a slice at a time, from the next row to look at on: the
-    // rows passed over have a Null note.
-    NoteStream notes(*m_table, {.from = m_narrowing ? m_candidates[m_next] : int(m_next)});
-    int read = 0;
+    // A note need not be read where the paragraph or its section holds the filter; those that
+    // must be are read from the file in table order, in one read a slice.
+    std::optional<NoteStream> notes;
     bool more = true;
-    while (m_next < end && (more = notes.next())) {
-        const int index = notes.index();
-        if (m_narrowing) {
-            while (m_next < end && m_candidates[m_next] < index)
-                ++m_next;
-            if (m_next >= end || m_candidates[m_next] != index)
-                continue;
-        }
-        m_next = m_narrowing ? m_next + 1 : size_t(index) + 1;
-        if (holdsNoteText(notes.utf8()) && matchesText(index, notes.utf8()))
+    while (m_next < end) {
+        const int index = m_narrowing ? m_candidates[m_next] : int(m_next);
+        ++m_next;
+        if (!m_table->hasNoteText(index))
+            continue;
+        if (paragraphMatches(index)) {
             found.push_back(index);
-        if ((++read & 255) == 0 && timer.nsecsElapsed() > limit)
+        } else {
+            if (!notes) {
+                notes.emplace(*m_table, NoteStream::Options{.from = index});
+                more = notes->next();
+            }
+            while (more && notes->index() < index)
+                more = notes->next();
+            if (more && notes->index() == index && noteMatches(notes->utf8()))
+                found.push_back(index);
+        }
+        if ((m_next & 255) == 0 && timer.nsecsElapsed() > limit)
             break;
     }
-    // At the end of the notes (or where the file cannot be read) the rest has none.
-    if (!more)
-        m_next = end;
     return found;
 }
 

@@ -46,7 +46,8 @@ private:
     // Whether the row is listed: its note holds more than blanks and the filter finds it there
     // or in the paragraph or its section (the note is read from the file for this).
     bool matches(int index) const;
-    bool matchesText(int index, std::string_view note) const;
+    bool paragraphMatches(int index) const;
+    bool noteMatches(std::string_view note) const;
     // The rows of the next slice that are listed: without a filter from the rows' marks, with one
     // from the notes read from the file in table order.
     std::vector<int> listSlice(std::chrono::microseconds budget);
