@@ -162,9 +162,9 @@ void frmMain::drawPageMarks(int firstPos)
         if (!row)
             break;
         const int start = m_shown[i].start;
-        m_marked.append({start, start + bodyToBox(row->body, int(row->body.size())), row->id,
-                         row->body,
-                         m_datMain->table()->hasNoteText(m_datMain->rows()[size_t(firstPos + i)])});
+        m_marked.append(
+            {start, start + bodyToBox(row->body, int(row->body.size())), row->id, row->body,
+             m_datMain->table()->hasNoteText(m_datMain->rows()[size_t(firstPos) + size_t(i)])});
     }
     lblNoteMarks->setParagraphs(m_marked);
     m_txtMain->setExtraSelections(highlightSelections(
