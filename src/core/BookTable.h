@@ -148,8 +148,9 @@ public:
     // row from the file.
     NoteWrite writeNoteIfUnchanged(int index, const std::optional<QString>& note,
                                    std::optional<QString>* stored, QString* error);
-    // Reads the row's note from the file again, as another program may have changed it; the
-    // mark held stays when the file cannot be read.
+    // Reads the row's note from the file again, as another program may have changed it. When
+    // the file cannot be read, note() gives none for the row until it is read again, and a write
+    // of the row counts its stored note as changed (Changed), so that nothing is lost unasked.
     void rereadNote(int index);
     // Reads every row's note from the file again (after the notes were rewritten elsewhere).
     bool reloadNotes(QString* error);

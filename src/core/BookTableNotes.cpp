@@ -308,8 +308,15 @@ bool BookTable::reloadNotes(QString* error)
 void BookTable::rereadNote(int index)
 {
     std::optional<std::string> utf8;
-    if (!readNote(index, &utf8))
+    if (!readNote(index, &utf8)) {
+        // The note cannot be shown as stored, so none is: a note typed in its place must not
+        // replace the stored one unasked, and is compared with one that never was.
+        if (m_noteFlags[size_t(index)] & kNoteNotNull) {
+            m_noteHashes[size_t(index)] = ~NoteMark::hashOf({});
+            cacheNote(index, std::nullopt);
+        }
         return;
+    }
     adoptNote(index, utf8 ? std::optional(QString::fromUtf8(utf8->data(), qsizetype(utf8->size())))
                           : std::nullopt);
 }
