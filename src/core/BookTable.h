@@ -74,7 +74,8 @@ struct NoteChange {
 // The rows of tblMain of one book file, held in memory in ascending ID: the bodies once, as UTF-8
 // in one buffer, and case-folded into a second one, so that a find is one memory scan rather than
 // a query per call. The folded copy is made in the background after the file is read; whatever
-// needs it first waits for it. Data controls on the same file share one table.
+// needs it first waits for it. The notes stay in the file, each row marked (NoteMark), and are
+// read from it when asked. Data controls on the same file share one table.
 class BookTable
 {
 public:
