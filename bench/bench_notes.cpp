@@ -27,6 +27,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -175,8 +176,9 @@ void BM_AllNotesOpen(benchmark::State& state)
     state.counters["kept_MB"] = residentMb() - before;
 }
 
-// One key in the filter of the open window, to the list that is right.
-void BM_AllNotesFilterKey(benchmark::State& state)
+// One key in the filter of the open window, to the list that is right; and a filter that only
+// the notes hold (pasted at once), for which every note is read from the file.
+void filterKey(benchmark::State& state, const QString& filter)
 {
     Reader r(g_noted);
     if (!r.ok) {
@@ -197,7 +199,7 @@ void BM_AllNotesFilterKey(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         meter.restart();
-        box->setText(QStringLiteral("l"));
+        box->setText(filter);
         meter.note();
         runUntil([notes] { return !notes->isFilling(); }, meter);
         ms = msSince(t);
@@ -267,8 +269,10 @@ void import(benchmark::State& state, bool intoPlain)
         meter.note();
         ms = msSince(t);
         stall = meter.longestMs();
-        rss = residentMb();
+        // What the import lets go of is freed beside the window, once it has ended.
         state.PauseTiming();
+        QThreadPool::globalInstance()->waitForDone();
+        rss = residentMb();
         r.reset();
         QDir(dir.filePath(QStringLiteral("backups"))).removeRecursively();
         state.ResumeTiming();
@@ -382,7 +386,12 @@ void measureYardsticks()
 
 BENCHMARK(BM_Resident)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllNotesOpen)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AllNotesFilterKey)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKey, one_key, QStringLiteral("l"))
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKey, in_notes_only, QStringLiteral("note 7"))
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(import, unchanged, false)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(import, into_plain, true)->Iterations(3)->Unit(benchmark::kMillisecond);

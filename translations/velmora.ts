@@ -869,6 +869,14 @@ The old file is kept unchanged as %3.</source>
         <source>Highlights imported: %1, unchanged: %2, kept both: %3, skipped: %4, refused: %5</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The notes of the book could not be read: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>another program changed %1 of these notes meanwhile</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>velmora::NotesCsv</name>

@@ -201,9 +201,10 @@ std::optional<std::pair<qint64, qint64>> BookTable::pageRange() const
     return std::pair{*low, *high};
 }
 
-BookRow BookTable::row(int index) const
+BookRow BookTable::row(int index, bool withNote) const
 {
-    return {id(index), page(index), body(index), note(index), roman(index)};
+    return {id(index), page(index), body(index), withNote ? note(index) : std::nullopt,
+            roman(index)};
 }
 
 std::string_view BookTable::bodyUtf8(int index) const
@@ -231,57 +232,17 @@ std::optional<QString> BookTable::lookUp(const std::unordered_map<int, QString>&
     return it == column.end() ? std::nullopt : std::optional<QString>(it->second);
 }
 
-std::optional<QString> BookTable::note(int index) const
-{
-    const auto it = m_notes.find(index);
-    if (it == m_notes.end())
-        return std::nullopt;
-    return QString::fromUtf8(it->second.data(), qsizetype(it->second.size()));
-}
-
-std::optional<std::string_view> BookTable::noteUtf8(int index) const
-{
-    const auto it = m_notes.find(index);
-    return it == m_notes.end() ? std::nullopt : std::optional<std::string_view>(it->second);
-}
-
-NotesSnapshot BookTable::notesSnapshot() const
-{
-    NotesSnapshot snapshot;
-    snapshot.rows.reserve(m_notes.size());
-    for (const auto& [index, note] : m_notes)
-        snapshot.rows.emplace_back(index, note);
-    std::sort(snapshot.rows.begin(), snapshot.rows.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    return snapshot;
-}
-
-std::optional<QString> NotesSnapshot::note(int index) const
-{
-    const auto it = std::lower_bound(rows.begin(), rows.end(), index,
-                                     [](const auto& row, int i) { return row.first < i; });
-    if (it == rows.end() || it->first != index)
-        return std::nullopt;
-    return QString::fromUtf8(it->second.data(), qsizetype(it->second.size()));
-}
-
 std::optional<QString> BookTable::roman(int index) const
 {
     return lookUp(m_romans, index);
-}
-
-void BookTable::setNote(int index, const std::optional<QString>& note)
-{
-    if (note)
-        m_notes[index] = note->toStdString();
-    else
-        m_notes.erase(index);
 }
 
 BookTable::~BookTable()
 {
     if (m_preparation.valid())
         m_preparation.wait();
+    // The connection closes only once its statements are gone.
+    sqlite3_finalize(m_noteRead);
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.close();

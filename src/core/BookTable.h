@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <future>
@@ -19,6 +20,8 @@
 
 class QSqlDatabase;
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace velmora
 {
@@ -45,13 +48,18 @@ Q_SIGNALS:
     void notesWritten(int index);
 };
 
-// The notes of a book as they stood at one moment (UTF-8, ascending row), so that work on
-// another thread reads them while the reader goes on writing.
-struct NotesSnapshot {
-    std::vector<std::pair<int, std::string>> rows;
-    std::vector<int> nulls; // read from the file: the rows it holds with a Null note
-    // The note of a row, nullopt for Null.
-    std::optional<QString> note(int index) const;
+// What a table keeps of a row's note in place of its text, which stays in the file: whether it
+// is Null, whether it holds more than blanks, and a hash of its UTF-8 (Null hashed as empty), to
+// tell whether another program changed it.
+struct NoteMark {
+    int index = 0;
+    bool null = true;
+    bool text = false;
+    std::uint64_t hash = 0;
+    // The mark of a note given as UTF-8 or as text; nullopt for Null.
+    static NoteMark of(int index, std::optional<std::string_view> utf8);
+    static NoteMark of(int index, const std::optional<QString>& note);
+    static std::uint64_t hashOf(std::string_view utf8);
 };
 
 // One note to write: the row (by index) and its new text, nullopt for Null. With compare, it is
@@ -66,7 +74,8 @@ struct NoteChange {
 // The rows of tblMain of one book file, held in memory in ascending ID: the bodies once, as UTF-8
 // in one buffer, and case-folded into a second one, so that a find is one memory scan rather than
 // a query per call. The folded copy is made in the background after the file is read; whatever
-// needs it first waits for it. Data controls on the same file share one table.
+// needs it first waits for it. The notes stay in the file, each row marked (NoteMark), and are
+// read from it when asked. Data controls on the same file share one table.
 class BookTable
 {
 public:
@@ -88,19 +97,20 @@ public:
 
     const QString& path() const { return m_path; }
     int size() const { return int(m_ids.size()); }
-    // A copy of the row, its body made from the stored UTF-8.
-    BookRow row(int index) const;
+    // A copy of the row, its body made from the stored UTF-8; without withNote its note is left
+    // out (nullopt), as reading it is a read of the file.
+    BookRow row(int index, bool withNote = true) const;
     qint64 id(int index) const { return m_ids[size_t(index)]; }
     qint64 page(int index) const { return m_pages[size_t(index)]; }
     QString body(int index) const;
     std::string_view bodyUtf8(int index) const;
-    // The note made from the stored UTF-8, nullopt for Null.
+    // The row's note, read from the file (the last few read are kept), nullopt for Null; nothing
+    // is read for a row the table knows as Null. On the table's thread only.
     std::optional<QString> note(int index) const;
-    // The stored note itself; valid until the row's note is next written.
-    std::optional<std::string_view> noteUtf8(int index) const;
+    // Whether the row's note holds more than blanks, as hasNote() says; nothing is read.
+    bool hasNoteText(int index) const { return m_noteFlags[size_t(index)] & kNoteText; }
     // How many rows have a note that is not Null.
-    int noteCount() const { return int(m_notes.size()); }
-    NotesSnapshot notesSnapshot() const;
+    int noteCount() const { return m_noteCount.load(std::memory_order_relaxed); }
     std::optional<QString> roman(int index) const;
     int indexOfId(qint64 id) const;
     // The lowest and highest page of the rows; nullopt for a book without rows.
@@ -120,17 +130,15 @@ public:
     bool writeNotes(const std::vector<NoteChange>& changes, QString* error,
                     std::vector<int>* changed = nullptr);
     // The same transaction on a connection of its own, so that it can run on another thread;
-    // the table's own notes are left alone (takeNotes() takes the result on the table's thread).
+    // the table's marks are left alone (takeNotes() takes the result on the table's thread).
     // While cancel turns true the transaction is rolled back, and false is returned with an
     // empty error; done counts the changes written so far.
     bool writeNotesApart(const std::vector<NoteChange>& changes, QString* error,
                          std::vector<int>* changed, const std::atomic<bool>* cancel = nullptr,
                          std::atomic<int>* done = nullptr) const;
-    // Reads every row's note from the file on a connection of its own (any thread).
-    std::optional<NotesSnapshot> readNotesApart(QString* error) const;
-    // Takes the notes read from the file as the rows' own (rows the file lacks keep theirs),
-    // then the changes over them; told as one write.
-    void takeNotes(const NotesSnapshot& notes, const std::vector<NoteChange>& changes = {});
+    // Takes these marks as the rows' own, in order (notes read from the file, then changes
+    // written over them: rows without a mark keep theirs); told as one write.
+    void takeNotes(const std::vector<NoteMark>& marks);
     // Readers of the table listen here; the notifier is not part of the table's state.
     BookTableEvents* events() const { return &m_events; }
 
@@ -141,8 +149,9 @@ public:
     // row from the file.
     NoteWrite writeNoteIfUnchanged(int index, const std::optional<QString>& note,
                                    std::optional<QString>* stored, QString* error);
-    // Reads the row's note from the file again, as another program may have changed it; the
-    // note held stays when the file cannot be read.
+    // Reads the row's note from the file again, as another program may have changed it. When
+    // the file cannot be read, note() gives none for the row until it is read again, and a write
+    // of the row counts its stored note as changed (Changed), so that nothing is lost unasked.
     void rereadNote(int index);
     // Reads every row's note from the file again (after the notes were rewritten elsewhere).
     bool reloadNotes(QString* error);
@@ -164,6 +173,9 @@ public:
     int previousHoldingWord(std::string_view word, int before) const;
 
 private:
+    friend class NoteStream;
+    static constexpr std::uint8_t kNoteNotNull = 1;
+    static constexpr std::uint8_t kNoteText = 2;
     BookTable() = default;
     // The WHERE terms that name one row, and their values.
     QString rowKey() const;
@@ -183,14 +195,28 @@ private:
     bool readRows(QString* error);
 
     void fold();
+    // The row of a note read from the file, -1 for a row this table does not have.
+    int indexOfRow(qint64 id, qint64 rowid) const;
+    // The table's connection for statements of its own, set up on first use: a small page cache
+    // and the note hash that writeNoteIfUnchanged compares with.
+    sqlite3* handle() const;
+    // Reads the row's note from the file on the table's connection; false when it cannot.
+    bool readNote(int index, std::optional<std::string>* note) const;
+    void setMark(const NoteMark& mark);
     void setNote(int index, const std::optional<QString>& note);
+    // The notes last read or written, so that drawing a row twice reads it once.
+    struct CachedNote {
+        int index = -1;
+        std::optional<std::string> utf8;
+    };
+    const CachedNote* cachedNote(int index) const;
+    void cacheNote(int index, std::optional<std::string> utf8) const;
+    void forgetCachedNotes() const;
     static std::optional<QString> lookUp(const std::unordered_map<int, QString>& column, int index);
     // The one transaction of writeNotes, on the given connection.
     bool writeChanges(QSqlDatabase& db, const std::vector<NoteChange>& changes, QString* error,
                       std::vector<int>* changed, const std::atomic<bool>* cancel,
                       std::atomic<int>* done) const;
-    // Every row's note as the file holds it, read on the given connection.
-    std::optional<NotesSnapshot> readNotesOn(QSqlDatabase& db, QString* error) const;
     QString m_path;
     QString m_connection;
     std::vector<qint64> m_ids;
@@ -199,9 +225,16 @@ private:
     std::vector<std::string> m_texts;
     std::vector<size_t> m_textStart;    // size()+1 offsets into the stretches taken as one text
     std::vector<size_t> m_stretchStart; // the offset of each stretch
-    // The rows whose note (roman) is not Null; most books have few. Notes are kept as UTF-8,
-    // as the bodies are: half the memory of UTF-16 for a book with a note on every paragraph.
-    std::unordered_map<int, std::string> m_notes;
+    // The notes stay in the file: a book with a note on every paragraph would otherwise hold
+    // about as much again as its text. Per row, the flags of its NoteMark and its hash.
+    std::vector<std::uint8_t> m_noteFlags;
+    std::vector<std::uint64_t> m_noteHashes;
+    std::atomic<int> m_noteCount{0};
+    mutable std::array<CachedNote, 32> m_noteCache;
+    mutable size_t m_nextCached = 0;
+    mutable sqlite3* m_handle = nullptr;
+    mutable sqlite3_stmt* m_noteRead = nullptr;
+    // The rows whose roman is not Null; most books have few.
     std::unordered_map<int, QString> m_romans;
     std::vector<qint64> m_rowids; // SQLite's rowid of each row, when the table has them
     bool m_byRowid = false;
@@ -211,6 +244,53 @@ private:
     std::atomic<bool> m_prepared{false};
     std::shared_future<void> m_preparation; // makes m_folded and m_start
     mutable BookTableEvents m_events;
+};
+
+// The notes of a book file read in table order through one statement: on the table's own
+// connection (on the table's thread), or on one of the stream's own (any thread), so that work
+// beside the window reads the notes as the file holds them without the table holding them.
+// Rows another program added to the file since it was opened are passed over.
+class NoteStream
+{
+public:
+    struct Options {
+        int from = 0;          // the first row read; with backward, the rows before it
+        bool backward = false; // descending
+        bool withNull = false; // the rows whose note is Null too
+        bool ownConnection = false;
+    };
+    NoteStream(const BookTable& table, Options options);
+    ~NoteStream();
+    NoteStream(const NoteStream&) = delete;
+    NoteStream& operator=(const NoteStream&) = delete;
+
+    // On to the next row; false at the end, or when the file cannot be read (error() says why).
+    bool next();
+    int index() const { return m_index; }
+    bool isNull() const { return m_null; }
+    // The note's UTF-8, valid until the next call of next().
+    std::string_view utf8() const { return m_utf8; }
+    std::optional<QString> note() const;
+    // How many rows were read so far.
+    int count() const { return m_count; }
+    const QString& error() const { return m_error; }
+    // Each row read is marked here too, as the table would keep it (BookTable::takeNotes).
+    void keepMarks(std::vector<NoteMark>* marks) { m_marks = marks; }
+
+private:
+    bool fail();
+
+    const BookTable& m_table;
+    Options m_options;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    int m_index = -1;
+    bool m_null = true;
+    std::string_view m_utf8;
+    int m_count = 0;
+    bool m_done = false;
+    QString m_error;
+    std::vector<NoteMark>* m_marks = nullptr;
 };
 
 } // namespace velmora

@@ -5,8 +5,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-#include <algorithm>
-#include <unordered_map>
 
 namespace velmora
 {
@@ -225,24 +223,11 @@ bool BookTable::writeNotesApart(const std::vector<NoteChange>& changes, QString*
     return writeChanges(db, changes, error, changed, cancel, done);
 }
 
-std::optional<NotesSnapshot> BookTable::readNotesApart(QString* error) const
+void BookTable::takeNotes(const std::vector<NoteMark>& marks)
 {
-    const OwnConnection connection(m_path);
-    if (!connection.open(error))
-        return std::nullopt;
-    QSqlDatabase db = connection.db();
-    return readNotesOn(db, error);
-}
-
-void BookTable::takeNotes(const NotesSnapshot& notes, const std::vector<NoteChange>& changes)
-{
-    // Rows the file no longer has keep the note held.
-    for (const auto& [index, note] : notes.rows)
-        m_notes[index] = note;
-    for (const int index : notes.nulls)
-        m_notes.erase(index);
-    for (const NoteChange& change : changes)
-        setNote(change.index, change.note);
+    for (const NoteMark& mark : marks)
+        setMark(mark);
+    forgetCachedNotes();
     Q_EMIT m_events.notesWritten(-1);
 }
 
@@ -252,11 +237,18 @@ BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optio
     if (refuseWhenDamaged(error))
         return NoteWrite::Failed;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!handle()) {
+        if (error)
+            *error = QStringLiteral("the book file is not open");
+        return NoteWrite::Failed;
+    }
     QSqlQuery query(db);
-    // One statement compares and writes, so that no other write can come in between.
-    prepareNoteUpdate(query, true);
+    // One statement compares and writes, so that no other write can come in between; the note
+    // last read is known by its hash alone.
+    query.prepare(QStringLiteral("UPDATE tblMain SET note = ? WHERE ") + rowKey() +
+                  QStringLiteral(" AND velmora_note_hash(note) = ?"));
     bindNoteUpdate(query, index, note);
-    query.addBindValue(noteValue(this->note(index)));
+    query.addBindValue(qint64(m_noteHashes[size_t(index)]));
     if (!query.exec()) {
         if (error)
             *error = query.lastError().text();
@@ -295,69 +287,44 @@ BookTable::NoteWrite BookTable::writeNoteIfUnchanged(int index, const std::optio
 
 void BookTable::adoptNote(int index, const std::optional<QString>& note)
 {
-    if (this->note(index) == note)
-        return;
+    const NoteMark mark = NoteMark::of(index, note);
+    const auto i = size_t(index);
+    const bool same = mark.null == !(m_noteFlags[i] & kNoteNotNull) && mark.hash == m_noteHashes[i];
     setNote(index, note);
-    Q_EMIT m_events.notesWritten(index);
-}
-
-std::optional<NotesSnapshot> BookTable::readNotesOn(QSqlDatabase& db, QString* error) const
-{
-    QSqlQuery read(db);
-    read.setForwardOnly(true);
-    if (!read.exec(m_byRowid ? QStringLiteral("SELECT ID, note, rowid FROM tblMain")
-                             : QStringLiteral("SELECT ID, note FROM tblMain"))) {
-        if (error)
-            *error = read.lastError().text();
-        return std::nullopt;
-    }
-    std::unordered_map<qint64, int> byRowid;
-    if (m_byRowid) {
-        for (size_t i = 0; i < m_rowids.size(); ++i)
-            byRowid[m_rowids[i]] = int(i);
-    }
-    NotesSnapshot notes;
-    while (read.next()) {
-        int index = -1;
-        if (m_byRowid) {
-            const auto it = byRowid.find(read.value(2).toLongLong());
-            if (it != byRowid.end() && m_ids[size_t(it->second)] == read.value(0).toLongLong())
-                index = it->second;
-        } else {
-            index = indexOfId(read.value(0).toLongLong());
-        }
-        if (index < 0)
-            continue;
-        if (read.isNull(1))
-            notes.nulls.push_back(index);
-        else
-            notes.rows.emplace_back(index, read.value(1).toString().toStdString());
-    }
-    std::sort(notes.rows.begin(), notes.rows.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    return notes;
+    if (!same)
+        Q_EMIT m_events.notesWritten(index);
 }
 
 bool BookTable::reloadNotes(QString* error)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const std::optional<NotesSnapshot> notes = readNotesOn(db, error);
-    if (!notes)
+    std::vector<NoteMark> marks;
+    NoteStream notes(*this, {.withNull = true});
+    notes.keepMarks(&marks);
+    while (notes.next()) {
+    }
+    if (!notes.error().isEmpty()) {
+        if (error)
+            *error = notes.error();
         return false;
-    takeNotes(*notes);
+    }
+    takeNotes(marks);
     return true;
 }
 
 void BookTable::rereadNote(int index)
 {
-    QSqlQuery read(QSqlDatabase::database(m_connection, false));
-    read.prepare(QStringLiteral("SELECT note FROM tblMain WHERE ") + rowKey());
-    bindRowKey(read, index);
-    if (!read.exec() || !read.next())
+    std::optional<std::string> utf8;
+    if (!readNote(index, &utf8)) {
+        // The note cannot be shown as stored, so none is: a note typed in its place must not
+        // replace the stored one unasked, and is compared with one that never was.
+        if (m_noteFlags[size_t(index)] & kNoteNotNull) {
+            m_noteHashes[size_t(index)] = ~NoteMark::hashOf({});
+            cacheNote(index, std::nullopt);
+        }
         return;
-    std::optional<QString> now =
-        read.isNull(0) ? std::nullopt : std::optional(read.value(0).toString());
-    adoptNote(index, now);
+    }
+    adoptNote(index, utf8 ? std::optional(QString::fromUtf8(utf8->data(), qsizetype(utf8->size())))
+                          : std::nullopt);
 }
 
 } // namespace velmora

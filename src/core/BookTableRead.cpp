@@ -25,8 +25,8 @@ namespace
 struct RowPiece {
     std::vector<qint64> ids, pages, rowids;
     std::string text;
-    std::vector<size_t> starts;                        // one per row, into text
-    std::vector<std::pair<size_t, std::string>> notes; // by row within the piece
+    std::vector<size_t> starts;  // one per row, into text
+    std::vector<NoteMark> notes; // the rows whose note is not Null, by row within the piece
     std::vector<std::pair<size_t, QString>> romans;
     QString error; // empty when read
 };
@@ -86,11 +86,13 @@ void readPiece(const QByteArray& path, const char* sql, bool withRowid,
         if (const auto* body = sqlite3_column_text(statement, 2))
             out.text.append(reinterpret_cast<const char*>(body),
                             size_t(sqlite3_column_bytes(statement, 2)));
+        // Of a note only its mark is kept; the text stays in the file.
         if (sqlite3_column_type(statement, 3) != SQLITE_NULL) {
             const auto* note = reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
-            out.notes.emplace_back(
-                index, note ? std::string(note, size_t(sqlite3_column_bytes(statement, 3)))
-                            : std::string());
+            const std::string_view utf8 =
+                note ? std::string_view(note, size_t(sqlite3_column_bytes(statement, 3)))
+                     : std::string_view();
+            out.notes.push_back(NoteMark::of(int(index), std::optional(utf8)));
         }
         if (sqlite3_column_type(statement, 4) != SQLITE_NULL)
             out.romans.emplace_back(index, text(4));
@@ -210,6 +212,8 @@ bool BookTable::readRows(QString* error)
     for (auto* column : {&m_ids, &m_pages, &m_rowids})
         column->reserve(rows);
     m_textStart.reserve(rows + 1);
+    m_noteFlags.assign(rows, 0);
+    m_noteHashes.assign(rows, NoteMark::hashOf({}));
     size_t length = 0;
     for (RowPiece& piece : pieces) {
         const int firstRow = int(m_ids.size());
@@ -218,8 +222,10 @@ bool BookTable::readRows(QString* error)
         m_rowids.insert(m_rowids.end(), piece.rowids.begin(), piece.rowids.end());
         for (const size_t start : piece.starts)
             m_textStart.push_back(length + start);
-        for (auto& [row, note] : piece.notes)
-            m_notes.emplace(firstRow + int(row), std::move(note));
+        for (NoteMark mark : piece.notes) {
+            mark.index += firstRow;
+            setMark(mark);
+        }
         for (auto& [row, roman] : piece.romans)
             m_romans.emplace(firstRow + int(row), std::move(roman));
         m_stretchStart.push_back(length);

@@ -282,7 +282,7 @@ std::optional<BookRow> DataControl::rowAt(int pos) const
 {
     if (!m_table || pos < 0 || pos >= int(m_rows.size()))
         return std::nullopt;
-    return m_table->row(m_rows[size_t(pos)]);
+    return m_table->row(m_rows[size_t(pos)], false);
 }
 
 QVariant DataControl::Fields(const QString& name) const
@@ -401,11 +401,11 @@ void DataControl::reloadNotes()
     notify(false);
 }
 
-void DataControl::takeNotes(const NotesSnapshot& notes, const std::vector<NoteChange>& changes)
+void DataControl::takeNotes(const std::vector<NoteMark>& marks)
 {
     if (!m_table)
         return;
-    m_table->takeNotes(notes, changes);
+    m_table->takeNotes(marks);
     showBoundNote();
     notify(false);
 }

@@ -107,7 +107,8 @@ public:
     // A copy of the current row (its body made on demand), nullopt when there is none.
     std::optional<BookRow> currentRow() const;
     // A copy of the row at a position of the set (0-based), read without moving the cursor, so
-    // that the rows after the current one can be shown; nullopt outside the set.
+    // that the rows after the current one can be shown; nullopt outside the set. Its note is
+    // left out (nullopt), as reading it is a read of the file: table()->note() reads it.
     std::optional<BookRow> rowAt(int pos) const;
     int RecordCount() const { return int(m_rows.size()); }
     // The table and the record set's rows (table indices, ascending), for windows that list
@@ -135,9 +136,9 @@ public:
     // Takes every note from the file again after they were rewritten behind the cursor (a
     // restore); the bound note shows the current row's and the cursor repositions in place.
     void reloadNotes();
-    // The same with notes read from the file elsewhere (on another thread), and changes written
-    // over them there (BookTable::takeNotes).
-    void takeNotes(const NotesSnapshot& notes, const std::vector<NoteChange>& changes = {});
+    // The same with the marks of notes read from the file elsewhere (on another thread), and of
+    // changes written over them there (BookTable::takeNotes).
+    void takeNotes(const std::vector<NoteMark>& marks);
     // Asked before a write when the stored note is no longer the one shown on entering the row;
     // without one, both are kept, so that nothing is overwritten unasked.
     void setNoteConflictResolver(NoteConflictResolver resolver)

@@ -36,6 +36,18 @@ bool hasNote(const std::optional<QString>& note)
     return note && !isBlankNote(*note);
 }
 
+bool holdsNoteText(std::string_view utf8)
+{
+    // Past the ASCII blanks, the first other character decides; only a character beyond ASCII
+    // needs Qt to tell whether it is a blank too.
+    for (const char c : utf8) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f')
+            return static_cast<unsigned char>(c) < 0x80 ||
+                   !isBlankNote(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    }
+    return false;
+}
+
 QString sqlHasNote(const QString& column)
 {
     return QStringLiteral("(%1 IS NOT NULL AND trim(%1, %2) <> '')").arg(column, sqlBlanks());

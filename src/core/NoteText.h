@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <string_view>
 
 namespace velmora
 {
@@ -12,6 +13,8 @@ namespace velmora
 // backups nor the lists and exports may take that for something the reader wrote.
 bool isBlankNote(QStringView note);
 bool hasNote(const std::optional<QString>& note);
+// The same for a note in UTF-8: true when it holds more than blanks.
+bool holdsNoteText(std::string_view utf8);
 
 // The same test in SQL, over a column or expression: true where it holds a note.
 QString sqlHasNote(const QString& column);

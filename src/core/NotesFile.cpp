@@ -94,23 +94,19 @@ QString comparable(const QString& note)
 
 std::vector<NoteEntry> collectNotes(const BookTable& table)
 {
-    size_t from = 0;
-    return collectNotes(table, table.notesSnapshot(), from, size_t(-1));
+    NoteStream notes(table, {});
+    return collectNotes(table, notes, size_t(-1));
 }
 
-std::vector<NoteEntry> collectNotes(const BookTable& table, const NotesSnapshot& notes,
-                                    size_t& from, size_t count)
+std::vector<NoteEntry> collectNotes(const BookTable& table, NoteStream& notes, size_t count)
 {
     std::vector<NoteEntry> out;
-    const size_t left = notes.rows.size() - std::min(from, notes.rows.size());
-    const size_t end = from + std::min(count, left);
-    for (; from < end; ++from) {
-        const auto& [i, utf8] = notes.rows[from];
-        QString note = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        if (hasNote(note))
-            out.push_back({i, table.id(i), table.page(i),
-                           table.roman(i).value_or(QString()).trimmed(), table.body(i),
-                           std::move(note)});
+    for (size_t read = 0; read < count && notes.next(); ++read) {
+        if (!holdsNoteText(notes.utf8()))
+            continue;
+        const int i = notes.index();
+        out.push_back({i, table.id(i), table.page(i), table.roman(i).value_or(QString()).trimmed(),
+                       table.body(i), *notes.note()});
     }
     return out;
 }
@@ -258,15 +254,15 @@ private:
 } // namespace
 
 WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable& table,
-                       const NotesSnapshot& notes, const QString& bookTitle, const QDate& date,
-                       WorkProgress* progress, int* written, QString* error,
-                       const std::vector<Highlight>& highlights, int* highlightsWritten)
+                       const QString& bookTitle, const QDate& date, WorkProgress* progress,
+                       int* written, QString* error, const std::vector<Highlight>& highlights,
+                       int* highlightsWritten)
 {
     // A stretch of notes is made and written at a time, so that the whole file is never held.
     constexpr size_t kStretch = 2000;
     const bool csv = format == NotesFormat::Csv;
     if (progress)
-        progress->total.store(int(notes.rows.size()), std::memory_order_relaxed);
+        progress->total.store(table.noteCount(), std::memory_order_relaxed);
     SafeFile file(path);
     auto fail = [&](const QString& why) {
         if (error)
@@ -280,18 +276,27 @@ WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable&
     if (!file.write(out.head(bookTitle, date)))
         return fail(file.error());
     int count = 0;
-    for (size_t from = 0; from < notes.rows.size();) {
+    // One read of the file from the first row to the last, so that what is written is the notes
+    // as they stood at one moment.
+    NoteStream notes(table, {.ownConnection = true});
+    for (bool more = true; more;) {
         if (progress && progress->isCancelled()) {
             file.cancel();
             return WorkEnd::Cancelled;
         }
-        const std::vector<NoteEntry> entries = collectNotes(table, notes, from, kStretch);
+        const int before = notes.count();
+        const std::vector<NoteEntry> entries = collectNotes(table, notes, kStretch);
+        more = notes.count() - before == int(kStretch);
+        if (!notes.error().isEmpty())
+            return fail(QStringLiteral("the notes could not be read from the book: ") +
+                        notes.error());
         count += int(entries.size());
-        if (!file.write(
-                out.stretch(entries, from < notes.rows.size() ? notes.rows[from].first : INT_MAX)))
+        // The highlights up to the last row read go with this stretch; later notes lie past it.
+        if (!file.write(out.stretch(entries, more ? notes.index() + 1 : INT_MAX)))
             return fail(file.error());
         if (progress)
-            progress->done.store(int(from), std::memory_order_relaxed);
+            progress->done.store(more ? notes.count() : progress->total.load(),
+                                 std::memory_order_relaxed);
     }
     // The highlights after the last note.
     if (!file.write(out.stretch({}, INT_MAX)))
@@ -416,14 +421,54 @@ std::optional<std::vector<CsvNote>> parseNotesCsv(QIODevice& device, QString* er
 ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
                       ConflictChoice choice)
 {
-    return planImport(table, table.notesSnapshot(), rows, choice);
+    NoteStream notes(table, {});
+    return planImport(table, notes, rows, choice);
 }
 
-ImportPlan planImport(const BookTable& table, const NotesSnapshot& notes,
-                      const std::vector<CsvNote>& rows, ConflictChoice choice)
+namespace
+{
+// The file's note for a row weighed against the book's (nullopt for none): the note to write,
+// or nullopt when the row stays as it is.
+std::optional<QString> weighNote(ImportPlan& plan, const QString& incoming,
+                                 const std::optional<QString>& current, ConflictChoice choice)
+{
+    if (isBlankNote(incoming) ||
+        (hasNote(current) && comparable(*current) == comparable(incoming))) {
+        ++plan.unchanged;
+        return std::nullopt;
+    }
+    if (!hasNote(current)) {
+        ++plan.imported;
+        return incoming;
+    }
+    ++plan.conflicts;
+    switch (choice) {
+    case ConflictChoice::Replace:
+        ++plan.imported;
+        return incoming;
+    case ConflictChoice::KeepBoth:
+        // A second import of the same file must not add the note once more.
+        if (withLf(*current).contains(comparable(incoming))) {
+            ++plan.unchanged;
+            return std::nullopt;
+        }
+        ++plan.keptBoth;
+        return comparable(*current).replace(QLatin1Char('\n'), QStringLiteral("\r\n")) +
+               QStringLiteral("\r\n\r\n") + incoming;
+    case ConflictChoice::Skip:
+        ++plan.skipped;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+ImportPlan planImport(const BookTable& table, NoteStream& notes, const std::vector<CsvNote>& rows,
+                      ConflictChoice choice)
 {
     ImportPlan plan;
-    std::map<int, QString> pending;
+    // The rows that may be imported, by table row, to be weighed in one pass over the notes.
+    std::map<int, QString> incoming;
     std::unordered_set<qint64> seen;
     // Highlights are weighed by planHighlightImport; rows of a kind unknown here are refused.
     plan.refused = otherRows(rows);
@@ -445,43 +490,18 @@ ImportPlan planImport(const BookTable& table, const NotesSnapshot& notes,
             ++plan.refused;
             continue;
         }
-        const QString incoming = withCrLf(row.note);
-        const std::optional<QString> current = notes.note(index);
-        if (isBlankNote(incoming) ||
-            (hasNote(current) && comparable(*current) == comparable(incoming))) {
-            ++plan.unchanged;
-            continue;
-        }
-        if (!hasNote(current)) {
-            pending[index] = incoming;
-            ++plan.imported;
-            continue;
-        }
-        ++plan.conflicts;
-        switch (choice) {
-        case ConflictChoice::Replace:
-            pending[index] = incoming;
-            ++plan.imported;
-            break;
-        case ConflictChoice::KeepBoth:
-            // A second import of the same file must not add the note once more.
-            if (withLf(*current).contains(comparable(incoming))) {
-                ++plan.unchanged;
-            } else {
-                pending[index] =
-                    comparable(*current).replace(QLatin1Char('\n'), QStringLiteral("\r\n")) +
-                    QStringLiteral("\r\n\r\n") + incoming;
-                ++plan.keptBoth;
-            }
-            break;
-        case ConflictChoice::Skip:
-            ++plan.skipped;
-            break;
-        }
+        incoming.emplace(index, withCrLf(row.note));
     }
-    // Each written only while the book still holds the note it was weighed against.
-    for (const auto& [index, note] : pending)
-        plan.changes.push_back({index, note, true, notes.note(index)});
+    bool read = !incoming.empty() && notes.next();
+    for (const auto& [index, note] : incoming) {
+        while (read && notes.index() < index)
+            read = notes.next();
+        const std::optional<QString> current =
+            read && notes.index() == index ? notes.note() : std::nullopt;
+        // Each written only while the book still holds the note it was weighed against.
+        if (std::optional<QString> written = weighNote(plan, note, current, choice))
+            plan.changes.push_back({index, std::move(written), true, current});
+    }
     return plan;
 }
 

@@ -34,12 +34,11 @@ struct NoteEntry {
     std::optional<Highlight> highlight = std::nullopt;
 };
 
-// Every paragraph with a note, in book order.
+// Every paragraph with a note, in book order, read on the table's connection.
 std::vector<NoteEntry> collectNotes(const BookTable& table);
-// The same for the notes of a snapshot, from its position `from` on, at most `count` of them
-// (blank notes are counted but not returned); from ends past the last one looked at.
-std::vector<NoteEntry> collectNotes(const BookTable& table, const NotesSnapshot& notes,
-                                    size_t& from, size_t count);
+// The same for the next `count` notes of a stream (blank notes are read but not returned); fewer
+// only at its end.
+std::vector<NoteEntry> collectNotes(const BookTable& table, NoteStream& notes, size_t count);
 
 // The text on one line (runs of blanks and line breaks as one blank), cut after at most `length`
 // characters at a word where one is near, with "…" when something was cut.
@@ -57,16 +56,15 @@ QByteArray notesToCsv(const std::vector<NoteEntry>& notes);
 
 enum class NotesFormat { Markdown, Csv };
 enum class WorkEnd { Done, Cancelled, Failed };
-// Writes the notes of the snapshot to path in the format, a stretch at a time, through one
-// SafeFile: a file of that name is replaced only when the whole new one is written, and left as
-// it was on a failure or when progress is cancelled. The number of notes goes to written.
-// Safe on any thread, as the snapshot is the caller's own and the bodies never change. The
-// highlights, where there are any, go each after the note of its paragraph (the CSV then has a
-// kind column); their number goes to highlightsWritten.
+// Writes the book's notes to path in the format, a stretch at a time, through one SafeFile: a
+// file of that name is replaced only when the whole new one is written, and left as it was on a
+// failure or when progress is cancelled. The number of notes goes to written. Safe on any
+// thread, as the notes are read from the file on a connection of its own (as one snapshot) and
+// the bodies never change. The highlights, where there are any, go each after the note of its
+// paragraph (the CSV then has a kind column); their number goes to highlightsWritten.
 WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable& table,
-                       const NotesSnapshot& notes, const QString& bookTitle, const QDate& date,
-                       WorkProgress* progress, int* written, QString* error,
-                       const std::vector<Highlight>& highlights = {},
+                       const QString& bookTitle, const QDate& date, WorkProgress* progress,
+                       int* written, QString* error, const std::vector<Highlight>& highlights = {},
                        int* highlightsWritten = nullptr);
 
 // What a row of a notes CSV holds: a file without a kind column holds notes alone.
@@ -104,11 +102,13 @@ struct ImportPlan {
     int tooLong = 0;   // notes longer than kMaxNoteLength
 };
 
-// What importing these rows into the table would change; writes nothing.
+// What importing these rows into the table would change, weighed against the notes the file
+// holds (read on the table's connection); writes nothing.
 ImportPlan planImport(const BookTable& table, const std::vector<CsvNote>& rows,
                       ConflictChoice choice);
-// The same against the notes of a snapshot, so that it can run on another thread.
-ImportPlan planImport(const BookTable& table, const NotesSnapshot& notes,
-                      const std::vector<CsvNote>& rows, ConflictChoice choice);
+// The same against the notes of a stream from the first row, so that it can run on another
+// thread; the stream is read only as far as the last row of the file that the plan needs.
+ImportPlan planImport(const BookTable& table, NoteStream& notes, const std::vector<CsvNote>& rows,
+                      ConflictChoice choice);
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "RowMatcher.h"
 
 #include "BookTable.h"
+#include "Folding.h"
 #include "TextScan.h"
 
 #include <algorithm>
@@ -39,7 +40,8 @@ bool RowMatcher::matches(int index) const
         return m_pattern ? m_pattern->matches(table.foldedBody(index))
                          : table.body(index).compare(m_criterion.text(), Qt::CaseInsensitive) == 0;
     case Column::Note:
-        return other(table.note(index));
+        // The candidate found by reading the notes matched when it was read.
+        return index == m_noteHit || other(table.note(index));
     case Column::Roman:
         return other(table.roman(index));
     }
@@ -51,8 +53,34 @@ size_t RowMatcher::probeLength() const
     return m_pattern ? m_pattern->probe().size() : m_word.size();
 }
 
+bool RowMatcher::noteMatches(std::optional<std::string_view> utf8) const
+{
+    if (!utf8)
+        return false;
+    if (!m_pattern)
+        return QString::fromUtf8(utf8->data(), qsizetype(utf8->size()))
+                   .compare(m_criterion.text(), Qt::CaseInsensitive) == 0;
+    m_scratch.clear();
+    appendFoldedUtf8(m_scratch, *utf8);
+    return m_pattern->matches(m_scratch);
+}
+
+int RowMatcher::noteCandidate(int from, bool backward) const
+{
+    NoteStream notes(*m_table, {.from = from, .backward = backward});
+    while (notes.next()) {
+        if (noteMatches(notes.utf8())) {
+            m_noteHit = notes.index();
+            return m_noteHit;
+        }
+    }
+    return backward ? -1 : m_table->size();
+}
+
 int RowMatcher::nextCandidate(int from) const
 {
+    if (m_criterion.column() == Column::Note && m_criterion.kind() != Criterion::Kind::Word)
+        return noteCandidate(from, false);
     if (m_criterion.kind() == Criterion::Kind::Word)
         return m_table->nextHoldingWord(m_word, from);
     if (m_pattern && m_criterion.column() == Column::Body)
@@ -62,6 +90,8 @@ int RowMatcher::nextCandidate(int from) const
 
 int RowMatcher::previousCandidate(int before) const
 {
+    if (m_criterion.column() == Column::Note && m_criterion.kind() != Criterion::Kind::Word)
+        return noteCandidate(before, true);
     if (m_criterion.kind() == Criterion::Kind::Word)
         return m_table->previousHoldingWord(m_word, before);
     if (m_pattern && m_criterion.column() == Column::Body)

@@ -5,13 +5,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmora
 {
 
 class BookTable;
 
-// A criterion compiled against one table.
+// A criterion compiled against one table. A criterion on the notes reads them from the file, so
+// it is used on the table's thread: its candidates are found by one read of the notes in table
+// order rather than a read per row.
 class RowMatcher
 {
 public:
@@ -25,10 +28,17 @@ public:
     size_t probeLength() const;
 
 private:
+    // Whether a note (Null or UTF-8) matches, and the first row from `from` on (before it,
+    // backward) whose note does.
+    bool noteMatches(std::optional<std::string_view> utf8) const;
+    int noteCandidate(int from, bool backward) const;
+
     const BookTable* m_table;
     Criterion m_criterion;
     std::optional<LikePattern> m_pattern;
-    std::string m_word; // folded, for a whole-word criterion
+    std::string m_word;         // folded, for a whole-word criterion
+    mutable int m_noteHit = -1; // the row the last note candidate was found on
+    mutable std::string m_scratch;
 };
 
 } // namespace velmora

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velmora
 {
@@ -91,9 +93,8 @@ void ExportNotes(MainForm& main)
     if (FileExists(path) && !messages().question(Texts::tr("File Exists. Overwrite it?")))
         return;
 
-    // The worker writes from a copy of the notes, so that nothing it reads changes under it.
+    // The worker reads the notes from the file on a connection of its own, in one read.
     const std::shared_ptr<const BookTable> table = dat.table();
-    const NotesSnapshot notes = table->notesSnapshot();
     const std::vector<Highlight> highlights = main.highlights().all();
     WorkProgress progress;
     WorkEnd end = WorkEnd::Failed;
@@ -101,8 +102,8 @@ void ExportNotes(MainForm& main)
     int marks = 0;
     QString error;
     runInBackground(main.window(), Texts::tr("Exporting the notes..."), progress, [&] {
-        end = writeNotesFile(path, csv ? NotesFormat::Csv : NotesFormat::Markdown, *table, notes,
-                             title, today, &progress, &written, &error, highlights, &marks);
+        end = writeNotesFile(path, csv ? NotesFormat::Csv : NotesFormat::Markdown, *table, title,
+                             today, &progress, &written, &error, highlights, &marks);
     });
     switch (end) {
     case WorkEnd::Done:
@@ -153,6 +154,26 @@ std::unique_ptr<QFile> openNotesFile(const QString& path)
         return refuse(file->errorString());
     }
     return file;
+}
+
+// The rows of the changes whose note is marked differently now than before (both marks
+// ascending by row).
+std::vector<int> changedSince(const std::vector<NoteMark>& before, const std::vector<NoteMark>& now,
+                              const std::vector<NoteChange>& changes)
+{
+    auto markOf = [](const std::vector<NoteMark>& marks, int index) -> const NoteMark* {
+        const auto it = std::lower_bound(marks.begin(), marks.end(), index,
+                                         [](const NoteMark& m, int i) { return m.index < i; });
+        return it != marks.end() && it->index == index ? &*it : nullptr;
+    };
+    std::vector<int> changed;
+    for (const NoteChange& change : changes) {
+        const NoteMark* a = markOf(before, change.index);
+        const NoteMark* b = markOf(now, change.index);
+        if (!a || !b || a->null != b->null || a->hash != b->hash)
+            changed.push_back(change.index);
+    }
+    return changed;
 }
 
 // The question about the conflicts of a file that holds highlights too.
@@ -213,6 +234,21 @@ class NotesImport
 {
 public:
     explicit NotesImport(MainForm& main) : m_main(main), m_dat(main.datMain()) {}
+    // A large file's rows and the changes made of them take a tenth of a second and more to
+    // free: that is done beside the window.
+    ~NotesImport()
+    {
+        struct Held {
+            std::optional<std::vector<CsvNote>> rows;
+            std::vector<NoteChange> changes;
+            std::optional<std::vector<NoteMark>> marks;
+        };
+        auto held = std::make_shared<Held>(
+            Held{std::move(m_rows), std::move(m_plan.changes), std::move(m_stored)});
+        QThreadPool::globalInstance()->start([held] { *held = Held(); });
+    }
+    NotesImport(const NotesImport&) = delete;
+    NotesImport& operator=(const NotesImport&) = delete;
 
     void run()
     {
@@ -262,30 +298,50 @@ private:
     }
 
     // Every note another program wrote since the book was read is weighed too: the notes are
-    // read from the file anew, and the plan is made, beside the window.
+    // read from the file anew, and the plan is made, beside the window, in one read of them
+    // that also marks every row's note for the table. Without reread the plan stands for the
+    // notes as they were when the reader was asked: rows it writes that changed since then are
+    // kept for the write to refuse, so that the reader is asked again.
     bool weigh(ConflictChoice choice, bool reread)
     {
         WorkProgress weighing;
+        QString unread;
+        std::optional<std::vector<NoteMark>> asked;
+        if (!reread)
+            asked = std::exchange(m_stored, std::nullopt);
+        m_changedUnder.clear();
         runInBackground(m_main.window(), Texts::tr("Comparing the notes..."), weighing, [&] {
-            if (reread || !m_stored) {
-                QString unread;
-                m_stored = m_table->readNotesApart(&unread);
-            }
-            if (m_stored)
-                m_plan = planImport(*m_table, *m_stored, *m_rows, choice);
+            std::vector<NoteMark> marks;
+            NoteStream notes(*m_table, {.withNull = true, .ownConnection = true});
+            notes.keepMarks(&marks);
+            m_plan = planImport(*m_table, notes, *m_rows, choice);
             m_marks = planHighlightImport(*m_table, m_storedMarks, *m_rows, choice);
+            while (notes.next()) {
+            }
+            unread = notes.error();
+            if (!unread.isEmpty())
+                return;
+            if (asked)
+                m_changedUnder = changedSince(*asked, marks, m_plan.changes);
+            m_stored = std::move(marks);
         });
-        // A file that cannot be read again is weighed against the notes held.
-        if (!m_stored && !weighing.isCancelled())
-            m_plan = planImport(*m_table, *m_rows, choice);
-        return !weighing.isCancelled();
+        if (weighing.isCancelled())
+            return false;
+        if (!unread.isEmpty()) {
+            messages().exclamation(
+                Texts::tr("The notes of the book could not be read: %1.").arg(unread) + kCrLf +
+                Texts::tr(kNothingChanged));
+            return false;
+        }
+        return true;
     }
 
     // Whatever the end, the notes the file holds now are the ones the window shows.
-    void adoptStored(const std::vector<NoteChange>& changes = {})
+    void adoptStored()
     {
         if (m_stored)
-            m_dat.takeNotes(*m_stored, changes);
+            m_dat.takeNotes(*m_stored);
+        m_stored.reset();
     }
 
     // Weighs, asks and writes until the notes are written or the import stops; true when the
@@ -359,6 +415,12 @@ private:
         std::vector<int> changed;
         QString why;
         runInBackground(m_main.window(), Texts::tr("Importing the notes..."), writing, [&] {
+            if (!m_changedUnder.empty()) {
+                changed = std::exchange(m_changedUnder, {});
+                why = Texts::tr("another program changed %1 of these notes meanwhile")
+                          .arg(changed.size());
+                return;
+            }
             if (!m_backedUp && !makeBackup(m_main.context().backups, m_dat.DatabaseName(), &why)) {
                 backupFailed = true;
                 return;
@@ -367,6 +429,11 @@ private:
             written = m_plan.changes.empty() ||
                       m_table->writeNotesApart(m_plan.changes, &why, &changed, &writing.cancelled,
                                                &writing.done);
+            // The table takes the written notes' marks over those read, made here.
+            if (written && m_stored) {
+                for (const NoteChange& change : m_plan.changes)
+                    m_stored->push_back(NoteMark::of(change.index, change.note));
+            }
         });
         if (backupFailed) {
             adoptStored();
@@ -376,7 +443,7 @@ private:
             return Written::Stopped;
         }
         if (written) {
-            adoptStored(m_plan.changes);
+            adoptStored();
             writeHighlights();
             return Written::Done;
         }
@@ -445,7 +512,9 @@ private:
     QString m_path;
     std::unique_ptr<QFile> m_file;
     std::optional<std::vector<CsvNote>> m_rows;
-    std::optional<NotesSnapshot> m_stored;
+    // The marks of the notes as last read from the file (and of those written over them).
+    std::optional<std::vector<NoteMark>> m_stored;
+    std::vector<int> m_changedUnder; // rows the plan writes that changed since the question
     ImportPlan m_plan;
     std::vector<Highlight> m_storedMarks;
     HighlightPlan m_marks;

@@ -1,12 +1,14 @@
 #include "NotesModel.h"
 
 #include "Folding.h"
+#include "NoteText.h"
 #include "NotesFile.h"
 
 #include <QColor>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace velmora
 {
@@ -15,16 +17,6 @@ namespace
 {
 constexpr int kShown = 70; // characters of paragraph and note in the list
 
-// A note counts when it holds more than blanks, as hasNote() says; this one reads the UTF-8.
-bool holdsText(std::string_view note)
-{
-    for (const char c : note) {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f')
-            return static_cast<unsigned char>(c) < 0x80 ||
-                   !QString::fromUtf8(note.data(), qsizetype(note.size())).trimmed().isEmpty();
-    }
-    return false;
-}
 } // namespace
 
 NotesModel::NotesModel(std::shared_ptr<const BookTable> table, QObject* parent)
@@ -58,38 +50,42 @@ void NotesModel::startOver(const std::string& folded, bool narrowing)
 
 bool NotesModel::matches(int index) const
 {
-    const std::optional<std::string_view> note = m_table->noteUtf8(index);
-    if (!note || !holdsText(*note))
+    if (!m_table->hasNoteText(index))
         return false;
     if (m_filter.empty())
         return true;
-    m_scratch.clear();
-    appendFoldedUtf8(m_scratch, *note);
-    if (m_scratch.find(m_filter) != std::string::npos)
+    if (paragraphMatches(index))
         return true;
+    const std::optional<QString> note = m_table->note(index);
+    if (!note)
+        return false;
+    const QByteArray utf8 = note->toUtf8();
+    return noteMatches(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+bool NotesModel::paragraphMatches(int index) const
+{
     if (m_table->foldedBody(index).find(m_filter) != std::string_view::npos)
         return true;
     const std::optional<QString> roman = m_table->roman(index);
     return roman && foldForMatch(roman->trimmed()).find(m_filter) != std::string::npos;
 }
 
+bool NotesModel::noteMatches(std::string_view note) const
+{
+    if (!holdsNoteText(note))
+        return false;
+    m_scratch.clear();
+    appendFoldedUtf8(m_scratch, note);
+    return m_scratch.find(m_filter) != std::string::npos;
+}
+
 bool NotesModel::advance(std::chrono::microseconds budget)
 {
     if (m_done)
         return true;
-    QElapsedTimer timer;
-    timer.start();
-    const qint64 limit = qint64(budget.count()) * 1000;
     const size_t end = m_narrowing ? m_candidates.size() : size_t(m_table->size());
-    std::vector<int> found;
-    while (m_next < end) {
-        const int index = m_narrowing ? m_candidates[m_next] : int(m_next);
-        ++m_next;
-        if (matches(index))
-            found.push_back(index);
-        if ((m_next & 255) == 0 && timer.nsecsElapsed() > limit)
-            break;
-    }
+    const std::vector<int> found = m_filter.empty() ? listSlice(budget) : findSlice(budget);
     m_done = m_next >= end;
     // What is found lies past every line listed, the highlights up to where the notes got.
     std::vector<size_t> marks;
@@ -104,6 +100,58 @@ bool NotesModel::advance(std::chrono::microseconds budget)
     if (m_done)
         m_candidates = {};
     return m_done;
+}
+
+std::vector<int> NotesModel::listSlice(std::chrono::microseconds budget)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 limit = qint64(budget.count()) * 1000;
+    const size_t end = m_narrowing ? m_candidates.size() : size_t(m_table->size());
+    std::vector<int> found;
+    while (m_next < end) {
+        const int index = m_narrowing ? m_candidates[m_next] : int(m_next);
+        ++m_next;
+        if (matches(index))
+            found.push_back(index);
+        if ((m_next & 255) == 0 && timer.nsecsElapsed() > limit)
+            break;
+    }
+    return found;
+}
+
+std::vector<int> NotesModel::findSlice(std::chrono::microseconds budget)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 limit = qint64(budget.count()) * 1000;
+    const size_t end = m_narrowing ? m_candidates.size() : size_t(m_table->size());
+    std::vector<int> found;
+    // A note need not be read where the paragraph or its section holds the filter; those that
+    // must be are read from the file in table order, in one read a slice.
+    std::optional<NoteStream> notes;
+    bool more = true;
+    while (m_next < end) {
+        const int index = m_narrowing ? m_candidates[m_next] : int(m_next);
+        ++m_next;
+        if (!m_table->hasNoteText(index))
+            continue;
+        if (paragraphMatches(index)) {
+            found.push_back(index);
+        } else {
+            if (!notes) {
+                notes.emplace(*m_table, NoteStream::Options{.from = index});
+                more = notes->next();
+            }
+            while (more && notes->index() < index)
+                more = notes->next();
+            if (more && notes->index() == index && noteMatches(notes->utf8()))
+                found.push_back(index);
+        }
+        if ((m_next & 255) == 0 && timer.nsecsElapsed() > limit)
+            break;
+    }
+    return found;
 }
 
 int NotesModel::lineOf(int tableRow) const

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora
@@ -52,11 +53,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // Whether the row is listed: its note holds more than blanks and the filter finds it there
+    // or in the paragraph or its section (the note is read from the file for this).
+    bool matches(int index) const;
+    bool paragraphMatches(int index) const;
+    bool noteMatches(std::string_view note) const;
+    // The rows of the next slice that are listed: without a filter from the rows' marks, with one
+    // from the notes read from the file in table order.
+    std::vector<int> listSlice(std::chrono::microseconds budget);
+    std::vector<int> findSlice(std::chrono::microseconds budget);
     struct Mark {
         int row = 0; // the paragraph's table row
         Highlight highlight;
     };
-    bool matches(int index) const;
     bool matchesMark(const Mark& mark) const;
     // Lines come in book order, a paragraph's note before its highlights.
     int marksBefore(int row) const;

@@ -98,8 +98,7 @@ void frmMain::buildPageMarks()
         for (MarkedParagraph& p : m_marked) {
             const int index = m_datMain->table() ? m_datMain->table()->indexOfId(p.id) : -1;
             if (index >= 0)
-                p.hasNote =
-                    !m_datMain->table()->note(index).value_or(QString()).trimmed().isEmpty();
+                p.hasNote = m_datMain->table()->hasNoteText(index);
         }
         lblNoteMarks->setParagraphs(m_marked);
     });
@@ -171,8 +170,9 @@ void frmMain::drawPageMarks(int firstPos)
         if (!row)
             break;
         const int start = m_shown[i].start;
-        m_marked.append({start, start + bodyToBox(row->body, int(row->body.size())), row->id,
-                         row->body, !row->note.value_or(QString()).trimmed().isEmpty()});
+        m_marked.append(
+            {start, start + bodyToBox(row->body, int(row->body.size())), row->id, row->body,
+             m_datMain->table()->hasNoteText(m_datMain->rows()[size_t(firstPos) + size_t(i)])});
     }
     lblNoteMarks->setParagraphs(m_marked);
     m_txtMain->setExtraSelections(highlightSelections(

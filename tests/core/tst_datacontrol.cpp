@@ -571,6 +571,18 @@ void TestDataControl::repeatedIdKeepsEachRowsNote()
     sqlite3_finalize(st);
     sqlite3_close(db);
     QCOMPARE(inFile, (QStringList{"-", "new two", "new twin", "-"}));
+
+    // Finds in the notes read them from the file in table order, each twin a row of its own.
+    m_dat->MoveFirst();
+    m_dat->FindNext(QStringLiteral("note LIKE '*twin*'"));
+    QCOMPARE(m_dat->position(), 2);
+    m_dat->FindPrevious(QStringLiteral("note LIKE '*new*'"));
+    QCOMPARE(m_dat->position(), 1);
+    m_dat->FindLast(QStringLiteral("note LIKE '*new t*'"));
+    QCOMPARE(m_dat->position(), 2);
+    m_dat->FindPrevious(QStringLiteral("note LIKE '*twin*'"));
+    QVERIFY(m_dat->NoMatch());
+    QCOMPARE(m_dat->position(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDataControl)

@@ -63,9 +63,8 @@ struct Book {
         int notes = -1;
         int marks = -1;
         QString error;
-        if (writeNotesFile(target, format, *table, table->notesSnapshot(), QStringLiteral("Book"),
-                           QDate(2026, 3, 21), nullptr, &notes, &error, highlights,
-                           &marks) != WorkEnd::Done)
+        if (writeNotesFile(target, format, *table, QStringLiteral("Book"), QDate(2026, 3, 21),
+                           nullptr, &notes, &error, highlights, &marks) != WorkEnd::Done)
             qWarning("%s", qPrintable(error));
         QFile file(target);
         file.open(QIODevice::ReadOnly);

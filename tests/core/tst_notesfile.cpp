@@ -39,6 +39,19 @@ struct Book {
     QString path;
     std::shared_ptr<BookTable> table;
 };
+
+// Every row's note as the file holds it, read on a connection of its own; nothing when it
+// cannot be read.
+std::optional<QMap<int, std::optional<QString>>> notesApart(const BookTable& table)
+{
+    QMap<int, std::optional<QString>> notes;
+    NoteStream stream(table, {.withNull = true, .ownConnection = true});
+    while (stream.next())
+        notes[stream.index()] = stream.note();
+    if (!stream.error().isEmpty())
+        return std::nullopt;
+    return notes;
+}
 } // namespace
 
 class tst_NotesFile : public QObject
@@ -417,8 +430,8 @@ void tst_NotesFile::cancelledWorkChangesNothing()
     progress.cancelled = true;
     int written = -1;
     QString error;
-    QCOMPARE(writeNotesFile(target, NotesFormat::Csv, *book.table, book.table->notesSnapshot(),
-                            QStringLiteral("Book"), {}, &progress, &written, &error),
+    QCOMPARE(writeNotesFile(target, NotesFormat::Csv, *book.table, QStringLiteral("Book"), {},
+                            &progress, &written, &error),
              WorkEnd::Cancelled);
     QFile old(target);
     QVERIFY(old.open(QIODevice::ReadOnly));
@@ -433,22 +446,29 @@ void tst_NotesFile::cancelledWorkChangesNothing()
     QVERIFY(!book.table->writeNotesApart(changes, &error, &changed, &cancel));
     QVERIFY(error.isEmpty());
     QVERIFY(changed.empty());
-    const auto onFile = book.table->readNotesApart(&error);
+    const auto onFile = notesApart(*book.table);
     QVERIFY(onFile);
-    QCOMPARE(onFile->note(0), std::optional<QString>(QStringLiteral("first")));
-    QCOMPARE(onFile->note(1), std::optional<QString>(QStringLiteral("second")));
+    QCOMPARE(onFile->value(0), std::optional<QString>(QStringLiteral("first")));
+    QCOMPARE(onFile->value(1), std::optional<QString>(QStringLiteral("second")));
     QCOMPARE(book.table->note(0), std::optional<QString>(QStringLiteral("first")));
 
     // Not cancelled, the same transaction writes; the table takes it on its own thread.
     cancel = false;
     QVERIFY2(book.table->writeNotesApart(changes, &error, &changed, &cancel), qPrintable(error));
     QCOMPARE(book.table->note(0), std::optional<QString>(QStringLiteral("first")));
-    const auto after = book.table->readNotesApart(&error);
-    QVERIFY(after);
+    std::vector<NoteMark> marks;
+    {
+        NoteStream after(*book.table, {.withNull = true, .ownConnection = true});
+        after.keepMarks(&marks);
+        while (after.next()) {
+        }
+        QVERIFY2(after.error().isEmpty(), qPrintable(after.error()));
+    }
     QSignalSpy written2(book.table->events(), &BookTableEvents::notesWritten);
-    book.table->takeNotes(*after);
+    book.table->takeNotes(marks);
     QCOMPARE(book.table->note(0), std::optional<QString>(QStringLiteral("new one")));
     QCOMPARE(book.table->note(1), std::nullopt);
+    QCOMPARE(book.table->noteCount(), 1);
     QCOMPARE(written2.size(), 1);
 }
 
@@ -469,9 +489,8 @@ void tst_NotesFile::fileWrittenInStretchesIsTheWholeExport()
         WorkProgress progress;
         int written = 0;
         QString error;
-        QCOMPARE(writeNotesFile(target, format, *book.table, book.table->notesSnapshot(),
-                                QStringLiteral("Book"), QDate(2026, 3, 21), &progress, &written,
-                                &error),
+        QCOMPARE(writeNotesFile(target, format, *book.table, QStringLiteral("Book"),
+                                QDate(2026, 3, 21), &progress, &written, &error),
                  WorkEnd::Done);
         const std::vector<NoteEntry> all = collectNotes(*book.table);
         QCOMPARE(written, int(all.size()));

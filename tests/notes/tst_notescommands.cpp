@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 #include <csignal>
 #include <sys/resource.h>
@@ -75,6 +77,65 @@ void removeBackups()
     QDir(backupFolder()).removeRecursively();
 }
 
+// Another program's hold on the book file, taken at once and given up when it is let go: an
+// exclusive one keeps even readers out, a reserved one only writers.
+class Hold
+{
+public:
+    Hold(const QString& path, const QString& kind)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        m_held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN ") + kind);
+    }
+    ~Hold()
+    {
+        release();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (!m_held)
+            return;
+        QSqlDatabase db = QSqlDatabase::database(kName);
+        db.rollback();
+        db.close();
+        m_held = false;
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("hold");
+    bool m_held = false;
+};
+
+// Clicks Cancel in the progress window once it shows, then lets the work go on.
+class CancelWhenShown
+{
+public:
+    CancelWhenShown(QWidget* window, Hold& hold)
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this, window, &hold] {
+            auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("frmProgress"));
+            if (clicked || !progress || !progress->isVisible())
+                return;
+            label = progress->labelText();
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            clicked = true;
+            hold.release();
+        });
+        m_poll.start();
+    }
+    bool clicked = false;
+    QString label;
+
+private:
+    QTimer m_poll;
+};
+
 QString counts(int imported, int unchanged, int keptBoth, int skipped, int refused)
 {
     return QStringLiteral("Imported: %1\r\nUnchanged: %2\r\nKept both: %3\r\nSkipped: %4\r\n"
@@ -99,6 +160,8 @@ private Q_SLOTS:
     void importRoundTrip_data();
     void importRoundTrip();
     void importCancelledChangesNothing();
+    void cancelInTheProgressWindowChangesNothing_data();
+    void cancelInTheProgressWindowChangesNothing();
     void foreignOrDamagedFileChangesNothing_data();
     void foreignOrDamagedFileChangesNothing();
     void importWeighsAnotherWritersNotes();
@@ -275,6 +338,60 @@ void tst_NotesCommands::importCancelledChangesNothing()
     QCOMPARE(r.fakes.messages.shown.size(), 1);
     QCOMPARE(notesOnDisk(r.book), before);
     QVERIFY(backups().isEmpty());
+}
+
+void tst_NotesCommands::cancelInTheProgressWindowChangesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("hold"); // what keeps the work going until Cancel is clicked
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("told");
+    // The export waits to read the notes, the import to write them.
+    QTest::newRow("export") << "mnuFileExportNotes"
+                            << "EXCLUSIVE"
+                            << "Exporting the notes..."
+                            << QStringList{"File Exists. Overwrite it?"};
+    QTest::newRow("import") << "mnuFileImportNotes"
+                            << "IMMEDIATE"
+                            << "Importing the notes..." << QStringList();
+}
+
+// Cancel in the progress window of a long export leaves the file that was there as it was, and
+// of a long import leaves the book's notes as they were, on the file and in the window.
+void tst_NotesCommands::cancelInTheProgressWindowChangesNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, hold);
+    QFETCH(QString, label);
+    QFETCH(QStringList, told);
+    // The work waits for the other program rather than failing.
+    const int timeout = BookTable::busyTimeout();
+    BookTable::setBusyTimeout(60000);
+    const std::shared_ptr<void> restore(nullptr,
+                                        [timeout](void*) { BookTable::setBusyTimeout(timeout); });
+    MainWindowFixture r(book(), installNotes);
+    write(r.path("notes.csv"), "ID,page,section,paragraph,note\r\n2,3,I,So she,new\r\n");
+    r.fakes.dialogs.saveName = r.path("notes.csv");
+    r.fakes.dialogs.saveFilter = 1;
+    r.fakes.dialogs.openName = r.path("notes.csv");
+    r.fakes.messages.answers = {true};
+    r.dat().FindFirst(Criterion::idEquals(2));
+    const QMap<qint64, QString> before = notesOnDisk(r.book);
+    const QByteArray old = readAll(r.path("notes.csv"));
+
+    Hold other(r.book, hold);
+    QVERIFY(other.held());
+    CancelWhenShown cancel(r.w.get(), other);
+    control<QAction>(r.w.get(), command)->trigger();
+    QVERIFY(cancel.clicked);
+    QCOMPARE(cancel.label, label);
+    QCOMPARE(r.fakes.messages.texts(), told);
+    QCOMPARE(readAll(r.path("notes.csv")), old);
+    QCOMPARE(QDir(r.dir.path()).entryList({"*notes.csv*"}, QDir::Files | QDir::Hidden),
+             QStringList{"notes.csv"});
+    QCOMPARE(notesOnDisk(r.book), before);
+    QCOMPARE(r.dat().table()->note(1), std::nullopt);
+    QVERIFY(r.w->txtNote()->toPlainText().isEmpty());
 }
 
 void tst_NotesCommands::foreignOrDamagedFileChangesNothing_data()

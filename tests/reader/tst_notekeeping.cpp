@@ -150,6 +150,28 @@ private Q_SLOTS:
         other.unlock();
     }
 
+    // A row entered while another program keeps the file from being read shows no note; what
+    // the reader types there is not taken for the whole note: the stored one is kept too.
+    void noteThatCouldNotBeReadIsNotReplaced()
+    {
+        const int timeout = BookTable::busyTimeout();
+        BookTable::setBusyTimeout(50);
+        MainWindowFixture r(threeRows());
+        BookTable::setBusyTimeout(timeout);
+        QVERIFY(r.opened && r.activate());
+        Other other(r.book);
+        r.dat().MoveNext();
+        QVERIFY(other.lock());
+        r.dat().MovePrevious();
+        other.unlock();
+        QCOMPARE(r.currentId(), 1);
+        r.fakes.messages.choices = {2};
+        typeNote(r, QStringLiteral("mine"));
+        r.dat().MoveNext();
+        QCOMPARE(r.fakes.messages.shown.size(), 1);
+        QCOMPARE(other.note(1).toString(), QStringLiteral("first\r\n\r\nmine"));
+    }
+
     // The reader typed into a note that another program changed meanwhile: leaving the row or
     // the timed write asks which to keep, and the book and the box follow the answer.
     void noteChangedBehindTheProgramsBack_data()
