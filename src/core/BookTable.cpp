@@ -10,8 +10,10 @@
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <sqlite3.h>
 #include <thread>
 #include <unordered_map>
@@ -66,7 +68,38 @@ std::map<QString, std::weak_ptr<BookTable>>& openTables()
 }
 
 const char* const kColumns[] = {"ID", "page", "body", "note", "roman"};
+
+// holdReads(): whether the books opened meanwhile wait before their rows are read.
+struct ReadHold {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+};
+
+ReadHold& readHold()
+{
+    static ReadHold hold;
+    return hold;
+}
+
+void waitWhileHeld()
+{
+    ReadHold& hold = readHold();
+    std::unique_lock lock(hold.mutex);
+    hold.released.wait(lock, [&hold] { return !hold.held; });
+}
 } // namespace
+
+void BookTable::holdReads(bool held)
+{
+    ReadHold& hold = readHold();
+    {
+        const std::lock_guard lock(hold.mutex);
+        hold.held = held;
+    }
+    if (!held)
+        hold.released.notify_all();
+}
 
 namespace
 {
@@ -133,6 +166,14 @@ QString BookTable::validate(const QString& path)
 
 std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
 {
+    std::shared_ptr<BookTable> table = openReading(path, error);
+    if (!table || !table->waitUntilRead(error))
+        return nullptr;
+    return table;
+}
+
+std::shared_ptr<BookTable> BookTable::openReading(const QString& path, QString* error)
+{
     const QString key = QFileInfo(path).absoluteFilePath();
     auto& tables = openTables();
     if (auto it = tables.find(key); it != tables.end()) {
@@ -146,27 +187,33 @@ std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), table->m_connection);
     db.setDatabaseName(path);
     db.setConnectOptions(busyTimeoutOption());
-    auto fail = [&](const QString& why) -> std::shared_ptr<BookTable> {
+    if (!db.open()) {
         if (error)
-            *error = QStringLiteral("The book file %1 cannot be read: %2.").arg(path, why);
+            *error = QStringLiteral("The book file %1 cannot be read: %2.")
+                         .arg(path, db.lastError().text());
         return nullptr;
-    };
-    if (!db.open())
-        return fail(db.lastError().text());
-    // A damaged file can still yield its rows; a note written into it may be lost, or damage it
-    // further. The check (about 10 ms a 5 MB book) runs beside the reading of the rows, so that
-    // the damage is known before the first page.
-    std::future<QString> check =
-        std::async(std::launch::async, quickCheck, QFile::encodeName(path), busyTimeoutMs);
-    const bool read = table->readRows(error);
-    table->m_damage = check.get();
-    if (!read)
-        return nullptr;
-    // Folding the whole text takes longer than showing the first page, so it is done meanwhile.
+    }
     BookTable* raw = table.get();
-    table->m_preparation = std::async(std::launch::async, [raw] { raw->fold(); }).share();
+    table->m_reading = std::async(std::launch::async, [raw] { raw->readAndCheck(); }).share();
     tables[key] = table;
     return table;
+}
+
+void BookTable::readAndCheck()
+{
+    waitWhileHeld();
+    // A damaged file can still yield its rows; a note written into it may be lost, or damage it
+    // further. The check (about 10 ms a 5 MB book) runs beside the reading of the rows, and
+    // nothing is written before both are done.
+    std::future<QString> check =
+        std::async(std::launch::async, quickCheck, QFile::encodeName(m_path), busyTimeoutMs);
+    const bool read = readRows(&m_readError);
+    m_damage = check.get();
+    // Folding the whole text takes longer than reading it, so it is done after, for the finds.
+    if (read)
+        m_preparation = std::async(std::launch::async, [this] { fold(); }).share();
+    m_read.store(true, std::memory_order_release);
+    Q_EMIT m_events.rowsRead();
 }
 
 void BookTable::setBusyTimeout(int milliseconds)
@@ -266,6 +313,10 @@ void BookTable::setNote(int index, const std::optional<QString>& note)
 
 BookTable::~BookTable()
 {
+    if (m_reading.valid()) {
+        holdReads(false);
+        m_reading.wait();
+    }
     if (m_preparation.valid())
         m_preparation.wait();
     {

@@ -43,6 +43,9 @@ class BookTableEvents : public QObject
 Q_SIGNALS:
     // index is the one row whose note changed, or -1 when any number of rows may have changed.
     void notesWritten(int index);
+    // The rows of a table opened by openReading() are read and the file checked (or the read
+    // failed); raised on the thread that read them.
+    void rowsRead();
 };
 
 // The notes of a book as they stood at one moment (UTF-8, ascending row), so that work on
@@ -72,7 +75,20 @@ class BookTable
 public:
     // The reason the file cannot serve as a book, or an empty text when it can.
     static QString validate(const QString& path);
+    // Opens the book with its rows read and the file checked.
     static std::shared_ptr<BookTable> open(const QString& path, QString* error);
+    // Opens the book at once, its rows read and the file checked on workers meanwhile: until
+    // isRead(), nothing but waitUntilRead() and path() may be asked of the table (a data control
+    // asks for it before anything else). A book already open is shared, read or not.
+    static std::shared_ptr<BookTable> openReading(const QString& path, QString* error);
+    // Up to count rows of tblMain in table order, from the first whose ID is at least fromId
+    // (from the very first without one), read with one indexed query on a connection of its
+    // own: the first page, shown while the rest of the book is read. nullopt when unreadable.
+    static std::optional<std::vector<BookRow>>
+    readFirstRows(const QString& path, std::optional<qint64> fromId, int count, QString* error);
+    // Tests hold the reading of the books opened by openReading() back until something waits
+    // for it (or holdReads(false)), so that they can act before the rest of a book is read.
+    static void holdReads(bool hold);
     // How long a read or write waits for another program's lock on the file before it fails
     // (1 s unless set); it holds for the files opened after the call. Tests shorten the wait.
     static void setBusyTimeout(int milliseconds);
@@ -110,6 +126,11 @@ public:
     std::string_view foldedText() const;
     // Waits until the folded copy is made (at once when it is).
     void waitUntilPrepared() const;
+    // Whether the rows are read and the file checked (or the read failed).
+    bool isRead() const { return m_read.load(std::memory_order_acquire); }
+    // Waits until they are, under the hourglass as for the folded copy; false, with the reason,
+    // when the rows could not be read.
+    bool waitUntilRead(QString* error = nullptr) const;
 
     // What the file's integrity check found wrong, or an empty text for a whole file. Nothing
     // is written into a damaged file.
@@ -181,6 +202,8 @@ private:
     static std::vector<std::uint32_t> andGroups(const QList<QueryTerm>& terms);
     // Reads every row of the file into memory (BookTableRead.cpp).
     bool readRows(QString* error);
+    // The work of openReading's worker: the rows and the check side by side, then the folding.
+    void readAndCheck();
 
     void fold();
     void setNote(int index, const std::optional<QString>& note);
@@ -210,6 +233,9 @@ private:
     std::vector<size_t> m_start; // size()+1 offsets into m_folded
     std::atomic<bool> m_prepared{false};
     std::shared_future<void> m_preparation; // makes m_folded and m_start
+    std::atomic<bool> m_read{false};
+    QString m_readError;                // why the rows could not be read
+    std::shared_future<void> m_reading; // readAndCheck(), which starts m_preparation
     mutable BookTableEvents m_events;
 };
 

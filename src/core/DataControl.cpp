@@ -74,6 +74,7 @@ void DataControl::setRecordSource(const velmora::RecordSource& source)
 
 bool DataControl::Refresh()
 {
+    waitUntilRead();
     if (!leaveRow())
         return false;
     QString error;
@@ -89,8 +90,124 @@ bool DataControl::Refresh()
     return true;
 }
 
+bool DataControl::openAtPlace(std::optional<qint64> place, int rows)
+{
+    if (!leaveRow())
+        return false;
+    QString error;
+    std::shared_ptr<BookTable> table = BookTable::openReading(m_databaseName, &error);
+    if (!table) {
+        m_lastError = error;
+        return false;
+    }
+    disconnect(m_reading);
+    m_first = {};
+    std::optional<std::vector<BookRow>> first;
+    if (rows > 0 && !table->isRead()) {
+        first = BookTable::readFirstRows(m_databaseName, place, rows, &error);
+        // A paragraph that is gone leaves the first page.
+        if (first && place && (first->empty() || first->front().id != *place))
+            first = BookTable::readFirstRows(m_databaseName, std::nullopt, rows, &error);
+    }
+    m_table = std::move(table);
+    m_noMatch = false;
+    m_rows.clear();
+    m_pos = 0;
+    if (!first || first->empty()) {
+        // Read already (or without a first page to show): the whole book at once.
+        if (!m_table->waitUntilRead(&error)) {
+            m_table.reset();
+            m_lastError = error;
+            return false;
+        }
+        m_rows = m_table->select(m_source);
+        const int index = place ? m_table->indexOfId(*place) : -1;
+        const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), index);
+        moveTo(at != m_rows.end() && *at == index ? int(at - m_rows.begin()) : 0);
+        Q_EMIT wholeSetRead(QString());
+        return true;
+    }
+    m_first.toEnd = int(first->size()) < rows;
+    m_first.rows = std::move(*first);
+    // Taken over as soon as it is in, unless something waited for it before.
+    auto takeWhenRead = [this] {
+        if (m_table && m_table->isRead())
+            waitUntilRead();
+    };
+    m_reading = connect(m_table->events(), &BookTableEvents::rowsRead, this, takeWhenRead,
+                        Qt::QueuedConnection);
+    if (m_table->isRead()) // before the connection was made
+        QMetaObject::invokeMethod(this, takeWhenRead, Qt::QueuedConnection);
+    moveTo(0);
+    return true;
+}
+
+void DataControl::waitUntilRead() const
+{
+    // Not a change the reader sees: the row shown stays current.
+    if (!m_first.rows.empty())
+        const_cast<DataControl*>(this)->takeWholeSet();
+}
+
+void DataControl::takeWholeSet()
+{
+    QString error;
+    const bool read = m_table->waitUntilRead(&error);
+    disconnect(m_reading);
+    const qint64 id = m_first.rows.front().id;
+    m_first = {};
+    if (!read) {
+        m_table.reset();
+        m_rows.clear();
+        m_pos = 0;
+        m_lastError = error;
+        Q_EMIT wholeSetRead(error);
+        return;
+    }
+    m_rows = m_table->select(m_source);
+    const int index = m_table->indexOfId(id);
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), index);
+    const bool kept = index >= 0 && at != m_rows.end() && *at == index;
+    m_pos = kept ? int(at - m_rows.begin()) : 0;
+    Q_EMIT wholeSetRead(QString());
+    // Another program removed the row shown in between: the page follows the cursor.
+    if (!kept)
+        moveTo(0);
+}
+
+QString DataControl::damage() const
+{
+    waitUntilRead();
+    return m_table ? m_table->damage() : QString();
+}
+
+int DataControl::RecordCount() const
+{
+    waitUntilRead();
+    return int(m_rows.size());
+}
+
+std::shared_ptr<const BookTable> DataControl::table() const
+{
+    waitUntilRead();
+    return m_table;
+}
+
+const std::vector<int>& DataControl::rows() const
+{
+    waitUntilRead();
+    return m_rows;
+}
+
+int DataControl::position() const
+{
+    waitUntilRead();
+    return m_pos;
+}
+
 void DataControl::MoveFirst()
 {
+    waitUntilRead();
     if (!leaveRow())
         return;
     moveTo(0);
@@ -98,6 +215,7 @@ void DataControl::MoveFirst()
 
 void DataControl::MoveLast()
 {
+    waitUntilRead();
     if (!leaveRow())
         return;
     moveTo(int(m_rows.size()) - 1);
@@ -105,6 +223,7 @@ void DataControl::MoveLast()
 
 void DataControl::MoveNext()
 {
+    waitUntilRead();
     if (Eof() && !m_rows.empty()) {
         m_lastError = QStringLiteral("No current record.");
         return;
@@ -116,6 +235,7 @@ void DataControl::MoveNext()
 
 void DataControl::MovePrevious()
 {
+    waitUntilRead();
     if (Bof() && !m_rows.empty()) {
         m_lastError = QStringLiteral("No current record.");
         return;
@@ -127,6 +247,7 @@ void DataControl::MovePrevious()
 
 void DataControl::Move(int rows)
 {
+    waitUntilRead();
     if (!hasCurrentRow() && !m_rows.empty()) {
         m_lastError = QStringLiteral("No current record.");
         return;
@@ -184,6 +305,7 @@ void DataControl::findText(Direction direction, const QString& criterion)
 
 int DataControl::search(Direction direction, const Criterion& criterion) const
 {
+    waitUntilRead();
     const int n = int(m_rows.size());
     if (!m_table || n == 0)
         return -1;
@@ -245,6 +367,8 @@ bool DataControl::findPage(double page)
 
 RowBookmark DataControl::Bookmark() const
 {
+    if (!m_first.rows.empty())
+        return {m_first.rows.front().id, true};
     if (!hasCurrentRow())
         return {};
     return {m_table->id(m_rows[size_t(m_pos)]), true};
@@ -252,6 +376,7 @@ RowBookmark DataControl::Bookmark() const
 
 bool DataControl::setBookmark(const RowBookmark& bookmark)
 {
+    waitUntilRead();
     if (!m_table || !bookmark.valid)
         return false;
     const int index = m_table->indexOfId(bookmark.id);
@@ -273,6 +398,8 @@ bool DataControl::setBookmark(const RowBookmark& bookmark)
 
 std::optional<BookRow> DataControl::currentRow() const
 {
+    if (!m_first.rows.empty())
+        return m_first.rows.front();
     if (!hasCurrentRow())
         return std::nullopt;
     return m_table->row(m_rows[size_t(m_pos)]);
@@ -280,9 +407,28 @@ std::optional<BookRow> DataControl::currentRow() const
 
 std::optional<BookRow> DataControl::rowAt(int pos) const
 {
+    waitUntilRead();
     if (!m_table || pos < 0 || pos >= int(m_rows.size()))
         return std::nullopt;
     return m_table->row(m_rows[size_t(pos)]);
+}
+
+std::vector<BookRow> DataControl::rowsAhead(int count) const
+{
+    if (!m_first.rows.empty() && (count <= int(m_first.rows.size()) || m_first.toEnd))
+        return {m_first.rows.begin(),
+                m_first.rows.begin() + std::clamp(count, 0, int(m_first.rows.size()))};
+    waitUntilRead();
+    std::vector<BookRow> rows;
+    if (!hasCurrentRow())
+        return rows;
+    for (int i = 0; i < count; ++i) {
+        std::optional<BookRow> row = rowAt(m_pos + i);
+        if (!row)
+            break;
+        rows.push_back(std::move(*row));
+    }
+    return rows;
 }
 
 QVariant DataControl::Fields(const QString& name) const
@@ -321,6 +467,8 @@ bool DataControl::commitNote(QString* error)
 {
     if (!m_note || !m_note->isModified())
         return true;
+    // Nothing is written before the book is read and checked.
+    waitUntilRead();
     if (!hasCurrentRow()) {
         // A note with no paragraph to go to would be lost without a word; a blank is no note.
         if (isBlankNote(m_note->text()))
@@ -394,6 +542,7 @@ BookTable::NoteWrite DataControl::resolveConflict(int index, const std::optional
 
 void DataControl::reloadNotes()
 {
+    waitUntilRead();
     if (!m_table)
         return;
     m_table->reloadNotes(nullptr);
@@ -403,6 +552,7 @@ void DataControl::reloadNotes()
 
 void DataControl::takeNotes(const NotesSnapshot& notes, const std::vector<NoteChange>& changes)
 {
+    waitUntilRead();
     if (!m_table)
         return;
     m_table->takeNotes(notes, changes);
@@ -422,6 +572,7 @@ bool DataControl::commitNote()
 bool DataControl::writeNotes(const std::vector<NoteChange>& changes, QString* error,
                              std::vector<int>* changed)
 {
+    waitUntilRead();
     if (!m_table) {
         if (error)
             *error = QStringLiteral("the book is not open");
@@ -452,6 +603,10 @@ void DataControl::showBoundNote()
 {
     if (!m_note)
         return;
+    if (!m_first.rows.empty()) { // just read
+        m_note->show(noteForBox(m_first.rows.front().note));
+        return;
+    }
     // Another program may have changed the note since the book was read.
     if (hasCurrentRow())
         m_table->rereadNote(m_rows[size_t(m_pos)]);

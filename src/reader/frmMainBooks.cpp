@@ -142,13 +142,14 @@ bool frmMain::openBookFile(const QString& path)
     m_book = readBookDetails(*checked);
     m_bookFoundBySearch = false;
     placeBookRange();
-    if (!openBook()) {
+    // Read whole before it replaces the book open, so that one that cannot be read leaves it.
+    if (!openBook(false)) {
         // The book checked but could not be read: the one before comes back.
         m_datMain->setDatabaseName(current);
         m_book = before;
         m_bookFoundBySearch = wasSearched;
         placeBookRange();
-        openBook();
+        openBook(false);
         return false;
     }
     if (next) {

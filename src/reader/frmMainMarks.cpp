@@ -63,13 +63,20 @@ private:
 const char* const kColourCaptions[kHighlightColours] = {"&Yellow", "&Green", "&Blue", "&Pink"};
 } // namespace
 
-HighlightStore& frmMain::highlights()
+HighlightStore& frmMain::shownHighlights()
 {
     if (!m_highlights || m_highlights->path() != m_datMain->DatabaseName()) {
         m_highlights = std::make_unique<HighlightStore>(m_datMain->DatabaseName());
         QString error;
         m_highlights->load(&error); // a book that cannot be read shows no highlights
     }
+    return *m_highlights;
+}
+
+HighlightStore& frmMain::highlights()
+{
+    shownHighlights();
+    // Known once the book is checked, which a write waits for.
     m_highlights->setRefusal(m_datMain->damage().isEmpty()
                                  ? QString()
                                  : QStringLiteral("the book file is damaged, so nothing is "
@@ -155,20 +162,20 @@ void frmMain::txtMain_ContextMenu(const QPoint& at)
     menu->exec(m_txtMain->viewport()->mapToGlobal(at));
 }
 
-void frmMain::drawPageMarks(int firstPos)
+void frmMain::drawPageMarks()
 {
     m_marked.clear();
-    for (int i = 0; i < m_shown.size(); ++i) {
-        const std::optional<BookRow> row = m_datMain->rowAt(firstPos + i);
-        if (!row)
-            break;
+    const std::vector<BookRow> rows = m_datMain->rowsAhead(int(m_shown.size()));
+    for (int i = 0; i < m_shown.size() && i < int(rows.size()); ++i) {
+        const BookRow* row = &rows[size_t(i)];
         const int start = m_shown[i].start;
         m_marked.append({start, start + bodyToBox(row->body, int(row->body.size())), row->id,
                          row->body, !row->note.value_or(QString()).trimmed().isEmpty()});
     }
     lblNoteMarks->setParagraphs(m_marked);
-    m_txtMain->setExtraSelections(highlightSelections(
-        m_txtMain, m_marked, highlights(), m_state.gDisplay.ForeColor, m_state.gDisplay.BackColor));
+    m_txtMain->setExtraSelections(highlightSelections(m_txtMain, m_marked, shownHighlights(),
+                                                      m_state.gDisplay.ForeColor,
+                                                      m_state.gDisplay.BackColor));
 }
 
 void frmMain::setNoteTitle()
@@ -225,7 +232,7 @@ bool frmMain::highlightSelection(HighlightColour colour)
         reportHighlightNotSaved(error);
         return false;
     }
-    drawPageMarks(m_datMain->position());
+    drawPageMarks();
     return true;
 }
 
@@ -244,7 +251,7 @@ bool frmMain::removeHighlight()
             reportHighlightNotSaved(error);
             return false;
         }
-        drawPageMarks(m_datMain->position());
+        drawPageMarks();
         return true;
     }
     messages().information(QStringLiteral("There is no highlight where the cursor stands."));
