@@ -193,10 +193,16 @@ std::shared_ptr<BookTable> BookTable::openReading(const QString& path, QString* 
                          .arg(path, db.lastError().text());
         return nullptr;
     }
-    BookTable* raw = table.get();
-    table->m_reading = std::async(std::launch::async, [raw] { raw->readAndCheck(); }).share();
     tables[key] = table;
     return table;
+}
+
+void BookTable::startReading() const
+{
+    std::call_once(m_readingStarted, [this] {
+        auto* table = const_cast<BookTable*>(this); // the reading fills the table in
+        m_reading = std::async(std::launch::async, [table] { table->readAndCheck(); }).share();
+    });
 }
 
 void BookTable::readAndCheck()

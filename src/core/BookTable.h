@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,9 +78,10 @@ public:
     static QString validate(const QString& path);
     // Opens the book with its rows read and the file checked.
     static std::shared_ptr<BookTable> open(const QString& path, QString* error);
-    // Opens the book at once, its rows read and the file checked on workers meanwhile: until
-    // isRead(), nothing but waitUntilRead() and path() may be asked of the table (a data control
-    // asks for it before anything else). A book already open is shared, read or not.
+    // Opens the book at once, its rows to be read and the file checked on workers from
+    // startReading() on (or the first wait): until isRead(), nothing but startReading(),
+    // waitUntilRead() and path() may be asked of the table (a data control asks for it before
+    // anything else). A book already open is shared, read or not.
     static std::shared_ptr<BookTable> openReading(const QString& path, QString* error);
     // Up to count rows of tblMain in table order, from the first whose ID is at least fromId
     // (from the very first without one), read with one indexed query on a connection of its
@@ -126,6 +128,9 @@ public:
     std::string_view foldedText() const;
     // Waits until the folded copy is made (at once when it is).
     void waitUntilPrepared() const;
+    // Starts the reading of the rows and the check, once; a first page is shown first, so that
+    // the reading does not compete with it.
+    void startReading() const;
     // Whether the rows are read and the file checked (or the read failed).
     bool isRead() const { return m_read.load(std::memory_order_acquire); }
     // Waits until they are, under the hourglass as for the folded copy; false, with the reason,
@@ -234,8 +239,9 @@ private:
     std::atomic<bool> m_prepared{false};
     std::shared_future<void> m_preparation; // makes m_folded and m_start
     std::atomic<bool> m_read{false};
-    QString m_readError;                // why the rows could not be read
-    std::shared_future<void> m_reading; // readAndCheck(), which starts m_preparation
+    QString m_readError; // why the rows could not be read
+    mutable std::once_flag m_readingStarted;
+    mutable std::shared_future<void> m_reading; // readAndCheck(), which starts m_preparation
     mutable BookTableEvents m_events;
 };
 

@@ -320,6 +320,7 @@ void waitFor(const std::shared_future<void>& work)
 bool BookTable::waitUntilRead(QString* error) const
 {
     if (!isRead()) {
+        startReading();
         holdReads(false);
         waitFor(m_reading);
     }

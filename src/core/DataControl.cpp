@@ -1,6 +1,7 @@
 #include "DataControl.h"
 #include "NoteText.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace velmora
@@ -8,6 +9,8 @@ namespace velmora
 
 namespace
 {
+constexpr int kReadingStartsMs = 250;
+
 // The first position at or after pos whose row matches, or -1. The matcher's candidates let the
 // scan leap over rows that cannot match.
 int searchForward(const RowMatcher& matcher, const std::vector<int>& rows, int tableSize, int pos)
@@ -136,10 +139,18 @@ bool DataControl::openAtPlace(std::optional<qint64> place, int rows)
     };
     m_reading = connect(m_table->events(), &BookTableEvents::rowsRead, this, takeWhenRead,
                         Qt::QueuedConnection);
-    if (m_table->isRead()) // before the connection was made
+    if (m_table->isRead()) // read for another control before the connection was made
         QMetaObject::invokeMethod(this, takeWhenRead, Qt::QueuedConnection);
+    // Should no page be painted (a window that starts minimised), the reading starts anyway.
+    QTimer::singleShot(kReadingStartsMs, this, &DataControl::startReading);
     moveTo(0);
     return true;
+}
+
+void DataControl::startReading()
+{
+    if (m_table)
+        m_table->startReading();
 }
 
 void DataControl::waitUntilRead() const

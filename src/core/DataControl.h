@@ -68,6 +68,9 @@ public:
     // as the record set with the same current row. Everything but the current row and the
     // page's rows (rowsAhead) waits for it first, so that it answers as once it is read.
     void waitUntilRead() const;
+    // Starts reading the rest of the book after openAtPlace, once the first page is shown (by
+    // itself a moment after the open).
+    void startReading();
     bool isOpen() const { return m_table != nullptr; }
     // What is wrong with the open book file (empty when it is whole); a damaged one is read only.
     QString damage() const;

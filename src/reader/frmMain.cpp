@@ -157,6 +157,7 @@ bool frmMain::openBook(bool firstPageFirst)
         messages().critical(m_datMain->lastError());
         return false;
     }
+    m_readAfterPaint = firstPageFirst;
     addRecentBook(*m_context.settings, book);
     RefreshRecentMenu();
     return true;
@@ -298,6 +299,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (watched == m_txtMain->viewport() && zoomByWheel(event))
         return true;
+    if (m_readAfterPaint && watched == m_txtMain->viewport() && event->type() == QEvent::Paint) {
+        // The rest of the book is read once the first page is on screen.
+        m_readAfterPaint = false;
+        QTimer::singleShot(0, m_datMain, &DataControl::startReading);
+    }
     if ((watched == m_txtNote || watched == m_txtNote->viewport()) &&
         (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseMove))
         txtNote_KeepNotEmpty();

@@ -253,6 +253,7 @@ private:
     ReaderState& m_state;
     const AppContext& m_context;
     DataControl* m_datMain;
+    bool m_readAfterPaint = false; // the book's first page waits to be painted
     QList<ShownParagraph> m_shown;
     // The note box's writes, their failures and conflicts.
     std::unique_ptr<NoteKeeper> m_noteKeeper;
