@@ -153,13 +153,14 @@ bool frmMain::openBook(bool firstPageFirst)
     const std::optional<qint64> place =
         loadBookPlace(*m_context.settings, book, m_bookFoundBySearch);
     const int rows = firstPageFirst ? std::max(1, m_state.gDisplay.ParagraphsPerPage) + 1 : 0;
+    // The book goes into the recent books once it is read (or the list is wanted).
+    m_recentPending = true;
     if (!m_datMain->openAtPlace(place, rows)) {
+        m_recentPending = false;
         messages().critical(m_datMain->lastError());
         return false;
     }
     m_readAfterPaint = firstPageFirst;
-    addRecentBook(*m_context.settings, book);
-    RefreshRecentMenu();
     return true;
 }
 
@@ -190,6 +191,7 @@ void frmMain::datMain_WholeSetRead(const QString& error)
                     : QStringLiteral("There is no backup of your book in %1.")
                           .arg(place.backupFolder())));
     }
+    RefreshRecentMenu();
 }
 
 WindowPlace frmMain::windowPlace() const

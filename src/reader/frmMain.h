@@ -254,6 +254,7 @@ private:
     const AppContext& m_context;
     DataControl* m_datMain;
     bool m_readAfterPaint = false; // the book's first page waits to be painted
+    bool m_recentPending = false;  // the book open is still to go into the recent books
     QList<ShownParagraph> m_shown;
     // The note box's writes, their failures and conflicts.
     std::unique_ptr<NoteKeeper> m_noteKeeper;

@@ -93,6 +93,7 @@ bool frmMain::openBookFile(const QString& path)
         messages().critical(bookNotFoundMessage(wanted));
         return false;
     }
+    RefreshRecentMenu(); // the book open goes into the list before the next one
     // The note being typed belongs to the book open now; one that cannot be written keeps the
     // book open (the reader is told, as before any move).
     if (!m_datMain->commitNote())
@@ -201,6 +202,10 @@ void frmMain::RefreshRecentMenu()
 {
     if (!mnuFileRecent || !m_context.settings)
         return;
+    if (m_recentPending) {
+        m_recentPending = false;
+        addRecentBook(*m_context.settings, m_datMain->DatabaseName());
+    }
     const QString current = bookKey(m_datMain->DatabaseName());
     m_recentBooks = loadRecentBooks(*m_context.settings);
     const QString home = QDir::homePath() + QLatin1Char('/');
