@@ -90,15 +90,15 @@ void waitWhileHeld()
 }
 } // namespace
 
-void BookTable::holdReads(bool held)
+void BookTable::holdReads(bool hold)
 {
-    ReadHold& hold = readHold();
+    ReadHold& state = readHold();
     {
-        const std::lock_guard lock(hold.mutex);
-        hold.held = held;
+        const std::lock_guard lock(state.mutex);
+        state.held = hold;
     }
-    if (!held)
-        hold.released.notify_all();
+    if (!hold)
+        state.released.notify_all();
 }
 
 namespace

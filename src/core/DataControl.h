@@ -205,7 +205,8 @@ private:
     // apart, as the table's indices are not known yet (m_rows is empty meanwhile).
     struct FirstPage {
         std::vector<BookRow> rows;
-        bool toEnd = false; // the rows reach the end of the book
+        bool toEnd = false;           // the rows reach the end of the book
+        velmora::RecordSource source; // the set they stand for, whatever is set before it opens
     } m_first;
     QMetaObject::Connection m_reading;
     bool m_noMatch = false;
