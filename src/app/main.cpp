@@ -204,7 +204,7 @@ int main(int argc, char* argv[])
     QtClipboard clipboard;
     SystemClock clock;
     // One printer for the print dialog and for printing, so that what the dialog chose prints.
-    const std::shared_ptr<QPrinter> sharedPrinter = makeSharedPrinter();
+    const auto sharedPrinter = std::make_shared<SharedPrinter>();
     const std::unique_ptr<Dialogs> dialogs = makeQtDialogs(sharedPrinter);
     const std::unique_ptr<Printer> printer = makeQtPrinter(sharedPrinter);
     SettingsStore settings;

@@ -10,8 +10,10 @@
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <sqlite3.h>
 #include <thread>
 #include <unordered_map>
@@ -67,7 +69,38 @@ std::map<QString, std::weak_ptr<BookTable>>& openTables()
 }
 
 const char* const kColumns[] = {"ID", "page", "body", "note", "roman"};
+
+// holdReads(): whether the books opened meanwhile wait before their rows are read.
+struct ReadHold {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+};
+
+ReadHold& readHold()
+{
+    static ReadHold hold;
+    return hold;
+}
+
+void waitWhileHeld()
+{
+    ReadHold& hold = readHold();
+    std::unique_lock lock(hold.mutex);
+    hold.released.wait(lock, [&hold] { return !hold.held; });
+}
 } // namespace
+
+void BookTable::holdReads(bool hold)
+{
+    ReadHold& state = readHold();
+    {
+        const std::lock_guard lock(state.mutex);
+        state.held = hold;
+    }
+    if (!hold)
+        state.released.notify_all();
+}
 
 namespace
 {
@@ -145,6 +178,14 @@ QString BookTable::validate(const QString& path)
 
 std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
 {
+    std::shared_ptr<BookTable> table = openReading(path, error);
+    if (!table || !table->waitUntilRead(error))
+        return nullptr;
+    return table;
+}
+
+std::shared_ptr<BookTable> BookTable::openReading(const QString& path, QString* error)
+{
     const QString key = QFileInfo(path).absoluteFilePath();
     auto& tables = openTables();
     if (auto it = tables.find(key); it != tables.end()) {
@@ -158,29 +199,40 @@ std::shared_ptr<BookTable> BookTable::open(const QString& path, QString* error)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), table->m_connection);
     db.setDatabaseName(path);
     db.setConnectOptions(busyTimeoutOption());
-    auto fail = [&](const QString& why) -> std::shared_ptr<BookTable> {
+    if (!db.open()) {
         if (error)
             *error = QCoreApplication::translate("velmora::BookTable",
                                                  "The book file %1 cannot be read: %2.")
-                         .arg(path, why);
+                         .arg(path, db.lastError().text());
         return nullptr;
-    };
-    if (!db.open())
-        return fail(db.lastError().text());
-    // A damaged file can still yield its rows; a note written into it may be lost, or damage it
-    // further. The check (about 10 ms a 5 MB book) runs beside the reading of the rows, so that
-    // the damage is known before the first page.
-    std::future<QString> check =
-        std::async(std::launch::async, quickCheck, QFile::encodeName(path), busyTimeoutMs);
-    const bool read = table->readRows(error);
-    table->m_damage = check.get();
-    if (!read)
-        return nullptr;
-    // Folding the whole text takes longer than showing the first page, so it is done meanwhile.
-    BookTable* raw = table.get();
-    table->m_preparation = std::async(std::launch::async, [raw] { raw->fold(); }).share();
+    }
     tables[key] = table;
     return table;
+}
+
+void BookTable::startReading() const
+{
+    std::call_once(m_readingStarted, [this] {
+        auto* table = const_cast<BookTable*>(this); // the reading fills the table in
+        m_reading = std::async(std::launch::async, [table] { table->readAndCheck(); }).share();
+    });
+}
+
+void BookTable::readAndCheck()
+{
+    waitWhileHeld();
+    // A damaged file can still yield its rows; a note written into it may be lost, or damage it
+    // further. The check (about 10 ms a 5 MB book) runs beside the reading of the rows, and
+    // nothing is written before both are done.
+    std::future<QString> check =
+        std::async(std::launch::async, quickCheck, QFile::encodeName(m_path), busyTimeoutMs);
+    const bool read = readRows(&m_readError);
+    m_damage = check.get();
+    // Folding the whole text takes longer than reading it, so it is done after, for the finds.
+    if (read)
+        m_preparation = std::async(std::launch::async, [this] { fold(); }).share();
+    m_read.store(true, std::memory_order_release);
+    Q_EMIT m_events.rowsRead();
 }
 
 void BookTable::setBusyTimeout(int milliseconds)
@@ -203,8 +255,8 @@ std::optional<std::pair<qint64, qint64>> BookTable::pageRange() const
 
 BookRow BookTable::row(int index, bool withNote) const
 {
-    return {id(index), page(index), body(index), withNote ? note(index) : std::nullopt,
-            roman(index)};
+    return {id(index),    page(index),       body(index), withNote ? note(index) : std::nullopt,
+            roman(index), hasNoteText(index)};
 }
 
 std::string_view BookTable::bodyUtf8(int index) const
@@ -239,6 +291,10 @@ std::optional<QString> BookTable::roman(int index) const
 
 BookTable::~BookTable()
 {
+    if (m_reading.valid()) {
+        holdReads(false);
+        m_reading.wait();
+    }
     if (m_preparation.valid())
         m_preparation.wait();
     // The connection closes only once its statements are gone.

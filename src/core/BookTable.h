@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ struct BookRow {
     QString body;
     std::optional<QString> note; // nullopt is Null
     std::optional<QString> roman;
+    bool hasNote = false; // the note holds more than blanks, whether or not it was read
 };
 
 struct QueryCount {
@@ -46,6 +48,9 @@ class BookTableEvents : public QObject
 Q_SIGNALS:
     // index is the one row whose note changed, or -1 when any number of rows may have changed.
     void notesWritten(int index);
+    // The rows of a table opened by openReading() are read and the file checked (or the read
+    // failed); raised on the thread that read them.
+    void rowsRead();
 };
 
 // What a table keeps of a row's note in place of its text, which stays in the file: whether it
@@ -81,7 +86,21 @@ class BookTable
 public:
     // The reason the file cannot serve as a book, or an empty text when it can.
     static QString validate(const QString& path);
+    // Opens the book with its rows read and the file checked.
     static std::shared_ptr<BookTable> open(const QString& path, QString* error);
+    // Opens the book at once, its rows to be read and the file checked on workers from
+    // startReading() on (or the first wait): until isRead(), nothing but startReading(),
+    // waitUntilRead() and path() may be asked of the table (a data control asks for it before
+    // anything else). A book already open is shared, read or not.
+    static std::shared_ptr<BookTable> openReading(const QString& path, QString* error);
+    // Up to count rows of tblMain in table order, from the first whose ID is at least fromId
+    // (from the very first without one), read with one indexed query on a connection of its
+    // own: the first page, shown while the rest of the book is read. nullopt when unreadable.
+    static std::optional<std::vector<BookRow>>
+    readFirstRows(const QString& path, std::optional<qint64> fromId, int count, QString* error);
+    // Tests hold the reading of the books opened by openReading() back until something waits
+    // for it (or holdReads(false)), so that they can act before the rest of a book is read.
+    static void holdReads(bool hold);
     // How long a read or write waits for another program's lock on the file before it fails
     // (1 s unless set); it holds for the files opened after the call. Tests shorten the wait.
     static void setBusyTimeout(int milliseconds);
@@ -120,6 +139,14 @@ public:
     std::string_view foldedText() const;
     // Waits until the folded copy is made (at once when it is).
     void waitUntilPrepared() const;
+    // Starts the reading of the rows and the check, once; a first page is shown first, so that
+    // the reading does not compete with it.
+    void startReading() const;
+    // Whether the rows are read and the file checked (or the read failed).
+    bool isRead() const { return m_read.load(std::memory_order_acquire); }
+    // Waits until they are, under the hourglass as for the folded copy; false, with the reason,
+    // when the rows could not be read.
+    bool waitUntilRead(QString* error = nullptr) const;
 
     // What the file's integrity check found wrong, or an empty text for a whole file. Nothing
     // is written into a damaged file.
@@ -193,6 +220,8 @@ private:
     static std::vector<std::uint32_t> andGroups(const QList<QueryTerm>& terms);
     // Reads every row of the file into memory (BookTableRead.cpp).
     bool readRows(QString* error);
+    // The work of openReading's worker: the rows and the check side by side, then the folding.
+    void readAndCheck();
 
     void fold();
     // The row of a note read from the file, -1 for a row this table does not have.
@@ -243,6 +272,10 @@ private:
     std::vector<size_t> m_start; // size()+1 offsets into m_folded
     std::atomic<bool> m_prepared{false};
     std::shared_future<void> m_preparation; // makes m_folded and m_start
+    std::atomic<bool> m_read{false};
+    QString m_readError; // why the rows could not be read
+    mutable std::once_flag m_readingStarted;
+    mutable std::shared_future<void> m_reading; // readAndCheck(), which starts m_preparation
     mutable BookTableEvents m_events;
 };
 

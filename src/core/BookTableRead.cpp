@@ -1,5 +1,7 @@
 #include "BookTable.h"
 
+#include "NoteText.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -237,6 +239,65 @@ bool BookTable::readRows(QString* error)
     return true;
 }
 
+namespace
+{
+// The first rows in the order of kAllRows (of kAllRowsWithoutRowid where the table has no rowid),
+// from an ID on; ID is the rowid or has an index in a book that is more than a few pages.
+const char* const kFirstRows[2][2] = {
+    {"SELECT ID, page, body, note, roman FROM tblMain ORDER BY ID, rowid LIMIT ?1",
+     "SELECT ID, page, body, note, roman FROM tblMain WHERE ID >= ?2 ORDER BY ID, rowid "
+     "LIMIT ?1"},
+    {"SELECT ID, page, body, note, roman FROM tblMain ORDER BY ID LIMIT ?1",
+     "SELECT ID, page, body, note, roman FROM tblMain WHERE ID >= ?2 ORDER BY ID LIMIT ?1"}};
+
+std::optional<QString> textOf(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+} // namespace
+
+std::optional<std::vector<BookRow>> BookTable::readFirstRows(const QString& path,
+                                                             std::optional<qint64> fromId,
+                                                             int count, QString* error)
+{
+    QString why;
+    sqlite3* db = openForReading(QFile::encodeName(path), &why);
+    sqlite3_stmt* statement = nullptr;
+    for (const auto& sql : kFirstRows) {
+        if (db && !statement &&
+            sqlite3_prepare_v2(db, sql[fromId ? 1 : 0], -1, &statement, nullptr) != SQLITE_OK)
+            statement = nullptr;
+    }
+    std::vector<BookRow> rows;
+    int rc = SQLITE_ERROR;
+    if (statement) {
+        sqlite3_bind_int(statement, 1, std::max(0, count));
+        if (fromId)
+            sqlite3_bind_int64(statement, 2, *fromId);
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            BookRow& row = rows.emplace_back(BookRow{sqlite3_column_int64(statement, 0),
+                                                     sqlite3_column_int64(statement, 1),
+                                                     textOf(statement, 2).value_or(QString()),
+                                                     textOf(statement, 3), textOf(statement, 4)});
+            row.hasNote = hasNote(row.note);
+        }
+    }
+    if (db && rc != SQLITE_DONE)
+        why = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    if (rc == SQLITE_DONE)
+        return rows;
+    if (error)
+        *error = QCoreApplication::translate("velmora::BookTable",
+                                             "The book file %1 cannot be read: %2.")
+                     .arg(path, why);
+    return std::nullopt;
+}
+
 void BookTable::fold()
 {
     m_start.reserve(m_ids.size() + 1);
@@ -256,17 +317,40 @@ void BookTable::setWaitHook(void (*hook)(bool waiting))
     waitHook = hook;
 }
 
-void BookTable::waitUntilPrepared() const
+namespace
 {
-    if (m_prepared.load(std::memory_order_acquire))
-        return;
+// Waits for work of the table, under the hourglass when the wait is the application thread's.
+void waitFor(const std::shared_future<void>& work)
+{
     const auto* app = QCoreApplication::instance();
     const bool show = app && app->thread() == QThread::currentThread() && waitHook;
     if (show)
         waitHook(true);
-    m_preparation.wait();
+    work.wait();
     if (show)
         waitHook(false);
+}
+} // namespace
+
+bool BookTable::waitUntilRead(QString* error) const
+{
+    if (!isRead()) {
+        startReading();
+        holdReads(false);
+        waitFor(m_reading);
+    }
+    if (error && !m_readError.isEmpty())
+        *error = m_readError;
+    return m_readError.isEmpty();
+}
+
+void BookTable::waitUntilPrepared() const
+{
+    if (m_prepared.load(std::memory_order_acquire))
+        return;
+    waitUntilRead();
+    if (m_preparation.valid())
+        waitFor(m_preparation);
 }
 
 std::string_view BookTable::foldedText() const

@@ -74,6 +74,7 @@ void DataControl::setRecordSource(const velmora::RecordSource& source)
 
 bool DataControl::Refresh()
 {
+    waitUntilRead();
     if (!leaveRow())
         return false;
     QString error;
@@ -91,6 +92,7 @@ bool DataControl::Refresh()
 
 void DataControl::MoveFirst()
 {
+    waitUntilRead();
     if (!leaveRow())
         return;
     moveTo(0);
@@ -98,6 +100,7 @@ void DataControl::MoveFirst()
 
 void DataControl::MoveLast()
 {
+    waitUntilRead();
     if (!leaveRow())
         return;
     moveTo(int(m_rows.size()) - 1);
@@ -105,6 +108,7 @@ void DataControl::MoveLast()
 
 void DataControl::MoveNext()
 {
+    waitUntilRead();
     if (Eof() && !m_rows.empty()) {
         m_lastError = DataControl::tr("No current record.");
         return;
@@ -116,6 +120,7 @@ void DataControl::MoveNext()
 
 void DataControl::MovePrevious()
 {
+    waitUntilRead();
     if (Bof() && !m_rows.empty()) {
         m_lastError = DataControl::tr("No current record.");
         return;
@@ -127,6 +132,7 @@ void DataControl::MovePrevious()
 
 void DataControl::Move(int rows)
 {
+    waitUntilRead();
     if (!hasCurrentRow() && !m_rows.empty()) {
         m_lastError = DataControl::tr("No current record.");
         return;
@@ -184,6 +190,7 @@ void DataControl::findText(Direction direction, const QString& criterion)
 
 int DataControl::search(Direction direction, const Criterion& criterion) const
 {
+    waitUntilRead();
     const int n = int(m_rows.size());
     if (!m_table || n == 0)
         return -1;
@@ -245,6 +252,8 @@ bool DataControl::findPage(double page)
 
 RowBookmark DataControl::Bookmark() const
 {
+    if (!m_first.rows.empty())
+        return {m_first.rows.front().id, true};
     if (!hasCurrentRow())
         return {};
     return {m_table->id(m_rows[size_t(m_pos)]), true};
@@ -252,6 +261,7 @@ RowBookmark DataControl::Bookmark() const
 
 bool DataControl::setBookmark(const RowBookmark& bookmark)
 {
+    waitUntilRead();
     if (!m_table || !bookmark.valid)
         return false;
     const int index = m_table->indexOfId(bookmark.id);
@@ -273,6 +283,8 @@ bool DataControl::setBookmark(const RowBookmark& bookmark)
 
 std::optional<BookRow> DataControl::currentRow() const
 {
+    if (!m_first.rows.empty())
+        return m_first.rows.front();
     if (!hasCurrentRow())
         return std::nullopt;
     return m_table->row(m_rows[size_t(m_pos)]);
@@ -280,6 +292,7 @@ std::optional<BookRow> DataControl::currentRow() const
 
 std::optional<BookRow> DataControl::rowAt(int pos) const
 {
+    waitUntilRead();
     if (!m_table || pos < 0 || pos >= int(m_rows.size()))
         return std::nullopt;
     return m_table->row(m_rows[size_t(pos)], false);
@@ -321,6 +334,8 @@ bool DataControl::commitNote(QString* error)
 {
     if (!m_note || !m_note->isModified())
         return true;
+    // Nothing is written before the book is read and checked.
+    waitUntilRead();
     if (!hasCurrentRow()) {
         // A note with no paragraph to go to would be lost without a word; a blank is no note.
         if (isBlankNote(m_note->text()))
@@ -394,6 +409,7 @@ BookTable::NoteWrite DataControl::resolveConflict(int index, const std::optional
 
 void DataControl::reloadNotes()
 {
+    waitUntilRead();
     if (!m_table)
         return;
     m_table->reloadNotes(nullptr);
@@ -403,6 +419,7 @@ void DataControl::reloadNotes()
 
 void DataControl::takeNotes(const std::vector<NoteMark>& marks)
 {
+    waitUntilRead();
     if (!m_table)
         return;
     m_table->takeNotes(marks);
@@ -422,6 +439,7 @@ bool DataControl::commitNote()
 bool DataControl::writeNotes(const std::vector<NoteChange>& changes, QString* error,
                              std::vector<int>* changed)
 {
+    waitUntilRead();
     if (!m_table) {
         if (error)
             *error = DataControl::tr("the book is not open");
@@ -452,6 +470,10 @@ void DataControl::showBoundNote()
 {
     if (!m_note)
         return;
+    if (!m_first.rows.empty()) { // just read
+        m_note->show(noteForBox(m_first.rows.front().note));
+        return;
+    }
     // Another program may have changed the note since the book was read.
     if (hasCurrentRow())
         m_table->rereadNote(m_rows[size_t(m_pos)]);

@@ -58,9 +58,22 @@ public:
 
     // Opens the set anew; false (with lastError()) when the file cannot be read.
     bool Refresh();
+    // Opens the whole book at the row with ID place (at its first row without one, or when it
+    // has no such row) having read only the rows of the first page: up to `rows` from there
+    // (none: the whole book first). The rest is read on workers meanwhile, and wholeSetRead()
+    // tells when it is in (at once when it was read already). False, with lastError(), when the
+    // file cannot be read.
+    bool openAtPlace(std::optional<qint64> place, int rows);
+    // Waits (under the hourglass) until the whole book is read after openAtPlace, and takes it
+    // as the record set with the same current row. Everything but the current row and the
+    // page's rows (rowsAhead) waits for it first, so that it answers as once it is read.
+    void waitUntilRead() const;
+    // Starts reading the rest of the book after openAtPlace, once the first page is shown (by
+    // itself a moment after the open).
+    void startReading();
     bool isOpen() const { return m_table != nullptr; }
     // What is wrong with the open book file (empty when it is whole); a damaged one is read only.
-    QString damage() const { return m_table ? m_table->damage() : QString(); }
+    QString damage() const;
 
     void MoveFirst();
     void MoveLast();
@@ -92,9 +105,9 @@ public:
     bool findPage(double page);
 
     bool NoMatch() const { return m_noMatch; }
-    // EOF and BOF are macros of <cstdio>, hence the spelling.
-    bool Eof() const { return m_pos >= int(m_rows.size()); }
-    bool Bof() const { return m_pos < 0 || m_rows.empty(); }
+    // EOF and BOF are macros of <cstdio>, hence the spelling. The first page read stands on a row.
+    bool Eof() const { return m_first.rows.empty() && m_pos >= int(m_rows.size()); }
+    bool Bof() const { return m_first.rows.empty() && (m_pos < 0 || m_rows.empty()); }
     bool hasCurrentRow() const { return !Eof() && !Bof(); }
 
     RowBookmark Bookmark() const;
@@ -110,13 +123,16 @@ public:
     // that the rows after the current one can be shown; nullopt outside the set. Its note is
     // left out (nullopt), as reading it is a read of the file: table()->note() reads it.
     std::optional<BookRow> rowAt(int pos) const;
-    int RecordCount() const { return int(m_rows.size()); }
+    // The current row and up to count - 1 rows after it: the rows of the page shown, which need
+    // not wait for the whole book.
+    std::vector<BookRow> rowsAhead(int count) const;
+    int RecordCount() const;
     // The table and the record set's rows (table indices, ascending), for windows that list
     // them; nothing before the set first opens.
-    std::shared_ptr<const BookTable> table() const { return m_table; }
-    const std::vector<int>& rows() const { return m_rows; }
+    std::shared_ptr<const BookTable> table() const;
+    const std::vector<int>& rows() const;
     // Position in the record set (0-based), for benchmarks and tests.
-    int position() const { return m_pos; }
+    int position() const;
 
     QString lastError() const { return m_lastError; }
 
@@ -157,6 +173,9 @@ Q_SIGNALS:
     // written; the move goes on, so whoever hears this keeps the note. paragraph is the row's
     // body, note the text typed ('\n' line breaks).
     void noteOrphaned(qint64 id, const QString& paragraph, const QString& note);
+    // The whole book is in after openAtPlace (damage() is known), or could not be read: error
+    // says why, and the set is empty.
+    void wholeSetRead(const QString& error);
 
 private:
     enum class Direction { First, Last, Next, Previous };
@@ -175,12 +194,22 @@ private:
     void moveTo(int pos);
     void showBoundNote();
     void notify(bool noMatch);
+    // Takes the whole set in place of the first page's rows (waitUntilRead).
+    void takeWholeSet();
 
     QString m_databaseName;
     velmora::RecordSource m_source;
     std::shared_ptr<BookTable> m_table;
     std::vector<int> m_rows; // table indices, ascending
     int m_pos = 0;
+    // After openAtPlace, until the whole book is in: the rows from the current one on, read
+    // apart, as the table's indices are not known yet (m_rows is empty meanwhile).
+    struct FirstPage {
+        std::vector<BookRow> rows;
+        bool toEnd = false;           // the rows reach the end of the book
+        velmora::RecordSource source; // the set they stand for, whatever is set before it opens
+    } m_first;
+    QMetaObject::Connection m_reading;
     bool m_noMatch = false;
     QString m_lastError;
     BoundNote* m_note = nullptr;

@@ -28,8 +28,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcutEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <utility>
 
 namespace velmora
@@ -47,6 +49,7 @@ frmMain::frmMain(ReaderState& state, const AppContext& context, QWidget* parent)
     buildPageMarks();
     installEditingKeys();
     connect(m_datMain, &DataControl::repositioned, this, &frmMain::datMain_Reposition);
+    connect(m_datMain, &DataControl::wholeSetRead, this, &frmMain::datMain_WholeSetRead);
     // A book file dropped anywhere on the window opens (the text boxes pass it on).
     setAcceptDrops(true);
     m_noteKeeper = std::make_unique<NoteKeeper>(*m_datMain, m_txtNote);
@@ -141,15 +144,42 @@ bool frmMain::Form_Load()
     return true;
 }
 
-bool frmMain::openBook()
+bool frmMain::openBook(bool firstPageFirst)
 {
     m_datMain->setRecordSource(RecordSource::table());
-    if (!m_datMain->Refresh()) {
+    // Back where the reader stopped in this book; a paragraph that is gone leaves the first page.
+    // That page is shown while the rest of the book is read (datMain_WholeSetRead follows).
+    const QString book = m_datMain->DatabaseName();
+    const std::optional<qint64> place =
+        loadBookPlace(*m_context.settings, book, m_bookFoundBySearch);
+    const int rows = firstPageFirst ? std::max(1, m_state.gDisplay.ParagraphsPerPage) + 1 : 0;
+    // The book goes into the recent books once it is read (or the list is wanted).
+    m_recentPending = true;
+    if (!m_datMain->openAtPlace(place, rows)) {
+        m_recentPending = false;
         messages().critical(m_datMain->lastError());
         return false;
     }
+    m_readAfterPaint = firstPageFirst;
+    return true;
+}
+
+void frmMain::datMain_WholeSetRead(const QString& error)
+{
+    if (!error.isEmpty()) {
+        // The first page came, the rest of the book could not be read: as a book that cannot be
+        // read at all, the program ends.
+        messages().critical(error);
+        close();
+        return;
+    }
     m_book = withPageRange(m_book, m_datMain->table()->pageRange());
     placeBookRange();
+    if (const std::optional<BookRow> row = m_datMain->currentRow()) {
+        const QSignalBlocker quiet(hsbMain);
+        hsbMain->setValue(
+            int(std::clamp<qint64>(row->page, hsbMain->minimum(), hsbMain->maximum())));
+    }
     if (const QString damage = m_datMain->damage(); !damage.isEmpty()) {
         // Shown, so that the reader can still read and copy; never written into.
         m_txtNote->setReadOnly(true);
@@ -160,14 +190,7 @@ bool frmMain::openBook()
             (backup ? tr("The last backup of your book is %1.").arg(*backup)
                     : tr("There is no backup of your book in %1.").arg(place.backupFolder())));
     }
-    // Back where the reader stopped in this book; a paragraph that is gone leaves the first page.
-    const QString book = m_datMain->DatabaseName();
-    if (const std::optional<qint64> place =
-            loadBookPlace(*m_context.settings, book, m_bookFoundBySearch))
-        m_datMain->setBookmark({*place, true});
-    addRecentBook(*m_context.settings, book);
     RefreshRecentMenu();
-    return true;
 }
 
 WindowPlace frmMain::windowPlace() const
@@ -276,6 +299,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (watched == m_txtMain->viewport() && zoomByWheel(event))
         return true;
+    if (m_readAfterPaint && watched == m_txtMain->viewport() && event->type() == QEvent::Paint) {
+        // The rest of the book is read once the first page is on screen.
+        m_readAfterPaint = false;
+        QTimer::singleShot(0, m_datMain, &DataControl::startReading);
+    }
     if ((watched == m_txtNote || watched == m_txtNote->viewport()) &&
         (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseMove))
         txtNote_KeepNotEmpty();

@@ -56,8 +56,9 @@ public:
     // The load: finds and checks the book and prepares the controls. False when the program
     // must end (the reader has been told why); nothing is saved then.
     bool Form_Load();
-    // Opens tblMain after the load, which shows the first page.
-    bool openBook();
+    // Opens tblMain after the load, which shows the first page; with firstPageFirst the page
+    // shows while the rest of the book is read (a start), else once the book is read.
+    bool openBook(bool firstPageFirst = true);
     // Another start of the program on this book asked for this window.
     void bringToFront();
     // The book named on the command line, opened instead of the ones looked for.
@@ -96,6 +97,8 @@ public:
     void SetPageCaption(qint64 firstPage, const QString& lastPage);
     void LayoutMainWindow();
     void datMain_Reposition(bool noMatch);
+    // The rest of the book is in after the first page: its page range, and whether it is damaged.
+    void datMain_WholeSetRead(const QString& error);
     // Screen pages by keyboard, through datMain like every other move.
     void nextScreenPage();
     void previousScreenPage();
@@ -199,8 +202,10 @@ private:
     // The note marks beside the page, the note pane's title and the page's context menu.
     void buildPageMarks();
     void buildHistoryMenus();
-    // The page's highlights and note marks, drawn for the page that starts at firstPos.
-    void drawPageMarks(int firstPos);
+    // The page's highlights and note marks, drawn for the page that starts at the current row.
+    void drawPageMarks();
+    // The highlights as read for the page, without the refusal a write waits for.
+    HighlightStore& shownHighlights();
     // A page shown after a jump records the one it replaced; paging records nothing.
     void recordJump(qint64 firstId);
     bool returnTo(qint64 id);
@@ -248,6 +253,8 @@ private:
     ReaderState& m_state;
     const AppContext& m_context;
     DataControl* m_datMain;
+    bool m_readAfterPaint = false; // the book's first page waits to be painted
+    bool m_recentPending = false;  // the book open is still to go into the recent books
     QList<ShownParagraph> m_shown;
     // The note box's writes, their failures and conflicts.
     std::unique_ptr<NoteKeeper> m_noteKeeper;

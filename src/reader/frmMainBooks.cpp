@@ -93,6 +93,7 @@ bool frmMain::openBookFile(const QString& path)
         messages().critical(bookNotFoundMessage(wanted));
         return false;
     }
+    RefreshRecentMenu(); // the book open goes into the list before the next one
     // The note being typed belongs to the book open now; one that cannot be written keeps the
     // book open (the reader is told, as before any move).
     if (!m_datMain->commitNote())
@@ -141,13 +142,14 @@ bool frmMain::openBookFile(const QString& path)
     m_book = readBookDetails(*checked);
     m_bookFoundBySearch = false;
     placeBookRange();
-    if (!openBook()) {
+    // Read whole before it replaces the book open, so that one that cannot be read leaves it.
+    if (!openBook(false)) {
         // The book checked but could not be read: the one before comes back.
         m_datMain->setDatabaseName(current);
         m_book = before;
         m_bookFoundBySearch = wasSearched;
         placeBookRange();
-        openBook();
+        openBook(false);
         return false;
     }
     if (next) {
@@ -199,6 +201,10 @@ void frmMain::RefreshRecentMenu()
 {
     if (!mnuFileRecent || !m_context.settings)
         return;
+    if (m_recentPending) {
+        m_recentPending = false;
+        addRecentBook(*m_context.settings, m_datMain->DatabaseName());
+    }
     const QString current = bookKey(m_datMain->DatabaseName());
     m_recentBooks = loadRecentBooks(*m_context.settings);
     const QString home = QDir::homePath() + QLatin1Char('/');

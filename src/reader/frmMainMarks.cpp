@@ -66,7 +66,7 @@ const char* const kColourCaptions[kHighlightColours] = {
     QT_TRANSLATE_NOOP("velmora::frmMain", "&Pink")};
 } // namespace
 
-HighlightStore& frmMain::highlights()
+HighlightStore& frmMain::shownHighlights()
 {
     if (!m_highlights || m_highlights->path() != m_datMain->DatabaseName()) {
         m_highlights = std::make_unique<HighlightStore>(m_datMain->DatabaseName());
@@ -75,9 +75,16 @@ HighlightStore& frmMain::highlights()
         // A restore or an import writes them beside the window.
         connect(m_highlights->events(), &HighlightEvents::written, this, [this] {
             if (m_datMain->hasCurrentRow())
-                drawPageMarks(m_datMain->position());
+                drawPageMarks();
         });
     }
+    return *m_highlights;
+}
+
+HighlightStore& frmMain::highlights()
+{
+    shownHighlights();
+    // Known once the book is checked, which a write waits for.
     m_highlights->setRefusal(m_datMain->damage().isEmpty()
                                  ? QString()
                                  : tr("the book file is damaged, so nothing is "
@@ -162,21 +169,20 @@ void frmMain::txtMain_ContextMenu(const QPoint& at)
     menu->exec(m_txtMain->viewport()->mapToGlobal(at));
 }
 
-void frmMain::drawPageMarks(int firstPos)
+void frmMain::drawPageMarks()
 {
     m_marked.clear();
-    for (int i = 0; i < m_shown.size(); ++i) {
-        const std::optional<BookRow> row = m_datMain->rowAt(firstPos + i);
-        if (!row)
-            break;
+    const std::vector<BookRow> rows = m_datMain->rowsAhead(int(m_shown.size()));
+    for (int i = 0; i < m_shown.size() && i < int(rows.size()); ++i) {
+        const BookRow* row = &rows[size_t(i)];
         const int start = m_shown[i].start;
-        m_marked.append(
-            {start, start + bodyToBox(row->body, int(row->body.size())), row->id, row->body,
-             m_datMain->table()->hasNoteText(m_datMain->rows()[size_t(firstPos) + size_t(i)])});
+        m_marked.append({start, start + bodyToBox(row->body, int(row->body.size())), row->id,
+                         row->body, row->hasNote});
     }
     lblNoteMarks->setParagraphs(m_marked);
-    m_txtMain->setExtraSelections(highlightSelections(
-        m_txtMain, m_marked, highlights(), m_state.gDisplay.ForeColor, m_state.gDisplay.BackColor));
+    m_txtMain->setExtraSelections(highlightSelections(m_txtMain, m_marked, shownHighlights(),
+                                                      m_state.gDisplay.ForeColor,
+                                                      m_state.gDisplay.BackColor));
 }
 
 void frmMain::setNoteTitle()
@@ -233,7 +239,7 @@ bool frmMain::highlightSelection(HighlightColour colour)
         reportHighlightNotSaved(error);
         return false;
     }
-    drawPageMarks(m_datMain->position());
+    drawPageMarks();
     return true;
 }
 
@@ -252,7 +258,7 @@ bool frmMain::removeHighlight()
             reportHighlightNotSaved(error);
             return false;
         }
-        drawPageMarks(m_datMain->position());
+        drawPageMarks();
         return true;
     }
     messages().information(tr("There is no highlight where the cursor stands."));

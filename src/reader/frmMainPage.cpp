@@ -71,16 +71,18 @@ void frmMain::DisplayPage()
     m_state.gDisplayBusy = true;
 
     const DataControl& dat = *m_datMain;
-    const int firstPos = dat.position();
     const RowBookmark first = dat.Bookmark();
-    const qint64 firstPage = dat.currentRow()->page;
-    const int shown =
-        std::clamp(m_state.gDisplay.ParagraphsPerPage, 0, dat.RecordCount() - firstPos);
+    // The page's rows and the one after it, which names the last page; read from the rows of
+    // the first page while the rest of the book is still being read.
+    const int wanted = std::max(0, m_state.gDisplay.ParagraphsPerPage);
+    const std::vector<BookRow> rows = dat.rowsAhead(wanted + 1);
+    const qint64 firstPage = rows.front().page;
+    const int shown = std::min(wanted, int(rows.size()));
     QString text;
     m_shown.clear();
     int start = 0; // in the box, where CR LF is one character
     for (int i = 0; i < shown; ++i) {
-        const BookRow row = *dat.rowAt(firstPos + i);
+        const BookRow& row = rows[size_t(i)];
         m_shown.append({start, row.page, row.roman ? trimBlanks(*row.roman) : QString()});
         const QString paragraph = row.body + kCrLf + kCrLf;
         start += int(paragraph.size() - paragraph.count(kCrLf));
@@ -94,7 +96,7 @@ void frmMain::DisplayPage()
     setPlainTextWrapped(m_txtMain, QString(text).replace(kCrLf, QStringLiteral("\n")));
     hideTrailingBlankLines(m_txtMain);
     // The last page is that of the row after the page, or of the set's last row at its end.
-    const qint64 lastPage = dat.rowAt(std::min(firstPos + shown, dat.RecordCount() - 1))->page;
+    const qint64 lastPage = rows[size_t(std::min(shown, int(rows.size()) - 1))].page;
     SetPageCaption(firstPage, QString::number(lastPage));
     m_pageFirst = first;
     m_pageLength = shown;
@@ -108,7 +110,7 @@ void frmMain::DisplayPage()
             int(std::clamp<qint64>(firstPage, hsbMain->minimum(), hsbMain->maximum())));
     }
     m_state.gDisplayBusy = false;
-    drawPageMarks(firstPos);
+    drawPageMarks();
     recordJump(first.id);
     selectFindText();
 }

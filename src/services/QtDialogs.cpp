@@ -32,17 +32,17 @@ QString initialSaveFolder()
 class QtDialogs : public Dialogs
 {
 public:
-    explicit QtDialogs(std::shared_ptr<QPrinter> printer) : m_printer(std::move(printer)) {}
+    explicit QtDialogs(std::shared_ptr<SharedPrinter> printer) : m_printer(std::move(printer)) {}
 
     std::optional<int> showPrinter(QWidget* parent) override
     {
         // The dialog works on the shared printer, so its choices stay for the next time.
-        QPrintDialog dialog(m_printer.get(), parent);
+        QPrintDialog dialog(&m_printer->printer(), parent);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return std::max(1, m_printer->copyCount());
+        return std::max(1, m_printer->printer().copyCount());
     }
 
     std::optional<QString> showSave(QWidget* parent, const QString& title) override
@@ -138,13 +138,13 @@ public:
     }
 
 private:
-    std::shared_ptr<QPrinter> m_printer;
+    std::shared_ptr<SharedPrinter> m_printer;
     QString m_fileName; // never cleared: offered again next time
 };
 
 } // namespace
 
-std::unique_ptr<Dialogs> makeQtDialogs(std::shared_ptr<QPrinter> printer)
+std::unique_ptr<Dialogs> makeQtDialogs(std::shared_ptr<SharedPrinter> printer)
 {
     return std::make_unique<QtDialogs>(std::move(printer));
 }

@@ -20,6 +20,13 @@ std::shared_ptr<QPrinter> makeSharedPrinter()
     return std::make_shared<QPrinter>(QPrinter::ScreenResolution);
 }
 
+QPrinter& SharedPrinter::printer() const
+{
+    if (!m_printer)
+        m_printer = makeSharedPrinter();
+    return *m_printer;
+}
+
 void SetUpPrinter(QPrinter& printer, int copies)
 {
     // The font and the scale are the layout's own (PrintSheets); these are the printer's.
@@ -28,7 +35,7 @@ void SetUpPrinter(QPrinter& printer, int copies)
     printer.setFullPage(false);
 }
 
-QtPrinter::QtPrinter(std::shared_ptr<QPrinter> printer) : m_printer(std::move(printer)) {}
+QtPrinter::QtPrinter(std::shared_ptr<SharedPrinter> printer) : m_printer(std::move(printer)) {}
 
 namespace
 {
@@ -41,17 +48,18 @@ int repeatFor(QPrinter& printer)
 
 bool QtPrinter::printTexts(const QStringList& texts, int copies)
 {
-    if (!m_printer->isValid())
+    QPrinter& target = m_printer->printer();
+    if (!target.isValid())
         return false;
-    SetUpPrinter(*m_printer, copies);
-    PrintSheets sheets(texts, *m_printer);
-    return sheets.paint(repeatFor(*m_printer)) && m_printer->printerState() != QPrinter::Error;
+    SetUpPrinter(target, copies);
+    PrintSheets sheets(texts, target);
+    return sheets.paint(repeatFor(target)) && target.printerState() != QPrinter::Error;
 }
 
 void QtPrinter::previewTexts(QWidget* parent, const QStringList& texts)
 {
-    SetUpPrinter(*m_printer, 1);
-    QPrintPreviewDialog dialog(m_printer.get(), parent);
+    SetUpPrinter(m_printer->printer(), 1);
+    QPrintPreviewDialog dialog(&m_printer->printer(), parent);
     dialog.setObjectName(QStringLiteral("cdlPrintPreview"));
     // Painted afresh for the preview and for a print started from it, with its copies then.
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
@@ -77,7 +85,7 @@ void QtPrinter::previewTexts(QWidget* parent, const QStringList& texts)
     dialog.exec();
 }
 
-std::unique_ptr<Printer> makeQtPrinter(std::shared_ptr<QPrinter> printer)
+std::unique_ptr<Printer> makeQtPrinter(std::shared_ptr<SharedPrinter> printer)
 {
     return std::make_unique<QtPrinter>(std::move(printer));
 }

@@ -34,7 +34,8 @@ public:
 };
 
 // The dialogs' print dialog and the printer work on the one QPrinter they are given.
-std::unique_ptr<Dialogs> makeQtDialogs(std::shared_ptr<QPrinter> printer = makeSharedPrinter());
-std::unique_ptr<Printer> makeQtPrinter(std::shared_ptr<QPrinter> printer);
+std::unique_ptr<Dialogs>
+makeQtDialogs(std::shared_ptr<SharedPrinter> printer = std::make_shared<SharedPrinter>());
+std::unique_ptr<Printer> makeQtPrinter(std::shared_ptr<SharedPrinter> printer);
 
 } // namespace velmora

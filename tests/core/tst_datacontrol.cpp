@@ -129,6 +129,8 @@ private Q_SLOTS:
     void lockedBookKeepsNoteAndRow();
     void readOnlyBookKeepsNote();
     void repeatedIdKeepsEachRowsNote();
+    void firstPageIsTheWholeSetsPage_data();
+    void firstPageIsTheWholeSetsPage();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -156,6 +158,7 @@ void TestDataControl::init()
 
 void TestDataControl::cleanup()
 {
+    BookTable::holdReads(false);
     m_dat.reset();
     m_dir.reset();
 }
@@ -583,6 +586,80 @@ void TestDataControl::repeatedIdKeepsEachRowsNote()
     m_dat->FindPrevious(QStringLiteral("note LIKE '*twin*'"));
     QVERIFY(m_dat->NoMatch());
     QCOMPARE(m_dat->position(), 2);
+}
+
+void TestDataControl::firstPageIsTheWholeSetsPage_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<qint64>("place"); // 0: none
+    QTest::addColumn<QList<qint64>>("page");
+    const QString keyed = "ID INTEGER PRIMARY KEY, page INTEGER, body TEXT, note TEXT, roman TEXT";
+    const QString plain = "ID INTEGER, page INTEGER, body TEXT, note TEXT, roman TEXT";
+    QTest::newRow("ID the rowid, no place: the first rows")
+        << "(" + keyed + ")" << 0ll << QList<qint64>{1, 2, 3};
+    QTest::newRow("ID the rowid, at the place") << "(" + keyed + ")" << 3ll << QList<qint64>{3, 5};
+    QTest::newRow("a place that is gone: the first rows")
+        << "(" + keyed + ")" << 4ll << QList<qint64>{1, 2, 3};
+    QTest::newRow("ID repeats, rows stored out of order")
+        << "(" + plain + ")" << 2ll << QList<qint64>{2, 2, 3};
+    QTest::newRow("a table without rowids")
+        << "(" + keyed + ") WITHOUT ROWID" << 2ll << QList<qint64>{2, 3, 5};
+}
+
+// The rows of the first page, read apart while the rest of the book is held back, are the rows
+// the whole set has there, and the same row stays current when the set comes in.
+void TestDataControl::firstPageIsTheWholeSetsPage()
+{
+    QFETCH(QString, table);
+    QFETCH(qint64, place);
+    QFETCH(QList<qint64>, page);
+    m_dat.reset();
+    const QString path = m_dir->filePath(QStringLiteral("first.mdb"));
+    const bool repeats = !table.contains("PRIMARY");
+    const QByteArray sql = "CREATE TABLE tblMain " + table.toUtf8() +
+                           ";INSERT INTO tblMain VALUES (3, 5, 'Three', NULL, NULL), (1, 3, 'One', "
+                           "'n1', 'I'), (2, 4, 'Two', NULL, NULL)" +
+                           (repeats ? ", (2, 4, 'Twin', 'n2', NULL)" : "") +
+                           ", (5, 6, 'Five', NULL, 'II');";
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto ids = [](const std::vector<BookRow>& rows) {
+        QList<qint64> out;
+        for (const BookRow& row : rows)
+            out << row.id;
+        return out;
+    };
+    BookTable::holdReads(true);
+    m_dat = std::make_unique<DataControl>();
+    m_dat->setDatabaseName(path);
+    m_dat->setRecordSource(RecordSource::table());
+    QSignalSpy read(m_dat.get(), &DataControl::wholeSetRead);
+    QVERIFY2(m_dat->openAtPlace(place ? std::optional(place) : std::nullopt, 3),
+             qPrintable(m_dat->lastError()));
+    QVERIFY(!BookTable::openReading(path, nullptr)->isRead());
+    const std::vector<BookRow> first = m_dat->rowsAhead(3);
+    QCOMPARE(ids(first), page);
+    QCOMPARE(read.size(), 0);
+
+    m_dat->waitUntilRead();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.first().first().toString(), QString());
+    const std::vector<BookRow> whole = m_dat->rowsAhead(3);
+    QCOMPARE(ids(whole), page);
+    for (size_t i = 0; i < whole.size(); ++i) {
+        QCOMPARE(whole[i].body, first[i].body);
+        // The page itself reads no notes once the whole set is in; the book's note is the same.
+        QCOMPARE(whole[i].hasNote, first[i].hasNote);
+        QCOMPARE(m_dat->table()->note(m_dat->rows()[size_t(m_dat->position()) + i]), first[i].note);
+        QCOMPARE(whole[i].roman, first[i].roman);
+        QCOMPARE(whole[i].page, first[i].page);
+    }
+    QCOMPARE(m_dat->rowAt(m_dat->position())->id, page.first());
+    QCOMPARE(m_dat->RecordCount(), repeats ? 5 : 4);
+    QCoreApplication::processEvents(); // the reading's own word comes too late to tell again
+    QCOMPARE(read.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDataControl)

@@ -1,16 +1,23 @@
 // Every move the reader makes on the main window raises one Reposition notification and fills
 // the note box once; composing the page adds none of its own.
+#include "BookTable.h"
 #include "BookmarksInstall.h"
 #include "MainWindowFixture.h"
+#include "NotesInstall.h"
+#include "RecentBooks.h"
 #include "SearchInstall.h"
 #include "TextBox.h"
+#include "frmAllNotes.h"
 #include "frmContents.h"
 #include "frmFindAll.h"
+#include "frmHeaders.h"
 #include "frmQuery.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -151,6 +158,61 @@ void move(MainWindowFixture& r, const QString& action)
     else
         QFAIL(qPrintable("unknown move " + action));
 }
+// What an action left for the reader to see: the row, the page, the caption, the messages, the
+// note box, and the list or file it made (the test's folder named DIR).
+QStringList outcome(MainWindowFixture& r, const QString& action)
+{
+    frmMain* w = r.w.get();
+    QStringList seen{QString::number(r.currentId()), r.page(), w->caption(), w->noteText()};
+    seen << r.fakes.messages.texts();
+    if (action == "headers") {
+        const QListWidget* list = control<QListWidget>(openHeaders(), "lstAll");
+        for (int i = 0; i < list->count(); ++i)
+            seen << list->item(i)->text();
+    } else if (action == "allnotes") {
+        const QAbstractItemModel* model =
+            control<QAbstractItemView>(topLevel<frmAllNotes>(), "lstNotes")->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            seen << model->index(i, 0).data().toString() + '|' +
+                        model->index(i, 3).data().toString();
+    } else if (action == "export") {
+        QFile file(r.path("exported.csv"));
+        seen << (file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : "none");
+    }
+    seen.replaceInStrings(r.dir.path(), "DIR");
+    return seen;
+}
+
+// The actions of the first moment that the move table lacks: lists and notes files.
+bool act(MainWindowFixture& r, const QString& action)
+{
+    frmMain* w = r.w.get();
+    if (action == "headers") {
+        control<QPushButton>(w, "cmdGoTo")->click();
+    } else if (action == "allnotes") {
+        showAllNotes(*w);
+    } else if (action == "export") {
+        r.fakes.dialogs.saveName = r.path("exported.csv");
+        r.fakes.dialogs.saveFilter = 1;
+        control<QAction>(w, "mnuFileExportNotes")->trigger();
+    } else if (action == "import") {
+        QFile file(r.path("import.csv"));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write("ID,page,section,paragraph,note\r\n6,5,,More light here.,imported\r\n");
+        file.close();
+        r.fakes.dialogs.openName = file.fileName();
+        control<QAction>(w, "mnuFileImportNotes")->trigger();
+    } else if (action == "typed note, then next arrow") {
+        w->txtNote()->setFocus();
+        QTest::keyClicks(w->txtNote(), "typed");
+        control<QToolButton>(w, "cmdNext")->click();
+    } else {
+        move(r, action);
+    }
+    return true;
+}
+
 // The window over the book with one bookmark (row 6), the note box counted, the find box
 // holding find and the page beginning with row start; a query of "*light*" for UnQuery.
 std::unique_ptr<MainWindowFixture> openAt(CountingNote** counted, qint64 start, const QString& find,
@@ -187,6 +249,9 @@ class tst_Moves : public QObject
 private Q_SLOTS:
     void oneNotificationPerMove_data();
     void oneNotificationPerMove();
+    void sameBeforeTheBookIsRead_data();
+    void sameBeforeTheBookIsRead();
+    void cleanup() { BookTable::holdReads(false); }
 };
 
 void tst_Moves::oneNotificationPerMove_data()
@@ -254,6 +319,85 @@ void tst_Moves::oneNotificationPerMove()
     QTEST(int(repositioned.count()), "repositioned");
     QTEST(note->shown, "noteReads");
     QVERIFY(r->w->pageText().startsWith(r->dat().currentRow()->body));
+}
+
+void tst_Moves::sameBeforeTheBookIsRead_data()
+{
+    QTest::addColumn<qint64>("place"); // where the reader stopped, so where the book opens
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("action"); // see act()
+    // clang-format off
+    QTest::newRow("next arrow") << qint64(1) << "" << "arrow next";
+    QTest::newRow("previous arrow") << qint64(5) << "" << "arrow previous";
+    QTest::newRow("last arrow") << qint64(5) << "" << "arrow last";
+    QTest::newRow("PgDn past the rows read") << qint64(5) << "" << "key PgDn";
+    QTest::newRow("PgDn at the end") << qint64(9) << "" << "key PgDn";
+    QTest::newRow("PgUp") << qint64(7) << "" << "key PgUp";
+    QTest::newRow("Ctrl+End") << qint64(1) << "" << "key Ctrl+End";
+    QTest::newRow("Ctrl+Home") << qint64(7) << "" << "key Ctrl+Home";
+    QTest::newRow("scroll bar to a page") << qint64(1) << "" << "scroll 8";
+    QTest::newRow("scroll bar to a page without any") << qint64(1) << "" << "scroll 10";
+    QTest::newRow("find next") << qint64(1) << "light" << "find next";
+    QTest::newRow("find previous") << qint64(6) << "light" << "find previous";
+    QTest::newRow("find last") << qint64(1) << "light" << "find last";
+    QTest::newRow("find without a match") << qint64(5) << "zebra" << "find first";
+    QTest::newRow("go to page") << qint64(1) << "" << "goto 8";
+    QTest::newRow("bookmark") << qint64(1) << "" << "bookmark";
+    QTest::newRow("contents") << qint64(1) << "" << "contents 2";
+    QTest::newRow("Find All") << qint64(1) << "" << "findall chapter two";
+    QTest::newRow("query and its count") << qint64(5) << "" << "query light";
+    QTest::newRow("more sections per page than read") << qint64(5) << "" << "sections 6";
+    QTest::newRow("headers") << qint64(5) << "" << "headers";
+    QTest::newRow("All Notes") << qint64(5) << "" << "allnotes";
+    QTest::newRow("notes export") << qint64(5) << "" << "export";
+    QTest::newRow("notes import, with its backup") << qint64(5) << "" << "import";
+    QTest::newRow("a note typed, then a move") << qint64(5) << "" << "typed note, then next arrow";
+    QTest::newRow("a remembered place that is gone") << qint64(42) << "" << "arrow next";
+    // clang-format on
+}
+
+// Whatever the reader asks for in the first moment after the window shows, before the rest of
+// the book is read (held back here until something waits for it), gives what it gives later.
+void tst_Moves::sameBeforeTheBookIsRead()
+{
+    QFETCH(qint64, place);
+    QFETCH(QString, find);
+    QFETCH(QString, action);
+    QList<QStringList> seen;
+    for (const bool early : {false, true}) {
+        MainWindowFixture r;
+        r.state.gBookmarkText[0] = "six";
+        r.state.gBookmarkSection[0] = " ";
+        r.state.gBookmarkPage[0] = "5";
+        r.state.gBookmarkID[0] = "6";
+        r.alterBook = [&r, place](const QString& book) {
+            QVERIFY(saveBookPlace(r.settings, book, place));
+        };
+        r.waitForBook = !early;
+        BookTable::holdReads(early);
+        QVERIFY(r.open(
+            book(),
+            [](MainForm& main) {
+                installAll(main);
+                installNotes(main);
+            },
+            MainWindowFixture::When::BeforeLoad));
+        QVERIFY(r.activate());
+        const std::shared_ptr<BookTable> table = BookTable::openReading(r.book, nullptr);
+        QVERIFY(table);
+        // Nothing the first page needs waited for the book.
+        QCOMPARE(table->isRead(), !early);
+        QCOMPARE(r.currentId(), place == 42 ? 1 : place);
+        r.w->txtFind()->setText(find);
+        QVERIFY(act(r, action));
+        QVERIFY(table->isRead());
+        seen << outcome(r, action);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != r.w.get() && top->isVisible())
+                top->close();
+        }
+    }
+    QCOMPARE(seen[1], seen[0]);
 }
 
 QTEST_MAIN(tst_Moves)

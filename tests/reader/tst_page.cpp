@@ -1,4 +1,5 @@
 #include "Backups.h"
+#include "BookTable.h"
 #include "MainWindowFixture.h"
 #include "NotesInstall.h"
 
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace velmora;
@@ -50,6 +52,8 @@ private Q_SLOTS:
     void defaultDisplay();
     void damagedBookIsReadOnly_data();
     void damagedBookIsReadOnly();
+    void damageFoundLateIsNeverWritten_data();
+    void damageFoundLateIsNeverWritten();
     void noteFailureAdvice_data();
     void noteFailureAdvice();
     void noteInEmptyBookIsNotDroppedAtExit();
@@ -67,6 +71,7 @@ void TestPage::init()
 void TestPage::cleanup()
 {
     m_f.reset();
+    BookTable::holdReads(false);
 }
 
 void TestPage::open(const std::vector<BookRow>& rows)
@@ -334,6 +339,55 @@ void TestPage::damagedBookIsReadOnly()
     QVERIFY(text.startsWith(m_f->fakes.messages.texts().first()));
     form->close();
     QDir(folder).removeRecursively();
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    QCOMPARE(book.readAll(), before);
+}
+
+void TestPage::damageFoundLateIsNeverWritten_data()
+{
+    QTest::addColumn<bool>("heard"); // the check's answer arrived before the note was typed
+    QTest::newRow("a note typed before the check, then a move") << false;
+    QTest::newRow("the check's answer arrives first") << true;
+}
+
+// The first page of a damaged book shows before the check has found it so; from then on the
+// book is read-only, and a note typed meanwhile is refused rather than written.
+void TestPage::damageFoundLateIsNeverWritten()
+{
+    QFETCH(bool, heard);
+    m_f->alterBook = [](const QString& book) { QVERIFY(addUnusedPage(book)); };
+    m_f->waitForBook = false;
+    BookTable::holdReads(true);
+    open(pagedRows());
+    const std::shared_ptr<BookTable> table = BookTable::openReading(m_f->book, nullptr);
+    QVERIFY(table && !table->isRead());
+    QVERIFY(m_f->page().startsWith(pagedRows().front().body));
+    QVERIFY(m_f->fakes.messages.shown.isEmpty());
+    QFile book(m_f->book);
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    const QByteArray before = book.readAll();
+    book.close();
+    QPlainTextEdit* note = m_f->w->txtNote();
+    if (heard) {
+        BookTable::holdReads(false);
+        QTRY_VERIFY(note->isReadOnly());
+        QCOMPARE(m_f->fakes.messages.shown.size(), 1);
+    } else {
+        QVERIFY(!note->isReadOnly());
+    }
+    note->setPlainText(QStringLiteral("typed"));
+    note->document()->setModified(true);
+    control<QToolButton>(m_f->w.get(), "cmdNext")->click();
+    QVERIFY(table->isRead());
+    QVERIFY(note->isReadOnly());
+    const QStringList texts = m_f->fakes.messages.texts();
+    QVERIFY2(!texts.isEmpty() &&
+                 texts.first().startsWith(
+                     QStringLiteral("The book file %1 is damaged (").arg(m_f->book)),
+             qPrintable(texts.join('|')));
+    QVERIFY2(texts.size() == 2 && texts.last().contains(QStringLiteral("damaged")),
+             qPrintable(texts.join('|')));
+    QCOMPARE(m_f->currentId(), 1); // the note kept the reader on its paragraph
     QVERIFY(book.open(QIODevice::ReadOnly));
     QCOMPARE(book.readAll(), before);
 }

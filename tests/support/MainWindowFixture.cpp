@@ -85,6 +85,8 @@ bool MainWindowFixture::open(const std::vector<BookRow>& rows, const Install& in
     loaded = w->Form_Load();
     w->show();
     opened = loaded && w->openBook();
+    if (opened && waitForBook)
+        dat().waitUntilRead();
     if (install && when == When::AfterOpen)
         install(*w);
     return opened;

@@ -88,6 +88,9 @@ struct MainWindowFixture {
 
     // Runs on the written book file before the window loads it (to damage it, say).
     std::function<void(const QString& book)> alterBook;
+    // Whether open() waits until the whole book is read after its first page is shown, as most
+    // tests would have it; those of the first moment after the window shows turn it off.
+    bool waitForBook = true;
 
     // Points the settings store at the temporary home before it opens.
     struct Home {
