@@ -927,6 +927,10 @@ The old file is kept unchanged as %3.</source>
         <source>record %1 has no numbers as its start and length</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the notes could not be read from the book: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>velmora::NotesModel</name>

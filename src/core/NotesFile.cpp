@@ -2,12 +2,11 @@
 
 #include "HighlightImport.h"
 #include "NotesCsv.h"
-#include "SafeFile.h"
+#include "NotesRecords.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <unordered_set>
 
@@ -141,8 +140,6 @@ QString markdownLines(const QString& note)
 }
 } // namespace
 
-namespace
-{
 QString markdownHead(const QString& bookTitle, const QDate& date)
 {
     QString out = QStringLiteral("# Notes on ") + bookTitle;
@@ -175,7 +172,10 @@ QString markdownNotes(const std::vector<NoteEntry>& notes, std::optional<QString
     return out;
 }
 
-const QString kCsvHead = QStringLiteral("ID,page,section,paragraph,note\r\n");
+QString notesCsvHead()
+{
+    return QStringLiteral("ID,page,section,paragraph,note\r\n");
+}
 
 // The records of the entries; with kinds, in the columns of highlightCsvHeader().
 QString csvRecords(const std::vector<NoteEntry>& notes, bool kinds)
@@ -199,8 +199,6 @@ QString csvRecords(const std::vector<NoteEntry>& notes, bool kinds)
     return out;
 }
 
-} // namespace
-
 QByteArray notesToMarkdown(const std::vector<NoteEntry>& notes, const QString& bookTitle,
                            const QDate& date)
 {
@@ -212,107 +210,7 @@ QByteArray notesToCsv(const std::vector<NoteEntry>& notes)
 {
     if (anyHighlight(notes))
         return highlightCsvHeader() + csvRecords(notes, true).toUtf8();
-    return (kCsvHead + csvRecords(notes, false)).toUtf8();
-}
-
-namespace
-{
-// What an export writes: its head, then the records of stretch after stretch of notes, with the
-// highlights among them where the book has any.
-class NotesWriter
-{
-public:
-    NotesWriter(const BookTable& table, bool csv, const std::vector<Highlight>& highlights)
-        : m_csv(csv), m_marks(highlightEntries(table, highlights))
-    {
-    }
-
-    QByteArray head(const QString& bookTitle, const QDate& date) const
-    {
-        if (!m_csv)
-            return markdownHead(bookTitle, date).toUtf8();
-        return m_marks.empty() ? kCsvHead.toUtf8() : highlightCsvHeader();
-    }
-
-    // The notes, and the highlights not yet written that lie before the row below.
-    QByteArray stretch(const std::vector<NoteEntry>& notes, int below)
-    {
-        const bool kinds = !m_marks.empty();
-        const std::vector<NoteEntry> entries =
-            kinds ? interleave(notes, m_marks, m_next, below) : notes;
-        return (m_csv ? csvRecords(entries, kinds) : markdownNotes(entries, m_section)).toUtf8();
-    }
-
-    int highlights() const { return int(m_marks.size()); }
-
-private:
-    bool m_csv;
-    std::vector<NoteEntry> m_marks;
-    size_t m_next = 0;
-    std::optional<QString> m_section; // the one the last stretch ended in
-};
-} // namespace
-
-WorkEnd writeNotesFile(const QString& path, NotesFormat format, const BookTable& table,
-                       const QString& bookTitle, const QDate& date, WorkProgress* progress,
-                       int* written, QString* error, const std::vector<Highlight>& highlights,
-                       int* highlightsWritten)
-{
-    // A stretch of notes is made and written at a time, so that the whole file is never held.
-    constexpr size_t kStretch = 2000;
-    const bool csv = format == NotesFormat::Csv;
-    if (progress)
-        progress->total.store(table.noteCount(), std::memory_order_relaxed);
-    SafeFile file(path);
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        file.cancel();
-        return WorkEnd::Failed;
-    };
-    if (!file.open())
-        return fail(file.error());
-    NotesWriter out(table, csv, highlights);
-    if (!file.write(out.head(bookTitle, date)))
-        return fail(file.error());
-    int count = 0;
-    // One read of the file from the first row to the last, so that what is written is the notes
-    // as they stood at one moment.
-    NoteStream notes(table, {.ownConnection = true});
-    for (bool more = true; more;) {
-        if (progress && progress->isCancelled()) {
-            file.cancel();
-            return WorkEnd::Cancelled;
-        }
-        const int before = notes.count();
-        const std::vector<NoteEntry> entries = collectNotes(table, notes, kStretch);
-        more = notes.count() - before == int(kStretch);
-        if (!notes.error().isEmpty())
-            return fail(QStringLiteral("the notes could not be read from the book: ") +
-                        notes.error());
-        count += int(entries.size());
-        // The highlights up to the last row read go with this stretch; later notes lie past it.
-        if (!file.write(out.stretch(entries, more ? notes.index() + 1 : INT_MAX)))
-            return fail(file.error());
-        if (progress)
-            progress->done.store(more ? notes.count() : progress->total.load(),
-                                 std::memory_order_relaxed);
-    }
-    // The highlights after the last note.
-    if (!file.write(out.stretch({}, INT_MAX)))
-        return fail(file.error());
-    // Past this point the new file takes the old one's place.
-    if (progress && progress->isCancelled()) {
-        file.cancel();
-        return WorkEnd::Cancelled;
-    }
-    if (!file.commit())
-        return fail(file.error());
-    if (written)
-        *written = count;
-    if (highlightsWritten)
-        *highlightsWritten = out.highlights();
-    return WorkEnd::Done;
+    return (notesCsvHead() + csvRecords(notes, false)).toUtf8();
 }
 
 std::optional<std::vector<CsvNote>> parseNotesCsv(const QByteArray& bytes, QString* error)
