@@ -91,7 +91,9 @@ int NoteMarks::marginWidth()
     return std::max(8, twips(180));
 }
 
-NoteMarks::NoteMarks(QPlainTextEdit* box) : QWidget(box), m_box(box)
+NoteMarks::NoteMarks(QPlainTextEdit* box)
+    : QWidget(box), m_box(box), m_viewport(box->viewport()),
+      m_pageBox(qobject_cast<PageBox*>(box) != nullptr)
 {
     setObjectName(QStringLiteral("lblNoteMarks"));
     setAccessibleName(tr("Note marks"));
@@ -100,8 +102,7 @@ NoteMarks::NoteMarks(QPlainTextEdit* box) : QWidget(box), m_box(box)
     setAutoFillBackground(false);
     if (auto* page = qobject_cast<PageBox*>(box))
         page->setViewportMargins(marginWidth(), 0, 0, 0);
-    box->installEventFilter(this);
-    box->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     connect(box, &QPlainTextEdit::updateRequest, this, [this] { update(); });
     place();
 }
@@ -135,17 +136,19 @@ QList<int> NoteMarks::marked() const
 
 bool NoteMarks::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only the viewport is watched, by the pointer kept: its events may come while the box is
+    // being destroyed, when the box is no longer a scroll area to ask. Its place within the box
+    // is all the margin follows.
     const QEvent::Type type = event->type();
-    if ((watched == m_box || watched == m_box->viewport()) &&
-        (type == QEvent::Resize || type == QEvent::Move))
+    if (watched == m_viewport && (type == QEvent::Resize || type == QEvent::Move))
         place();
     return QWidget::eventFilter(watched, event);
 }
 
 void NoteMarks::place()
 {
-    const QRect text = m_box->viewport()->geometry();
-    if (qobject_cast<PageBox*>(m_box))
+    const QRect text = m_viewport->geometry();
+    if (m_pageBox)
         setGeometry(text.left() - marginWidth(), text.top(), marginWidth(), text.height());
     else
         setGeometry(text.left(), text.top(),

@@ -75,6 +75,8 @@ private:
     // The sign: a sheet of paper with a folded corner and two lines of writing.
     void drawSign(QPainter& painter, const QRect& line) const;
     QPlainTextEdit* m_box;
+    QWidget* m_viewport;
+    bool m_pageBox;
     QList<MarkedParagraph> m_paragraphs;
 };
 
