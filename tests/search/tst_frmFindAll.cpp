@@ -58,9 +58,11 @@ QStringList lines(frmFindAll* f)
     return out;
 }
 
+// The wait is generous: a find over the big book under the sanitizers on a loaded machine takes
+// seconds, and only the end, not its speed, is checked here.
 bool settled(frmFindAll* f)
 {
-    return QTest::qWaitFor([f] { return !f->isSearching(); }, 5000);
+    return QTest::qWaitFor([f] { return !f->isSearching(); }, 30000);
 }
 
 // A book as large as the tenfold King James book: 246,080 paragraphs of about 170
