@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace velmora;
+using velmora::test::spans;
 
 namespace
 {
@@ -17,19 +18,6 @@ const QDateTime kMade(QDate(2026, 3, 1), QTime(8, 0));
 Highlight mark(qint64 id, int start, int length, HighlightColour colour, int minute = 0)
 {
     return {0, id, start, length, colour, kMade.addSecs(60 * minute)};
-}
-
-// "id:start:length:colour" of each, in order.
-QString spans(const std::vector<Highlight>& highlights)
-{
-    QStringList out;
-    for (const Highlight& h : highlights)
-        out << QStringLiteral("%1:%2:%3:%4")
-                   .arg(h.id)
-                   .arg(h.start)
-                   .arg(h.length)
-                   .arg(colourName(h.colour));
-    return out.join(QLatin1Char(' '));
 }
 
 // The highlights of "1:0:5:yellow 2:3:3:green".

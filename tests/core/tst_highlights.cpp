@@ -10,6 +10,7 @@
 #include <QUuid>
 
 using namespace velmora;
+using velmora::test::spans;
 
 namespace
 {
@@ -17,19 +18,6 @@ Highlight piece(qint64 id, int start, int length, HighlightColour colour = Highl
                 int second = 0)
 {
     return {0, id, start, length, colour, QDateTime(QDate(2024, 5, 1), QTime(10, 0, second))};
-}
-
-// start:length:colour of each highlight, in order.
-QString spans(const std::vector<Highlight>& highlights)
-{
-    QStringList out;
-    for (const Highlight& h : highlights)
-        out << QStringLiteral("%1:%2:%3:%4")
-                   .arg(h.id)
-                   .arg(h.start)
-                   .arg(h.length)
-                   .arg(colourName(h.colour));
-    return out.join(QLatin1Char(' '));
 }
 
 // The file's tables and tblMain's rows, to show that nothing else changed.

@@ -81,4 +81,16 @@ bool addUnusedPage(const QString& path)
     return file.seek(0) && file.write(bytes) == bytes.size() && file.flush();
 }
 
+QString spans(const std::vector<Highlight>& highlights)
+{
+    QStringList out;
+    for (const Highlight& h : highlights)
+        out << QStringLiteral("%1:%2:%3:%4")
+                   .arg(h.id)
+                   .arg(h.start)
+                   .arg(h.length)
+                   .arg(colourName(h.colour));
+    return out.join(QLatin1Char(' '));
+}
+
 } // namespace velmora::test

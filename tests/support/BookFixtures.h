@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BookTable.h"
+#include "Highlights.h"
 
 #include <QList>
 #include <QPair>
@@ -26,5 +27,8 @@ void addBookInfo(const QString& path, const QList<QPair<QString, QString>>& entr
 // Damages a book file so that SQLite's integrity check finds it, while every row still reads: a
 // page is added that nothing uses. False when the file could not be changed.
 bool addUnusedPage(const QString& path);
+
+// "id:start:length:colour" of each highlight, in order, to compare with an expected text.
+QString spans(const std::vector<Highlight>& highlights);
 
 } // namespace velmora::test
