@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace velmora;
 
@@ -188,7 +189,8 @@ void filterKey(benchmark::State& state, const QString& filter)
     frmAllNotes* notes = showAllNotes(*r.w);
     notes->finishFilling();
     auto* box = notes->findChild<QLineEdit*>(QStringLiteral("txtFilter"));
-    double ms = 0, stall = 0;
+    std::vector<double> times;
+    double stall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         box->clear();
@@ -202,10 +204,13 @@ void filterKey(benchmark::State& state, const QString& filter)
         box->setText(filter);
         meter.note();
         runUntil([notes] { return !notes->isFilling(); }, meter);
-        ms = msSince(t);
-        stall = meter.longestMs();
+        times.push_back(msSince(t));
+        stall = std::max(stall, meter.longestMs());
     }
-    report(state, ms, stall, residentMb());
+    // The median key, since one key is short enough for the machine's other work to show; the
+    // longest stall of them all.
+    std::sort(times.begin(), times.end());
+    report(state, times[times.size() / 2], stall, residentMb());
     notes->close();
 }
 
@@ -387,10 +392,10 @@ void measureYardsticks()
 BENCHMARK(BM_Resident)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllNotesOpen)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filterKey, one_key, QStringLiteral("l"))
-    ->Iterations(5)
+    ->Iterations(9)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filterKey, in_notes_only, QStringLiteral("note 7"))
-    ->Iterations(5)
+    ->Iterations(9)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(import, unchanged, false)->Iterations(3)->Unit(benchmark::kMillisecond);
