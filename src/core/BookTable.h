@@ -299,6 +299,8 @@ public:
 
     // On to the next row; false at the end, or when the file cannot be read (error() says why).
     bool next();
+    // On to the first row at or after index (forward streams); false when none is left.
+    bool skipTo(int index);
     int index() const { return m_index; }
     bool isNull() const { return m_null; }
     // The note's UTF-8, valid until the next call of next().
@@ -312,6 +314,8 @@ public:
 
 private:
     bool fail();
+    // The table's row of what was just read, looked for first beside the row before.
+    int rowRead() const;
 
     const BookTable& m_table;
     Options m_options;

@@ -240,9 +240,7 @@ bool NoteStream::next()
         }
         if (rc != SQLITE_ROW)
             return fail();
-        const int index =
-            m_table.indexOfRow(sqlite3_column_int64(m_statement, 1),
-                               m_table.m_byRowid ? sqlite3_column_int64(m_statement, 2) : 0);
+        const int index = rowRead();
         // Rows of the first ID that lie before where the stream begins are passed over too.
         if (index < 0 || (m_options.backward ? index >= m_options.from : index < m_options.from))
             continue;
@@ -255,6 +253,36 @@ bool NoteStream::next()
         return true;
     }
     return false;
+}
+
+int NoteStream::rowRead() const
+{
+    const qint64 id = sqlite3_column_int64(m_statement, 1);
+    const qint64 rowid = m_table.m_byRowid ? sqlite3_column_int64(m_statement, 2) : 0;
+    const size_t near = size_t(m_options.backward ? m_index - 1 : m_index + 1);
+    if (m_index >= 0 && near < m_table.m_ids.size() && m_table.m_ids[near] == id &&
+        (!m_table.m_byRowid || m_table.m_rowids[near] == rowid))
+        return int(near);
+    return m_table.indexOfRow(id, rowid);
+}
+
+bool NoteStream::skipTo(int index)
+{
+    // Stepping costs a note read per row passed over, starting again costs one seek: a long
+    // jump starts the statement again at the row's ID.
+    constexpr int kLongJump = 16;
+    if (!m_done && m_statement && !m_options.backward && index > m_index + kLongJump &&
+        index < m_table.size()) {
+        sqlite3_reset(m_statement);
+        sqlite3_bind_int64(m_statement, 1, m_table.m_ids[size_t(index)]);
+        m_options.from = index;
+        m_index = -1;
+    }
+    while (m_index < index) {
+        if (!next())
+            return false;
+    }
+    return true;
 }
 
 std::optional<QString> NoteStream::note() const

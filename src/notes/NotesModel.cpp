@@ -87,6 +87,7 @@ bool NotesModel::advance(std::chrono::microseconds budget)
     const size_t end = m_narrowing ? m_candidates.size() : size_t(m_table->size());
     const std::vector<int> found = m_filter.empty() ? listSlice(budget) : findSlice(budget);
     m_done = m_next >= end;
+
     // What is found lies past every line listed, the highlights up to where the notes got.
     std::vector<size_t> marks;
     weighMarks(m_done ? INT_MAX : frontier(), marks);
@@ -139,12 +140,9 @@ std::vector<int> NotesModel::findSlice(std::chrono::microseconds budget)
         if (paragraphMatches(index)) {
             found.push_back(index);
         } else {
-            if (!notes) {
+            if (!notes)
                 notes.emplace(*m_table, NoteStream::Options{.from = index});
-                more = notes->next();
-            }
-            while (more && notes->index() < index)
-                more = notes->next();
+            more = more && notes->skipTo(index);
             if (more && notes->index() == index && noteMatches(notes->utf8()))
                 found.push_back(index);
         }

@@ -26,8 +26,11 @@ namespace velmora
 
 namespace
 {
-// The longest the filter runs before the window takes its events again.
+// The longest the filter runs before the window takes its events again: short until the list
+// has a screenful, then longer, since the list is drawn again after every slice.
 constexpr std::chrono::microseconds kSlice{8000};
+constexpr std::chrono::microseconds kLaterSlice{24000};
+constexpr int kScreenful = 100;
 // However long the window system takes to make this window active, keys go back to where the
 // window system sends them after this.
 constexpr int kTakeKeysMs = 3000;
@@ -203,7 +206,7 @@ void frmAllNotes::txtFilter_Change()
 
 void frmAllNotes::fillSlice()
 {
-    const bool done = m_model->advance(kSlice);
+    const bool done = m_model->advance(m_model->rowCount() < kScreenful ? kSlice : kLaterSlice);
     if (m_chosen >= 0) {
         const int line = m_model->lineOf(m_chosen);
         if (line >= 0) {
