@@ -301,6 +301,9 @@ public:
     bool next();
     // On to the first row at or after index (forward streams); false when none is left.
     bool skipTo(int index);
+    // Lets go of the file until the next read, so that a writer need not wait for the whole
+    // stream; that read starts again where the stream is.
+    void release();
     int index() const { return m_index; }
     bool isNull() const { return m_null; }
     // The note's UTF-8, valid until the next call of next().
@@ -316,6 +319,7 @@ private:
     bool fail();
     // The table's row of what was just read, looked for first beside the row before.
     int rowRead() const;
+    void restartAt(int index);
 
     const BookTable& m_table;
     Options m_options;
@@ -326,6 +330,7 @@ private:
     std::string_view m_utf8;
     int m_count = 0;
     bool m_done = false;
+    bool m_released = false;
     QString m_error;
     std::vector<NoteMark>* m_marks = nullptr;
 };

@@ -231,6 +231,8 @@ bool NoteStream::fail()
 
 bool NoteStream::next()
 {
+    if (m_released && !m_done)
+        restartAt(std::max(m_index + 1, m_options.from));
     while (!m_done) {
         const int rc = sqlite3_step(m_statement);
         if (rc == SQLITE_DONE) {
@@ -266,18 +268,36 @@ int NoteStream::rowRead() const
     return m_table.indexOfRow(id, rowid);
 }
 
+void NoteStream::restartAt(int index)
+{
+    m_released = false;
+    if (index >= m_table.size()) {
+        m_done = true;
+        return;
+    }
+    sqlite3_reset(m_statement);
+    sqlite3_bind_int64(m_statement, 1, m_table.m_ids[size_t(index)]);
+    m_options.from = index;
+    m_index = -1;
+}
+
+void NoteStream::release()
+{
+    if (m_statement && !m_done && !m_options.backward) {
+        sqlite3_reset(m_statement);
+        m_released = true;
+    }
+}
+
 bool NoteStream::skipTo(int index)
 {
     // Stepping costs a note read per row passed over, starting again costs one seek: a long
     // jump starts the statement again at the row's ID.
     constexpr int kLongJump = 16;
-    if (!m_done && m_statement && !m_options.backward && index > m_index + kLongJump &&
-        index < m_table.size()) {
-        sqlite3_reset(m_statement);
-        sqlite3_bind_int64(m_statement, 1, m_table.m_ids[size_t(index)]);
-        m_options.from = index;
-        m_index = -1;
-    }
+    if (m_index >= index)
+        return true;
+    if (!m_done && !m_options.backward && (m_released || index > m_index + kLongJump))
+        restartAt(index);
     while (m_index < index) {
         if (!next())
             return false;

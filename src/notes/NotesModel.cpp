@@ -43,6 +43,12 @@ void NotesModel::startOver(const std::string& folded, bool narrowing)
     m_shownMarks.clear();
     m_nextMark = 0;
     m_filter = folded;
+    m_match = NoteFilter(folded);
+    m_rewritten.clear();
+    m_hunt.reset();
+    if (m_table && !folded.empty())
+        m_hunt = std::make_unique<NoteHunt>(m_table, m_match,
+                                            narrowing ? m_candidates : std::vector<int>());
     m_next = 0;
     m_done = !m_table;
     endResetModel();
@@ -54,30 +60,28 @@ bool NotesModel::matches(int index) const
         return false;
     if (m_filter.empty())
         return true;
-    if (paragraphMatches(index))
-        return true;
-    const std::optional<QString> note = m_table->note(index);
-    if (!note)
-        return false;
-    const QByteArray utf8 = note->toUtf8();
-    return noteMatches(std::string_view(utf8.constData(), size_t(utf8.size())));
+    return paragraphMatches(index) || noteMatchesNow(index);
 }
 
 bool NotesModel::paragraphMatches(int index) const
 {
-    if (m_table->foldedBody(index).find(m_filter) != std::string_view::npos)
-        return true;
-    const std::optional<QString> roman = m_table->roman(index);
-    return roman && foldForMatch(roman->trimmed()).find(m_filter) != std::string::npos;
+    return m_match.paragraph(*m_table, index);
 }
 
-bool NotesModel::noteMatches(std::string_view note) const
+bool NotesModel::noteMatchesNow(int index) const
 {
-    if (!holdsNoteText(note))
+    const std::optional<QString> note = m_table->note(index);
+    if (!note)
         return false;
-    m_scratch.clear();
-    appendFoldedUtf8(m_scratch, note);
-    return m_scratch.find(m_filter) != std::string::npos;
+    const QByteArray utf8 = note->toUtf8();
+    return m_match.note(std::string_view(utf8.constData(), size_t(utf8.size())), m_scratch);
+}
+
+std::optional<bool> NotesModel::noteHolds(int index, NoteHunt::Clock::time_point until) const
+{
+    if (!m_hunt || m_rewritten.count(index) != 0)
+        return noteMatchesNow(index);
+    return m_hunt->noteHolds(index, until);
 }
 
 bool NotesModel::advance(std::chrono::microseconds budget)
@@ -98,8 +102,11 @@ bool NotesModel::advance(std::chrono::microseconds budget)
         m_shownMarks.insert(m_shownMarks.end(), marks.begin(), marks.end());
         endInsertRows();
     }
-    if (m_done)
+    if (m_done) {
         m_candidates = {};
+        m_hunt.reset();
+        m_rewritten.clear();
+    }
     return m_done;
 }
 
@@ -123,30 +130,24 @@ std::vector<int> NotesModel::listSlice(std::chrono::microseconds budget)
 
 std::vector<int> NotesModel::findSlice(std::chrono::microseconds budget)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const qint64 limit = qint64(budget.count()) * 1000;
+    const NoteHunt::Clock::time_point until = NoteHunt::Clock::now() + budget;
     const size_t end = m_narrowing ? m_candidates.size() : size_t(m_table->size());
     std::vector<int> found;
-    // A note need not be read where the paragraph or its section holds the filter; those that
-    // must be are read from the file in table order, in one read a slice.
-    std::optional<NoteStream> notes;
-    bool more = true;
+    // A note need not be read where the paragraph or its section holds the filter; the others
+    // the hunt weighs ahead of the list.
     while (m_next < end) {
         const int index = m_narrowing ? m_candidates[m_next] : int(m_next);
-        ++m_next;
-        if (!m_table->hasNoteText(index))
-            continue;
-        if (paragraphMatches(index)) {
-            found.push_back(index);
-        } else {
-            if (!notes)
-                notes.emplace(*m_table, NoteStream::Options{.from = index});
-            more = more && notes->skipTo(index);
-            if (more && notes->index() == index && noteMatches(notes->utf8()))
+        if (m_table->hasNoteText(index)) {
+            const std::optional<bool> listed =
+                paragraphMatches(index) ? std::optional(true) : noteHolds(index, until);
+            // Where the hunt has yet to get, the next slice asks again.
+            if (!listed)
+                break;
+            if (*listed)
                 found.push_back(index);
         }
-        if ((m_next & 255) == 0 && timer.nsecsElapsed() > limit)
+        ++m_next;
+        if ((m_next & 255) == 0 && NoteHunt::Clock::now() > until)
             break;
     }
     return found;
@@ -175,13 +176,16 @@ void NotesModel::noteWritten(int index)
     // A row the filter has yet to reach is weighed when it gets there.
     if (!m_done) {
         if (!m_narrowing) {
-            if (size_t(index) >= m_next)
+            if (size_t(index) >= m_next) {
+                m_rewritten.insert(index);
                 return;
+            }
         } else if (m_next == 0 || index > m_candidates[m_next - 1]) {
             const auto from = m_candidates.begin() + std::ptrdiff_t(m_next);
             const auto it = std::lower_bound(from, m_candidates.end(), index);
             if (it == m_candidates.end() || *it != index)
                 m_candidates.insert(it, index);
+            m_rewritten.insert(index);
             return;
         }
     }
@@ -325,12 +329,9 @@ bool NotesModel::matchesMark(const Mark& mark) const
     const Highlight& h = mark.highlight;
     // The words on one line, as the list shows them.
     const QString words = m_table->body(mark.row).mid(h.start, h.length).simplified();
-    if (foldForMatch(words).find(m_filter) != std::string::npos ||
-        foldForMatch(colourName(h.colour)).find(m_filter) != std::string::npos ||
-        m_table->foldedBody(mark.row).find(m_filter) != std::string_view::npos)
-        return true;
-    const std::optional<QString> roman = m_table->roman(mark.row);
-    return roman && foldForMatch(roman->trimmed()).find(m_filter) != std::string::npos;
+    return foldForMatch(words).find(m_filter) != std::string::npos ||
+           foldForMatch(colourName(h.colour)).find(m_filter) != std::string::npos ||
+           paragraphMatches(mark.row);
 }
 
 void NotesModel::weighMarks(int below, std::vector<size_t>& found)

@@ -2,10 +2,12 @@
 
 #include "BookTable.h"
 #include "Highlights.h"
+#include "NoteHunt.h"
 
 #include <QAbstractTableModel>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +59,11 @@ private:
     // or in the paragraph or its section (the note is read from the file for this).
     bool matches(int index) const;
     bool paragraphMatches(int index) const;
-    bool noteMatches(std::string_view note) const;
+    // Whether the row's note, as the file holds it now, holds the filter.
+    bool noteMatchesNow(int index) const;
+    // The same from the hunt, for a row whose paragraph does not hold the filter; nothing when
+    // the hunt has yet to reach it.
+    std::optional<bool> noteHolds(int index, NoteHunt::Clock::time_point until) const;
     // The rows of the next slice that are listed: without a filter from the rows' marks, with one
     // from the notes read from the file in table order.
     std::vector<int> listSlice(std::chrono::microseconds budget);
@@ -82,6 +88,10 @@ private:
 
     std::shared_ptr<const BookTable> m_table;
     std::string m_filter;
+    NoteFilter m_match;
+    // Looks ahead in the notes for the filter; the rows written since it set out it cannot know.
+    std::unique_ptr<NoteHunt> m_hunt;
+    std::set<int> m_rewritten;
     std::vector<int> m_rows; // the table rows of the notes' lines, ascending
     // What the filter still has to look at: table rows from m_next on, or, when the filter
     // narrows the one before it, the rows of m_candidates from m_next on.

@@ -29,7 +29,7 @@ namespace
 // The longest the filter runs before the window takes its events again: short until the list
 // has a screenful, then longer, since the list is drawn again after every slice.
 constexpr std::chrono::microseconds kSlice{8000};
-constexpr std::chrono::microseconds kLaterSlice{24000};
+constexpr std::chrono::microseconds kLaterSlice{16000};
 constexpr int kScreenful = 100;
 // However long the window system takes to make this window active, keys go back to where the
 // window system sends them after this.
