@@ -240,7 +240,8 @@ int main(int argc, char* argv[])
         return 1;
     // Once the book has been read: a book that cannot be read is told as that alone. It runs
     // beside the window, once the first page is on screen.
-    StartBackup startBackup(context.backups, main.datMain().DatabaseName(), backupFolder(), &clock);
+    StartBackup startBackup(context.backups, main.datMain().DatabaseName(), backupFolder(), &clock,
+                            &main);
     // A signal or the end of the desktop session closes the window as File > Exit does.
     EndRequests ending;
     QObject::connect(&ending, &EndRequests::endRequested, &main, &QWidget::close);
