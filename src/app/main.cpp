@@ -100,6 +100,13 @@ void setProgramIcon()
         QIcon::fromTheme(QStringLiteral("velmora"), QIcon(QStringLiteral(":/icons/velmora.svg"))));
 }
 
+// Once the window's first page is painted; a window shown minimised is not painted soon.
+void setProgramIconOnceShown(QWidget& window)
+{
+    velmora::afterFirstPaint(&window, &window, setProgramIcon);
+    QTimer::singleShot(3000, &window, setProgramIcon);
+}
+
 // The message boxes, each with the program's icon even when shown before the first page.
 class StartMessages : public velmora::QtMessages
 {
@@ -265,8 +272,7 @@ int main(int argc, char* argv[])
     });
     splash.close();
     reportFirstPage(&main, [&main] { return !main.pageText().isEmpty(); });
-    afterFirstPaint(&main, &main, setProgramIcon);
-    QTimer::singleShot(3000, &main, setProgramIcon); // a window shown minimised is not painted
+    setProgramIconOnceShown(main);
     main.show();
     // The start backup reads the book as one snapshot beside the window, so a note written
     // meanwhile waits for it (up to five seconds) rather than fail as "locked".
