@@ -1,5 +1,6 @@
 #include "AboutInstall.h"
 #include "Accessibility.h"
+#include "AfterFirstPaint.h"
 #include "Backups.h"
 #include "BookTable.h"
 #include "BookmarksInstall.h"
@@ -27,10 +28,12 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -85,13 +88,50 @@ void installTranslators(QTranslator& qtTranslator, QTranslator& translator)
         QCoreApplication::installTranslator(&translator);
 }
 
-// The program's name for the desktop, its icon, the accessible names and the window font.
+// The program's icon: the icon theme's, where the program is installed; else the one built in.
+// It loads an image plugin and looks through the theme, which the first page does not wait for:
+// it is set once that page is painted, or before a message box that comes earlier.
+void setProgramIcon()
+{
+    static bool set = false;
+    if (std::exchange(set, true))
+        return;
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("velmora"), QIcon(QStringLiteral(":/icons/velmora.svg"))));
+}
+
+// Once the window's first page is painted; a window shown minimised is not painted soon.
+void setProgramIconOnceShown(QWidget& window)
+{
+    velmora::afterFirstPaint(&window, &window, setProgramIcon);
+    QTimer::singleShot(3000, &window, setProgramIcon);
+}
+
+// The message boxes, each with the program's icon even when shown before the first page.
+class StartMessages : public velmora::QtMessages
+{
+public:
+    void message(const QString& text, Icon icon) override
+    {
+        setProgramIcon();
+        QtMessages::message(text, icon);
+    }
+    bool question(const QString& text) override
+    {
+        setProgramIcon();
+        return QtMessages::question(text);
+    }
+    int choose(const QString& text, const QStringList& buttons) override
+    {
+        setProgramIcon();
+        return QtMessages::choose(text, buttons);
+    }
+};
+
+// The program's name for the desktop, the accessible names and the window font.
 void setUpLook()
 {
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
-    // The icon theme's, where the program is installed; else the one built in.
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("velmora"), QIcon(QStringLiteral(":/icons/velmora.svg"))));
     // Before any window exists, so that every control is read with the program's own names.
     velmora::installAccessibility();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -199,7 +239,7 @@ int main(int argc, char* argv[])
     setUpLook();
 
     using namespace velmora;
-    QtMessages qtMessages;
+    StartMessages qtMessages;
     setMessages(&qtMessages);
     QtClipboard clipboard;
     SystemClock clock;
@@ -232,6 +272,7 @@ int main(int argc, char* argv[])
     });
     splash.close();
     reportFirstPage(&main, [&main] { return !main.pageText().isEmpty(); });
+    setProgramIconOnceShown(main);
     main.show();
     // The start backup reads the book as one snapshot beside the window, so a note written
     // meanwhile waits for it (up to five seconds) rather than fail as "locked".
@@ -240,7 +281,8 @@ int main(int argc, char* argv[])
         return 1;
     // Once the book has been read: a book that cannot be read is told as that alone. It runs
     // beside the window, once the first page is on screen.
-    StartBackup startBackup(context.backups, main.datMain().DatabaseName(), backupFolder(), &clock);
+    StartBackup startBackup(context.backups, main.datMain().DatabaseName(), backupFolder(), &clock,
+                            &main);
     // A signal or the end of the desktop session closes the window as File > Exit does.
     EndRequests ending;
     QObject::connect(&ending, &EndRequests::endRequested, &main, &QWidget::close);

@@ -1,5 +1,6 @@
 #include "StartBackup.h"
 
+#include "AfterFirstPaint.h"
 #include "Backups.h"
 #include "Services.h"
 #include "Startup.h"
@@ -10,12 +11,20 @@ namespace velmora
 {
 
 StartBackup::StartBackup(BackupPlace& place, const QString& book, const QString& folder,
-                         Clock* clock)
+                         Clock* clock, QWidget* window)
 {
     place = startBackupPlace(book, folder, clock);
     m_folder = place.backupFolder();
     m_place = std::make_unique<BackupPlace>(place);
-    QTimer::singleShot(0, this, [this] { start(); });
+    if (!window) {
+        QTimer::singleShot(0, this, [this] { start(); });
+        return;
+    }
+    // Its reading of the whole book would compete with the first page's; a window that is not
+    // painted soon (shown minimised) does not hold the backup back for long.
+    afterFirstPaint(window, this, [this] { start(); });
+    constexpr int kLatestStartMs = 3000;
+    QTimer::singleShot(kLatestStartMs, this, [this] { start(); });
 }
 
 StartBackup::~StartBackup()

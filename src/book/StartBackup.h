@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+class QWidget;
+
 namespace velmora
 {
 
@@ -13,15 +15,17 @@ class Clock;
 struct BackupPlace;
 
 // The backup at start (backUpAtStart) on a thread of its own, begun once the window has taken
-// its first events, so that the first page shows at once and the note box takes notes
-// meanwhile. The backup reads the book through a connection of its own, as one snapshot: a note
-// written meanwhile lands in the book and in the next backup. A failure is told on the window's
-// thread. Destroying it waits for a backup under way.
+// its first events (or, given the window, once it has been painted first), so that the first
+// page shows at once and the note box takes notes meanwhile. The backup reads the book through a
+// connection of its own, as one snapshot: a note written meanwhile lands in the book and in the
+// next backup. A failure is told on the window's thread. Destroying it waits for a backup under
+// way.
 class StartBackup : public QObject
 {
     Q_OBJECT
 public:
-    StartBackup(BackupPlace& place, const QString& book, const QString& folder, Clock* clock);
+    StartBackup(BackupPlace& place, const QString& book, const QString& folder, Clock* clock,
+                QWidget* window = nullptr);
     ~StartBackup() override;
     StartBackup(const StartBackup&) = delete;
     StartBackup& operator=(const StartBackup&) = delete;

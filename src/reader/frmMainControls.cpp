@@ -81,9 +81,8 @@ void frmMain::buildPagePane(QWidget* client)
     m_txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     wrapLongRunsAnywhere(m_txtMain);
-    QFont pageFont(QStringLiteral("MS Sans Serif"));
-    pageFont.setPointSizeF(9.75);
-    m_txtMain->setFont(pageFont);
+    // Its font is the reader's, given by Form_Load before the window shows: one set here would
+    // only load a font the page never uses.
     m_txtMain->viewport()->installEventFilter(this);
     placeTwips(m_txtMain, 210, 240, 2850, 645);
 
