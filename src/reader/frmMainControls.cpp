@@ -15,6 +15,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +29,44 @@ namespace
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title)
 {
     auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+// A bottom frame whose caption sits in its top line, where the places of the controls inside
+// expect it, instead of above it. Drawn here: a style sheet would give every control inside a
+// style of its own, which the start paid for in time and memory.
+class CaptionFrame : public QGroupBox
+{
+public:
+    CaptionFrame(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        constexpr int kLine = 6;   // the top line's distance from the top
+        constexpr int kIndent = 6; // the caption's from the left
+        constexpr int kPad = 4;    // room either side of the caption
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const QRect caption(kIndent, 0, metrics.horizontalAdvance(title()) + 2 * kPad,
+                            metrics.height());
+        painter.setClipRegion(QRegion(rect()).subtracted(caption));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+        painter.drawRoundedRect(QRectF(rect().adjusted(0, kLine, -1, -1)).translated(0.5, 0.5), 2,
+                                2);
+        painter.setClipping(false);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        painter.drawText(caption.adjusted(kPad, 0, -kPad, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         title());
+    }
+};
+
+QGroupBox* captionFrame(QWidget* parent, const char* name, const QString& title)
+{
+    auto* box = new CaptionFrame(title, parent);
     box->setObjectName(QLatin1String(name));
     return box;
 }
@@ -114,7 +153,7 @@ void frmMain::buildPagePane(QWidget* client)
 
 void frmMain::buildFindFrame(QWidget* client)
 {
-    famTextToLookFor = frame(client, "famTextToLookFor", tr("Text to look for"));
+    famTextToLookFor = captionFrame(client, "famTextToLookFor", tr("Text to look for"));
     placeTwips(famTextToLookFor, 0, 2205, 3510, 1095);
     m_txtFind = new QLineEdit(famTextToLookFor);
     m_txtFind->setObjectName(QStringLiteral("txtFind"));
@@ -141,7 +180,7 @@ void frmMain::buildFindFrame(QWidget* client)
 
 void frmMain::buildMoveFrame(QWidget* client)
 {
-    famMove = frame(client, "famMove", tr("Moving between pages"));
+    famMove = captionFrame(client, "famMove", tr("Moving between pages"));
     placeTwips(famMove, 3570, 2205, 3045, 1095);
     datMainBar = new DataControlBar(*m_datMain, famMove);
     datMainBar->setObjectName(QStringLiteral("datMain"));
@@ -168,7 +207,7 @@ void frmMain::buildMoveFrame(QWidget* client)
 
 void frmMain::buildQueryAndGoToFrames(QWidget* client)
 {
-    famQuery = frame(client, "famQuery", tr("Query"));
+    famQuery = captionFrame(client, "famQuery", tr("Query"));
     placeTwips(famQuery, 6720, 2205, 1110, 1095);
     const QString queryCaptions[] = {tr("&Query"), tr("&UnQuery")};
     for (int i = 0; i < 2; ++i) {
@@ -180,7 +219,7 @@ void frmMain::buildQueryAndGoToFrames(QWidget* client)
                 [this, i] { run(Command::Query, i); });
     }
 
-    famGoTo = frame(client, "famGoTo", tr("To Section..."));
+    famGoTo = captionFrame(client, "famGoTo", tr("To Section..."));
     placeTwips(famGoTo, 7920, 2205, 1215, 1095);
     cmbGoto = new QComboBox(famGoTo);
     cmbGoto->setObjectName(QStringLiteral("cmbGoto"));
@@ -196,18 +235,6 @@ void frmMain::buildQueryAndGoToFrames(QWidget* client)
 
 void frmMain::finishControls(QWidget* client)
 {
-    // Frame captions sit in the frame's top line, where the places of the controls inside
-    // expect them, instead of above it. (A style sheet keeps its own font, hence the face.)
-    const QString face = controlFont().family();
-    for (QGroupBox* f : {famTextToLookFor, famMove, famQuery, famGoTo})
-        f->setStyleSheet(
-            QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
-                           " margin-top: 6px; }"
-                           "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
-                           " padding: 0px 2px; }"
-                           "* { font-family: \"%1\"; font-size: 8pt; }")
-                .arg(face));
-
     cmdLocate = button(client, QStringLiteral("cmdLocate"), tr("LOCATE"));
     cmdLocate->setFocusPolicy(Qt::NoFocus);
     cmdLocate->setAccessibleName(tr("Page the scroll bar goes to"));
