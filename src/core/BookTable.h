@@ -291,6 +291,8 @@ public:
         bool backward = false; // descending
         bool withNull = false; // the rows whose note is Null too
         bool ownConnection = false;
+        // On its own connection, a wait for another program's lock ends once this turns true.
+        const std::atomic<bool>* stop = nullptr;
     };
     NoteStream(const BookTable& table, Options options);
     ~NoteStream();
@@ -317,6 +319,7 @@ public:
 
 private:
     bool fail();
+    static int waitUnlessStopped(void* stream, int tries);
     // The table's row of what was just read, looked for first beside the row before.
     int rowRead() const;
     void restartAt(int index);

@@ -7,8 +7,10 @@
 #include <QSqlDriver>
 #include <QVariant>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <sqlite3.h>
+#include <thread>
 
 namespace velmora
 {
@@ -192,7 +194,10 @@ NoteStream::NoteStream(const BookTable& table, Options options) : m_table(table)
             fail();
             return;
         }
-        sqlite3_busy_timeout(m_db, BookTable::busyTimeout());
+        if (options.stop)
+            sqlite3_busy_handler(m_db, &NoteStream::waitUnlessStopped, this);
+        else
+            sqlite3_busy_timeout(m_db, BookTable::busyTimeout());
         sqlite3_exec(m_db, "PRAGMA cache_size = -1024", nullptr, nullptr, nullptr);
     } else {
         m_db = table.handle();
@@ -220,6 +225,16 @@ NoteStream::~NoteStream()
     sqlite3_finalize(m_statement);
     if (m_options.ownConnection)
         sqlite3_close(m_db);
+}
+
+int NoteStream::waitUnlessStopped(void* stream, int tries)
+{
+    // As the busy timeout waits, a millisecond a try, but no longer than the reader wants.
+    const auto* self = static_cast<const NoteStream*>(stream);
+    if (self->m_options.stop->load(std::memory_order_relaxed) || tries >= BookTable::busyTimeout())
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
 }
 
 bool NoteStream::fail()

@@ -69,7 +69,8 @@ std::vector<int> NoteHunt::State::search(int piece, std::optional<NoteStream>& n
         if (filter.paragraph(*table, index))
             continue;
         if (!notes)
-            notes.emplace(*table, NoteStream::Options{.from = index, .ownConnection = true});
+            notes.emplace(*table,
+                          NoteStream::Options{.from = index, .ownConnection = true, .stop = &stop});
         // Past the last note the rest hold none; a file that cannot be read shows none.
         if (!notes->skipTo(index))
             break;

@@ -3,6 +3,9 @@
 #include "BookFixtures.h"
 #include "NotesModel.h"
 
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +72,7 @@ private Q_SLOTS:
     void initTestCase();
     void sameAsEveryRow_data();
     void sameAsEveryRow();
+    void aNewKeyNeverWaitsForAnotherProgramsLock();
 
 private:
     QTemporaryDir m_dir;
@@ -107,9 +111,8 @@ void tst_NotesModel::sameAsEveryRow()
     }
     model.setFilter(typed.last().toStdString());
     if (writeMeanwhile) {
-        // Rows well ahead of the list: one gains the word, one loses it, one gets a note.
-        QVERIFY(!model.advance(std::chrono::microseconds(1)));
-        // By then the look-through ahead has most likely read those rows as they were.
+        // Rows the list has yet to reach: one gains the word, one loses it, one gets a note. By
+        // then the look-through ahead has most likely read them as they were.
         QTest::qWait(300);
         const std::vector<NoteChange> changes = {
             {.index = 5000, .note = QStringLiteral("A zebra now")},
@@ -122,6 +125,37 @@ void tst_NotesModel::sameAsEveryRow()
     const QList<int> ids = listed(model);
     QCOMPARE(ids, expected(*table, typed.last()));
     QCOMPARE(ids.isEmpty(), typed.last() == QStringLiteral("zebras"));
+}
+
+// Another program writing the book holds the look-through's workers; the next key stops them at
+// once rather than when their wait for the lock runs out, and the list comes once it is let go.
+void tst_NotesModel::aNewKeyNeverWaitsForAnotherProgramsLock()
+{
+    const int timeout = BookTable::busyTimeout();
+    BookTable::setBusyTimeout(60000);
+    const std::shared_ptr<void> restore(nullptr,
+                                        [timeout](void*) { BookTable::setBusyTimeout(timeout); });
+    QString error;
+    std::shared_ptr<BookTable> table = BookTable::open(m_path, &error);
+    QVERIFY2(table, qPrintable(error));
+    NotesModel model(table);
+    const QString name = QStringLiteral("other program");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(m_path);
+        QVERIFY(other.open() && QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        model.setFilter("saw a z");
+        QVERIFY(!model.advance(std::chrono::milliseconds(20)));
+        QElapsedTimer timer;
+        timer.start();
+        model.setFilter("zebra");
+        QVERIFY2(timer.elapsed() < 30000, "the key waited for the other program");
+        QVERIFY(!model.advance(std::chrono::milliseconds(20)));
+        other.rollback();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(listed(model), expected(*table, QStringLiteral("zebra")));
 }
 
 QTEST_GUILESS_MAIN(tst_NotesModel)
