@@ -32,14 +32,7 @@ std::vector<BookRow> rows()
 // id:start:length:colour of each stored highlight.
 QString stored(const HighlightStore& store)
 {
-    QStringList out;
-    for (const Highlight& h : store.all())
-        out << QStringLiteral("%1:%2:%3:%4")
-                   .arg(h.id)
-                   .arg(h.start)
-                   .arg(h.length)
-                   .arg(colourName(h.colour));
-    return out.join(QLatin1Char(' '));
+    return test::spans(store.all());
 }
 
 // from-to of each range the page box draws in a highlight's colour.
