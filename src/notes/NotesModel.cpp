@@ -1,7 +1,6 @@
 #include "NotesModel.h"
 
 #include "Folding.h"
-#include "NoteText.h"
 #include "NotesFile.h"
 
 #include <QColor>
@@ -28,10 +27,11 @@ NotesModel::NotesModel(std::shared_ptr<const BookTable> table, QObject* parent)
 void NotesModel::setFilter(const std::string& folded)
 {
     // A filter that only adds to the one before finds among its lines, once those are complete.
-    startOver(folded, m_done && !m_filter.empty() && folded.find(m_filter) != std::string::npos);
+    const std::string& before = m_match.text();
+    startOver(folded, m_done && !before.empty() && folded.find(before) != std::string::npos);
 }
 
-void NotesModel::startOver(const std::string& folded, bool narrowing)
+void NotesModel::startOver(std::string folded, bool narrowing)
 {
     beginResetModel();
     if (narrowing)
@@ -42,11 +42,10 @@ void NotesModel::startOver(const std::string& folded, bool narrowing)
     m_rows.clear();
     m_shownMarks.clear();
     m_nextMark = 0;
-    m_filter = folded;
-    m_match = NoteFilter(folded);
+    m_match = NoteFilter(std::move(folded));
     m_rewritten.clear();
     m_hunt.reset();
-    if (m_table && !folded.empty())
+    if (m_table && !m_match.text().empty())
         m_hunt = std::make_unique<NoteHunt>(m_table, m_match,
                                             narrowing ? m_candidates : std::vector<int>());
     m_next = 0;
@@ -58,7 +57,7 @@ bool NotesModel::matches(int index) const
 {
     if (!m_table->hasNoteText(index))
         return false;
-    if (m_filter.empty())
+    if (m_match.text().empty())
         return true;
     return paragraphMatches(index) || noteMatchesNow(index);
 }
@@ -89,7 +88,7 @@ bool NotesModel::advance(std::chrono::microseconds budget)
     if (m_done)
         return true;
     const size_t end = m_narrowing ? m_candidates.size() : size_t(m_table->size());
-    const std::vector<int> found = m_filter.empty() ? listSlice(budget) : findSlice(budget);
+    const std::vector<int> found = m_match.text().empty() ? listSlice(budget) : findSlice(budget);
     m_done = m_next >= end;
 
     // What is found lies past every line listed, the highlights up to where the notes got.
@@ -170,7 +169,7 @@ void NotesModel::noteWritten(int index)
     if (!m_table)
         return;
     if (index < 0) {
-        startOver(m_filter, false);
+        startOver(m_match.text(), false);
         return;
     }
     // A row the filter has yet to reach is weighed when it gets there.
@@ -324,13 +323,13 @@ int NotesModel::frontier() const
 
 bool NotesModel::matchesMark(const Mark& mark) const
 {
-    if (m_filter.empty())
+    if (m_match.text().empty())
         return true;
     const Highlight& h = mark.highlight;
     // The words on one line, as the list shows them.
     const QString words = m_table->body(mark.row).mid(h.start, h.length).simplified();
-    return foldForMatch(words).find(m_filter) != std::string::npos ||
-           foldForMatch(colourName(h.colour)).find(m_filter) != std::string::npos ||
+    return foldForMatch(words).find(m_match.text()) != std::string::npos ||
+           foldForMatch(colourName(h.colour)).find(m_match.text()) != std::string::npos ||
            paragraphMatches(mark.row);
 }
 

@@ -84,11 +84,10 @@ private:
     void weighMarks(int below, std::vector<size_t>& found);
     int frontier() const;
     QVariant markData(const Mark& mark, int column, int role) const;
-    void startOver(const std::string& folded, bool narrowing);
+    void startOver(std::string folded, bool narrowing);
 
     std::shared_ptr<const BookTable> m_table;
-    std::string m_filter;
-    NoteFilter m_match;
+    NoteFilter m_match; // the filter, case-folded
     // Looks ahead in the notes for the filter; the rows written since it set out it cannot know.
     std::unique_ptr<NoteHunt> m_hunt;
     std::set<int> m_rewritten;
