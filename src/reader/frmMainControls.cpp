@@ -26,13 +26,6 @@ namespace velmora
 
 namespace
 {
-QGroupBox* frame(QWidget* parent, const char* name, const QString& title)
-{
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 // A bottom frame whose caption sits in its top line, where the places of the controls inside
 // expect it, instead of above it. Drawn here: a style sheet would give every control inside a
 // style of its own, which the start paid for in time and memory.
@@ -64,9 +57,10 @@ protected:
     }
 };
 
-QGroupBox* captionFrame(QWidget* parent, const char* name, const QString& title)
+template <class Frame = QGroupBox>
+QGroupBox* frame(QWidget* parent, const char* name, const QString& title)
 {
-    auto* box = new CaptionFrame(title, parent);
+    auto* box = new Frame(title, parent);
     box->setObjectName(QLatin1String(name));
     return box;
 }
@@ -153,7 +147,7 @@ void frmMain::buildPagePane(QWidget* client)
 
 void frmMain::buildFindFrame(QWidget* client)
 {
-    famTextToLookFor = captionFrame(client, "famTextToLookFor", tr("Text to look for"));
+    famTextToLookFor = frame<CaptionFrame>(client, "famTextToLookFor", tr("Text to look for"));
     placeTwips(famTextToLookFor, 0, 2205, 3510, 1095);
     m_txtFind = new QLineEdit(famTextToLookFor);
     m_txtFind->setObjectName(QStringLiteral("txtFind"));
@@ -180,7 +174,7 @@ void frmMain::buildFindFrame(QWidget* client)
 
 void frmMain::buildMoveFrame(QWidget* client)
 {
-    famMove = captionFrame(client, "famMove", tr("Moving between pages"));
+    famMove = frame<CaptionFrame>(client, "famMove", tr("Moving between pages"));
     placeTwips(famMove, 3570, 2205, 3045, 1095);
     datMainBar = new DataControlBar(*m_datMain, famMove);
     datMainBar->setObjectName(QStringLiteral("datMain"));
@@ -207,7 +201,7 @@ void frmMain::buildMoveFrame(QWidget* client)
 
 void frmMain::buildQueryAndGoToFrames(QWidget* client)
 {
-    famQuery = captionFrame(client, "famQuery", tr("Query"));
+    famQuery = frame<CaptionFrame>(client, "famQuery", tr("Query"));
     placeTwips(famQuery, 6720, 2205, 1110, 1095);
     const QString queryCaptions[] = {tr("&Query"), tr("&UnQuery")};
     for (int i = 0; i < 2; ++i) {
@@ -219,7 +213,7 @@ void frmMain::buildQueryAndGoToFrames(QWidget* client)
                 [this, i] { run(Command::Query, i); });
     }
 
-    famGoTo = captionFrame(client, "famGoTo", tr("To Section..."));
+    famGoTo = frame<CaptionFrame>(client, "famGoTo", tr("To Section..."));
     placeTwips(famGoTo, 7920, 2205, 1215, 1095);
     cmbGoto = new QComboBox(famGoTo);
     cmbGoto->setObjectName(QStringLiteral("cmbGoto"));
