@@ -7,6 +7,7 @@
 #include "EndRequests.h"
 #include "FeastInstall.h"
 #include "FirstPageReport.h"
+#include "LazyIconStyle.h"
 #include "NotesInstall.h"
 #include "OptionsInstall.h"
 #include "OutputInstall.h"
@@ -132,6 +133,9 @@ public:
 void setUpLook()
 {
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // The style asked for, less the image plugins that its menu bar would load before the first
+    // page.
+    QApplication::setStyle(new velmora::LazyIconStyle);
     // Before any window exists, so that every control is read with the program's own names.
     velmora::installAccessibility();
     QApplication::setQuitOnLastWindowClosed(false);

@@ -57,8 +57,53 @@ protected:
     }
 };
 
-template <class Frame = QGroupBox>
-QGroupBox* frame(QWidget* parent, const char* name, const QString& title)
+// A colour as seen through another laid over it with the given opacity (of 255).
+QColor shade(const QColor& base, const QColor& over, int alpha)
+{
+    auto mix = [alpha](int b, int o) { return (b * (255 - alpha) + o * alpha + 127) / 255; };
+    return QColor(mix(base.red(), over.red()), mix(base.green(), over.green()),
+                  mix(base.blue(), over.blue()));
+}
+
+// The frame around the page and the note: the look of an untitled group box, a faint rounded
+// border over a slightly darker face, drawn here in opaque shades of the window colour. The
+// style stretches a translucent image over the whole frame instead; Qt shares a fill that tall
+// and translucent out among a pool of threads, which the first page waited some 4 ms to start.
+class PaneFrame : public QGroupBox
+{
+public:
+    PaneFrame(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        constexpr int kTop = 3; // where an untitled group box begins its border
+        const QColor border(117, 117, 117, 50);
+        const QRect box = rect().adjusted(1, kTop + 1, 0, 0);
+        const QColor window = palette().color(QPalette::Window);
+        QPainter painter(this);
+        // The face, and a line of a darker shade just inside the border.
+        painter.fillRect(box.adjusted(1, 1, -1, -1), shade(window, Qt::black, 7));
+        painter.fillRect(box.adjusted(2, 2, -2, -2), shade(window, Qt::black, 3));
+        const QColor line = shade(window, border, border.alpha());
+        painter.fillRect(box.adjusted(2, 0, -2, 1 - box.height()), line);
+        painter.fillRect(box.adjusted(2, box.height() - 1, -2, 0), line);
+        painter.fillRect(box.adjusted(0, 2, 1 - box.width(), -2), line);
+        painter.fillRect(box.adjusted(box.width() - 1, 2, 0, -2), line);
+        // Only the rounded corners are drawn translucent and smoothed.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(border, 1));
+        const QRectF outline = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+        for (const QPoint& corner :
+             {box.topLeft(), box.topRight() - QPoint(1, 0), box.bottomLeft() - QPoint(0, 1),
+              box.bottomRight() - QPoint(1, 1)}) {
+            painter.setClipRect(QRect(corner, QSize(2, 2)));
+            painter.drawRoundedRect(outline, 1.25, 1.25);
+        }
+    }
+};
+
+template <class Frame> QGroupBox* frame(QWidget* parent, const char* name, const QString& title)
 {
     auto* box = new Frame(title, parent);
     box->setObjectName(QLatin1String(name));
@@ -103,7 +148,7 @@ void frmMain::buildControls()
 
 void frmMain::buildPagePane(QWidget* client)
 {
-    famLumira = frame(client, "famLumira", {});
+    famLumira = frame<PaneFrame>(client, "famLumira", {});
     placeTwips(famLumira, 210, 315, 3165, 1680);
     famLumira->setFlat(false);
 
