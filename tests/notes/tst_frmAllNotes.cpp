@@ -41,8 +41,17 @@ frmAllNotes* open(MainWindowFixture& r)
     return active ? notes : nullptr;
 }
 
+// The list fills in slices while the window takes its events; what it shows once it is full.
+void waitUntilFilled(frmAllNotes* notes)
+{
+    const auto* count = control<QLabel>(notes, "lblCount");
+    if (!QTest::qWaitFor([count] { return !count->text().endsWith(QStringLiteral("so far...")); }))
+        qWarning("The list of notes is still filling in.");
+}
+
 QStringList listed(frmAllNotes* notes)
 {
+    waitUntilFilled(notes);
     QStringList out;
     const QAbstractItemModel* model = control<QAbstractItemView>(notes, "lstNotes")->model();
     for (int i = 0; i < model->rowCount(); ++i) {
@@ -56,6 +65,7 @@ QStringList listed(frmAllNotes* notes)
 
 QList<qint64> listedIds(frmAllNotes* notes)
 {
+    waitUntilFilled(notes);
     QList<qint64> out;
     const QAbstractItemModel* model = control<QAbstractItemView>(notes, "lstNotes")->model();
     for (int i = 0; i < model->rowCount(); ++i)
