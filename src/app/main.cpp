@@ -29,6 +29,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -133,6 +134,10 @@ public:
 void setUpLook()
 {
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // Qt's painter shares a tall translucent fill (a scroll bar's groove) among the threads of
+    // the global pool. For fills of this window's size, starting those threads cost more than
+    // they saved: 3 ms of the first page. The program's own work runs on pools of its own.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // The style asked for, less the image plugins that its menu bar would load before the first
     // page.
     QApplication::setStyle(new velmora::LazyIconStyle);

@@ -2,6 +2,7 @@
 
 #include "Folding.h"
 #include "NoteText.h"
+#include "NotesPool.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -112,7 +113,7 @@ NoteHunt::NoteHunt(std::shared_ptr<const BookTable> table, NoteFilter filter, st
     s.holding.resize(size_t(s.pieces));
     const int workers = std::clamp(QThread::idealThreadCount() - 1, 1, kMostWorkers);
     for (int w = 0; w < std::min(workers, s.pieces); ++w) {
-        QThreadPool::globalInstance()->start([state = m_state] {
+        notesPool().start([state = m_state] {
             {
                 const std::lock_guard<std::mutex> hold(state->lock);
                 if (state->stop)

@@ -7,6 +7,7 @@
 #include "HighlightImport.h"
 #include "MainForm.h"
 #include "NotesFile.h"
+#include "NotesPool.h"
 #include "SafeFile.h"
 #include "Services.h"
 #include "Startup.h"
@@ -167,7 +168,7 @@ public:
         };
         auto held = std::make_shared<Held>(
             Held{std::move(m_rows), std::move(m_plan.changes), std::move(m_stored)});
-        QThreadPool::globalInstance()->start([held] { *held = Held(); });
+        notesPool().start([held] { *held = Held(); });
     }
     NotesImport(const NotesImport&) = delete;
     NotesImport& operator=(const NotesImport&) = delete;
