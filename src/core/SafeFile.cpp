@@ -353,6 +353,9 @@ int removeLeftoverTemporaries(const QString& folder)
     int removed = 0;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // Both kinds are hidden files; the patterns are not compiled for a folder without any.
+        if (!name.startsWith(u'.'))
+            continue;
         const QString path = dir.filePath(name);
         if (earlierConversion().match(name).hasMatch()) {
             const QFileInfo info(path);
