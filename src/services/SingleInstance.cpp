@@ -1,12 +1,17 @@
 #include "SingleInstance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QThread>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,13 +65,82 @@ bool processAlive(pid_t pid)
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
-// The process that listens on the socket a local socket is connected to; 0 when unknown.
-pid_t peerProcess(const QLocalSocket& socket)
+// A socket's address in the file system; false when the path does not fit.
+bool socketAddress(const QString& path, sockaddr_un* address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof(address->sun_path)))
+        return false;
+    *address = {};
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+// A connection to whoever listens at path, within the time; -1 when no one does. The plain
+// socket calls, where Qt's local sockets would load its network library into every start.
+int connectTo(const QString& path, int timeoutMs)
+{
+    sockaddr_un address;
+    if (!socketAddress(path, &address))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    const QDeadlineTimer deadline(timeoutMs);
+    // EAGAIN: a listener that takes no more connections for now (stopped, say), so try again.
+    while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        if (errno != EAGAIN || deadline.hasExpired()) {
+            ::close(fd);
+            return -1;
+        }
+        QThread::msleep(5);
+    }
+    return fd;
+}
+
+// Waits within the deadline until fd can be read (POLLIN) or written (POLLOUT).
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    pollfd wanted{fd, events, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&wanted, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+    } while (ready < 0 && errno == EINTR);
+    return ready == 1 && (wanted.revents & (events | POLLHUP)) != 0;
+}
+
+// Sends the request and reads the answer's line; empty when none came within the time.
+QByteArray exchange(int fd, const QByteArray& request, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    qsizetype sent = 0;
+    while (sent < request.size()) {
+        if (!waitFor(fd, POLLOUT, deadline))
+            return {};
+        const ssize_t n =
+            ::send(fd, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return {};
+        sent += qMax<ssize_t>(n, 0);
+    }
+    QByteArray reply;
+    char buffer[64];
+    while (!reply.endsWith('\n') && waitFor(fd, POLLIN, deadline)) {
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+            break;
+        reply.append(buffer, qMax<ssize_t>(n, 0));
+    }
+    return reply;
+}
+
+// The process that listens on the other end of a connected socket; 0 when unknown.
+pid_t peerProcess(int fd)
 {
     ucred credentials{};
     socklen_t size = sizeof(credentials);
-    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
-                     &size) != 0)
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return 0;
     return credentials.pid;
 }
@@ -86,12 +160,14 @@ bool lockHeldElsewhere(const QString& path)
 SingleInstance::SingleInstance(const QString& bookPath, QObject* parent)
     : QObject(parent), m_lockPath(lockPath(bookPath)), m_names(serverNames(bookPath))
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
 }
 
 SingleInstance::~SingleInstance()
 {
+    if (m_server >= 0) {
+        ::close(m_server);
+        ::unlink(QFile::encodeName(m_listening).constData());
+    }
     if (m_lock >= 0)
         ::close(m_lock);
 }
@@ -130,17 +206,12 @@ QString SingleInstance::lockPath(const QString& bookPath)
 SingleInstance::Running SingleInstance::askRunning(int timeoutMs)
 {
     for (const QString& name : std::as_const(m_names)) {
-        QLocalSocket socket;
-        socket.connectToServer(name);
-        if (!socket.waitForConnected(timeoutMs))
+        const int fd = connectTo(name, timeoutMs);
+        if (fd < 0)
             continue; // no one listens there
-        const pid_t owner = peerProcess(socket);
-        socket.write(kRaise);
-        QByteArray reply;
-        if (socket.waitForBytesWritten(timeoutMs)) {
-            while (!reply.endsWith('\n') && socket.waitForReadyRead(timeoutMs))
-                reply += socket.readAll();
-        }
+        const pid_t owner = peerProcess(fd);
+        const QByteArray reply = exchange(fd, kRaise, timeoutMs);
+        ::close(fd);
         if (reply == kDone)
             return Running::Answered;
         // Stopped or busy, but there: its socket stays, and so does its book.
@@ -155,16 +226,16 @@ bool SingleInstance::listen()
     for (const QString& name : std::as_const(m_names)) {
         if (QFileInfo::exists(name)) {
             // A socket is there. Only a program that is gone leaves one no one accepts on.
-            QLocalSocket probe;
-            probe.connectToServer(name);
-            if (probe.waitForConnected(500)) {
+            const int probe = connectTo(name, 500);
+            if (probe >= 0) {
                 const pid_t owner = peerProcess(probe);
+                ::close(probe);
                 if (owner == 0 || processAlive(owner))
                     return false; // the book is that program's
             }
-            QLocalServer::removeServer(name);
+            ::unlink(QFile::encodeName(name).constData());
         }
-        if (m_server.listen(name))
+        if (listenOn(name))
             return true;
         // A folder that cannot be written: the next one.
     }
@@ -181,23 +252,63 @@ bool SingleInstance::listen()
     return true;
 }
 
+bool SingleInstance::listenOn(const QString& name)
+{
+    sockaddr_un address;
+    if (!socketAddress(name, &address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const QByteArray path = QFile::encodeName(name);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // The folder is the user's alone already; the socket is too.
+    if (::chmod(path.constData(), 0600) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        ::unlink(path.constData());
+        return false;
+    }
+    m_server = fd;
+    m_listening = name;
+    auto* incoming = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(incoming, &QSocketNotifier::activated, this, &SingleInstance::answer);
+    return true;
+}
+
 void SingleInstance::answer()
 {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto read = [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            if (socket->readLine() == kRaise) {
-                socket->write(kDone);
-                socket->flush();
-                Q_EMIT activationRequested();
-            }
-            socket->disconnectFromServer();
-        };
-        connect(socket, &QLocalSocket::readyRead, this, read);
-        read(); // the request may have come with the connection
-    }
+    int client = -1;
+    while ((client = ::accept4(m_server, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0)
+        serve(client);
+}
+
+// Reads a later start's request as it comes; answers and closes once its line is in.
+void SingleInstance::serve(int client)
+{
+    auto* readable = new QSocketNotifier(qintptr(client), QSocketNotifier::Read, this);
+    auto request = std::make_shared<QByteArray>();
+    auto read = [this, client, readable, request] {
+        char buffer[64];
+        ssize_t n = 0;
+        while ((n = ::recv(client, buffer, sizeof(buffer), 0)) > 0 && request->size() < 64)
+            request->append(buffer, n);
+        const bool ended = n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR);
+        if (!request->contains('\n') && !ended && request->size() < 64)
+            return; // the rest of the line is still on its way
+        const bool raise = *request == kRaise;
+        if (raise)
+            ::send(client, kDone.constData(), size_t(kDone.size()), MSG_NOSIGNAL);
+        readable->setEnabled(false);
+        readable->deleteLater();
+        ::close(client);
+        if (raise)
+            Q_EMIT activationRequested();
+    };
+    connect(readable, &QSocketNotifier::activated, this, read);
+    read(); // the request may have come with the connection
 }
 
 } // namespace velmora

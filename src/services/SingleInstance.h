@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -38,12 +37,8 @@ public:
     // one whose program is alive never (false then). Without any socket the lock is held
     // instead; false when neither could be had.
     bool listen();
-    QString errorString() const { return m_server.errorString(); }
     // Where it listens (empty when it does not) and whether it holds the lock instead.
-    QString listeningName() const
-    {
-        return m_server.isListening() ? m_server.fullServerName() : QString();
-    }
+    QString listeningName() const { return m_listening; }
     bool holdsLock() const { return m_lock >= 0; }
 
 Q_SIGNALS:
@@ -51,11 +46,14 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
+    bool listenOn(const QString& name);
     void answer();
+    void serve(int client);
 
     QString m_lockPath;
     QStringList m_names;
-    QLocalServer m_server;
+    QString m_listening;
+    int m_server = -1;
     int m_lock = -1;
 };
 
