@@ -26,6 +26,40 @@ namespace velmora
 
 namespace
 {
+// A colour as seen through another laid over it with the given opacity (of 255).
+QColor shade(const QColor& base, const QColor& over, int alpha)
+{
+    auto mix = [alpha](int b, int o) { return (b * (255 - alpha) + o * alpha + 127) / 255; };
+    return QColor(mix(base.red(), over.red()), mix(base.green(), over.green()),
+                  mix(base.blue(), over.blue()));
+}
+
+// A one-pixel border around box with rounded corners, of which only the corners are smoothed:
+// a smoothed outline is worked out along the whole frame, at some 0.3 ms a frame.
+void drawBorder(QPainter& painter, const QRect& box, const QColor& line, const QColor& corner,
+                qreal radius)
+{
+    constexpr int kCorner = 3; // room for a corner of a radius up to 2
+    painter.fillRect(box.adjusted(kCorner, 0, -kCorner, 1 - box.height()), line);
+    painter.fillRect(box.adjusted(kCorner, box.height() - 1, -kCorner, 0), line);
+    painter.fillRect(box.adjusted(0, kCorner, 1 - box.width(), -kCorner), line);
+    painter.fillRect(box.adjusted(box.width() - 1, kCorner, 0, -kCorner), line);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(corner, 1));
+    const QRectF outline = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+    const int inset = kCorner - 1;
+    for (const QPoint& at :
+         {box.topLeft(), box.topRight() - QPoint(inset, 0), box.bottomLeft() - QPoint(0, inset),
+          box.bottomRight() - QPoint(inset, inset)}) {
+        painter.save();
+        painter.setClipRect(QRect(at, QSize(kCorner, kCorner)), Qt::IntersectClip);
+        painter.drawRoundedRect(outline, radius, radius);
+        painter.restore();
+    }
+    painter.restore();
+}
+
 // A bottom frame whose caption sits in its top line, where the places of the controls inside
 // expect it, instead of above it. Drawn here: a style sheet would give every control inside a
 // style of its own, which the start paid for in time and memory.
@@ -45,10 +79,8 @@ protected:
         const QRect caption(kIndent, 0, metrics.horizontalAdvance(title()) + 2 * kPad,
                             metrics.height());
         painter.setClipRegion(QRegion(rect()).subtracted(caption));
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
-        painter.drawRoundedRect(QRectF(rect().adjusted(0, kLine, -1, -1)).translated(0.5, 0.5), 2,
-                                2);
+        const QColor mid = palette().color(QPalette::Mid);
+        drawBorder(painter, rect().adjusted(0, kLine, 0, 0), mid, mid, 2);
         painter.setClipping(false);
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                        QPalette::WindowText));
@@ -56,14 +88,6 @@ protected:
                          title());
     }
 };
-
-// A colour as seen through another laid over it with the given opacity (of 255).
-QColor shade(const QColor& base, const QColor& over, int alpha)
-{
-    auto mix = [alpha](int b, int o) { return (b * (255 - alpha) + o * alpha + 127) / 255; };
-    return QColor(mix(base.red(), over.red()), mix(base.green(), over.green()),
-                  mix(base.blue(), over.blue()));
-}
 
 // The frame around the page and the note: the look of an untitled group box, a faint rounded
 // border over a slightly darker face, drawn here in opaque shades of the window colour. The
@@ -85,21 +109,8 @@ protected:
         // The face, and a line of a darker shade just inside the border.
         painter.fillRect(box.adjusted(1, 1, -1, -1), shade(window, Qt::black, 7));
         painter.fillRect(box.adjusted(2, 2, -2, -2), shade(window, Qt::black, 3));
-        const QColor line = shade(window, border, border.alpha());
-        painter.fillRect(box.adjusted(2, 0, -2, 1 - box.height()), line);
-        painter.fillRect(box.adjusted(2, box.height() - 1, -2, 0), line);
-        painter.fillRect(box.adjusted(0, 2, 1 - box.width(), -2), line);
-        painter.fillRect(box.adjusted(box.width() - 1, 2, 0, -2), line);
-        // Only the rounded corners are drawn translucent and smoothed.
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(border, 1));
-        const QRectF outline = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
-        for (const QPoint& corner :
-             {box.topLeft(), box.topRight() - QPoint(1, 0), box.bottomLeft() - QPoint(0, 1),
-              box.bottomRight() - QPoint(1, 1)}) {
-            painter.setClipRect(QRect(corner, QSize(2, 2)));
-            painter.drawRoundedRect(outline, 1.25, 1.25);
-        }
+        // Only the rounded corners are drawn translucent.
+        drawBorder(painter, box, shade(window, border, border.alpha()), border, 1.25);
     }
 };
 
