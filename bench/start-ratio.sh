@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times Velmora's start, from exec to its first composed page, against a bare Qt main window with
 # a text box, interleaved over ROUNDS rounds (7 unless given), each start in a fresh home; prints
-# the medians, each as a ratio to the bare window's, and resident memory at that moment the same.
+# the medians, each as a ratio to the bare window's, the median of the ratios round by round
+# (steadier where the machine's load comes and goes), and resident memory at that moment.
 # BOOKS holds alice.mdb, kjv.mdb and kjv10.mdb (scripts/bench makes them); the tenfold book with
 # a note on every paragraph is made from kjv10.mdb in a scratch folder.
 # Usage: bench/start-ratio.sh BUILD BOOKS [ROUNDS]
@@ -46,6 +47,9 @@ start_once() {
 }
 
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+# The ratios of two lists taken in the same rounds, one per round: a start and the bare window's
+# beside it meet the same load, which moves both on a shared machine.
+per_round() { paste <(tr ' ' '\n' <<<"$1" | grep .) <(tr ' ' '\n' <<<"$2" | grep .) | awk '{printf "%s ", $1 / $2}'; }
 
 for _ in $(seq "$rounds"); do
     for name in "${names[@]}"; do start_once "$name"; done
@@ -53,12 +57,14 @@ done
 
 bare_ms=$(median "${times[bare]}")
 bare_kb=$(median "${mems[bare]}")
-printf '%-22s %10s %7s %12s %7s\n' "exec to first page" "median" "ratio" "resident" "ratio"
+printf '%-22s %10s %7s %8s %12s %7s\n' "exec to first page" "median" "ratio" "by round" \
+    "resident" "ratio"
 for name in "${names[@]}"; do
     ms=$(median "${times[$name]}")
     kb=$(median "${mems[$name]}")
-    printf '%-22s %7.1f ms %6.2fx %9d kB %6.2fx\n' "${label[$name]}" "$ms" \
-        "$(awk -v a="$ms" -v b="$bare_ms" 'BEGIN {print a / b}')" "$kb" \
+    printf '%-22s %7.1f ms %6.2fx %7.2fx %9d kB %6.2fx\n' "${label[$name]}" "$ms" \
+        "$(awk -v a="$ms" -v b="$bare_ms" 'BEGIN {print a / b}')" \
+        "$(median "$(per_round "${times[$name]}" "${times[bare]}")")" "$kb" \
         "$(awk -v a="$kb" -v b="$bare_kb" 'BEGIN {print a / b}')"
 done
 awk -v a="$(median "${times[kjv10]}")" -v b="$(median "${times[kjv]}")" \
