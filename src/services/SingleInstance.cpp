@@ -164,6 +164,13 @@ SingleInstance::SingleInstance(const QString& bookPath, QObject* parent)
 
 SingleInstance::~SingleInstance()
 {
+    // Each notifier goes before the socket it watches; a request not yet read is dropped.
+    for (QSocketNotifier* notifier : findChildren<QSocketNotifier*>()) {
+        const int fd = int(notifier->socket());
+        delete notifier;
+        if (fd != m_server)
+            ::close(fd);
+    }
     if (m_server >= 0) {
         ::close(m_server);
         ::unlink(QFile::encodeName(m_listening).constData());
@@ -291,6 +298,8 @@ void SingleInstance::serve(int client)
     auto* readable = new QSocketNotifier(qintptr(client), QSocketNotifier::Read, this);
     auto request = std::make_shared<QByteArray>();
     auto read = [this, client, readable, request] {
+        if (!readable->isEnabled())
+            return; // answered already
         char buffer[64];
         ssize_t n = 0;
         while ((n = ::recv(client, buffer, sizeof(buffer), 0)) > 0 && request->size() < 64)
@@ -301,7 +310,9 @@ void SingleInstance::serve(int client)
         const bool raise = *request == kRaise;
         if (raise)
             ::send(client, kDone.constData(), size_t(kDone.size()), MSG_NOSIGNAL);
+        // Done with: no longer among the notifiers whose sockets the destructor closes.
         readable->setEnabled(false);
+        readable->setParent(nullptr);
         readable->deleteLater();
         ::close(client);
         if (raise)

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -79,6 +82,33 @@ private Q_SLOTS:
         SingleInstance second(linked);
         // The first cannot answer while this thread waits: it is there, not answering.
         QCOMPARE(second.askRunning(200), SingleInstance::Running::NotAnswering);
+    }
+
+    // A later start asks while the first takes its events: the first answers and is asked to
+    // come forward, and once it has gone its socket goes with it.
+    void aRunningProgramAnswers()
+    {
+        QTemporaryDir dir;
+        const QString book = dir.filePath(QStringLiteral("velmor.mdb"));
+        touch(book);
+        QString name;
+        {
+            SingleInstance first(book);
+            QVERIFY(first.listen());
+            name = first.listeningName();
+            QSignalSpy asked(&first, &SingleInstance::activationRequested);
+            auto later = std::async(std::launch::async,
+                                    [&book] { return SingleInstance(book).askRunning(5000); });
+            QVERIFY(QTest::qWaitFor(
+                [&later] {
+                    return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                },
+                10000));
+            QCOMPARE(later.get(), SingleInstance::Running::Answered);
+            QCOMPARE(asked.size(), 1);
+        }
+        QVERIFY(!QFileInfo::exists(name));
+        QCOMPARE(SingleInstance(book).askRunning(200), SingleInstance::Running::None);
     }
 
     // A runtime folder whose socket path would not fit: a private folder of the temporary
