@@ -124,13 +124,27 @@ HighlightStore::~HighlightStore()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
+namespace
+{
+// Asked of the schema for the one name: listing every table (QSqlDatabase::tables) cost each
+// first page some 0.5 ms.
+bool holdsTable(const QSqlDatabase& db, const QString& name)
+{
+    QSqlQuery ask(db);
+    ask.prepare(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    ask.addBindValue(name);
+    return ask.exec() && ask.next();
+}
+} // namespace
+
 bool HighlightStore::hasTable(const QString& path)
 {
     HighlightStore store(path);
     QSqlDatabase db = QSqlDatabase::database(store.m_connection, false);
     if (!QFileInfo(path).isFile() || !db.open())
         return false;
-    return db.tables().contains(tableName(), Qt::CaseInsensitive);
+    return holdsTable(db, tableName());
 }
 
 bool HighlightStore::load(QString* error)
@@ -144,7 +158,7 @@ bool HighlightStore::load(QString* error)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen() && !db.open())
         return fail(error, db.lastError().text());
-    if (!db.tables().contains(tableName(), Qt::CaseInsensitive))
+    if (!holdsTable(db, tableName()))
         return true;
     QSqlQuery read(db);
     read.setForwardOnly(true);
