@@ -138,6 +138,8 @@ void setUpLook()
     // the global pool. For fills of this window's size, starting those threads cost more than
     // they saved: 3 ms of the first page. The program's own work runs on pools of its own.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    // Its thread is started now, beside the building of the window, not by the first paint.
+    QThreadPool::globalInstance()->start([] {});
     // The style asked for, less the image plugins that its menu bar would load before the first
     // page.
     QApplication::setStyle(new velmora::LazyIconStyle);
