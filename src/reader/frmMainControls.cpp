@@ -12,6 +12,7 @@
 #include "frmMain.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -133,12 +134,16 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 // stands in where it is missing, so that captions fit the places the twips give them.
 QFont controlFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial")});
-    font.setPointSize(8);
-    // Settle on the face found, as style sheets keep only a single family.
-    return QFont(QFontInfo(font).family(), 8);
+    // Asked for by a face that is there: asking for one that is not searches every font for a
+    // stand-in, some 2 ms of the start.
+    for (const QString& family : {QStringLiteral("MS Sans Serif"),
+                                  QStringLiteral("Liberation Sans"), QStringLiteral("Arial")}) {
+        if (QFontDatabase::hasFamily(family))
+            return QFont(family, 8);
+    }
+    // None of them: whatever stands in for the first, settled on as style sheets keep only a
+    // single family.
+    return QFont(QFontInfo(QFont(QStringLiteral("MS Sans Serif"), 8)).family(), 8);
 }
 } // namespace
 
