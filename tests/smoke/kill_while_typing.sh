@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Types a note into the real program, kills it with SIGKILL three seconds after the last key,
-# and finds the note in a sound book.
+# Types a note into the real program, kills it with SIGKILL once the note is in the book (it is
+# written two seconds after the last key; a loaded machine is given up to fifteen), and finds
+# the note in a sound book.
 set -u
 velmora=$1
 import=$2
@@ -15,7 +16,13 @@ xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT - 130)) click 1
 sleep 0.3
 text="kept through a crash"
 xdotool type --delay 20 "$text"
-sleep 3
+sleep 2
+for _ in $(seq 65); do
+    case "$(sqlite3 "$book" "SELECT note FROM tblMain WHERE ID = 1" 2>/dev/null)" in
+    *"$text"*) break ;;
+    esac
+    sleep 0.2
+done
 kill -KILL "$app"
 wait "$app" 2>/dev/null
 

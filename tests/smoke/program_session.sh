@@ -28,8 +28,16 @@ wait_for_window() {
     window=
     for _ in $(seq 150); do
         window=$(xdotool search --onlyvisible --name '^Velmora - ' 2>/dev/null | head -n1)
-        [ -n "$window" ] && return 0
+        [ -n "$window" ] && break
         sleep 0.1
     done
-    fail "no window; log: $(cat "$work/velmora.log")"
+    [ -n "$window" ] || fail "no window; log: $(cat "$work/velmora.log")"
+    # The window manager may still be placing it: its size is read once it holds still.
+    local last= now=
+    for _ in $(seq 50); do
+        now=$(xdotool getwindowgeometry "$window" 2>/dev/null | tr -d '\n')
+        [ -n "$now" ] && [ "$now" = "$last" ] && return 0
+        last=$now
+        sleep 0.2
+    done
 }
