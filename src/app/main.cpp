@@ -7,6 +7,7 @@
 #include "EndRequests.h"
 #include "FeastInstall.h"
 #include "FirstPageReport.h"
+#include "FormSetup.h"
 #include "LazyIconStyle.h"
 #include "NotesInstall.h"
 #include "OptionsInstall.h"
@@ -26,7 +27,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFont>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -150,10 +150,7 @@ void setUpLook()
     // The windows are laid out in twips for an 8-point system font; fontconfig would give the
     // much wider DejaVu Sans for it, so ask for Arial's metric twin instead.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    // The twin itself where the face is missing: a family that is not there has the font
-    // database search every font for a stand-in before it tries the substitute.
-    const QString face = QStringLiteral("MS Sans Serif");
-    QFont systemFont(QFontDatabase::hasFamily(face) ? face : QStringLiteral("Liberation Sans"));
+    QFont systemFont(velmora::dialogFace());
     systemFont.setPointSizeF(8.25);
     QApplication::setFont(systemFont);
 }

@@ -5,6 +5,7 @@
 #include "Twips.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -88,6 +89,17 @@ void CenterForm(QWidget* window)
         std::clamp(placed.x(), free.left(), std::max(free.left(), free.right() + 1 - size.width())),
         std::clamp(placed.y(), free.top(),
                    std::max(free.top(), free.bottom() + 1 - size.height())));
+}
+
+QString dialogFace()
+{
+    const QString classic = QStringLiteral("MS Sans Serif");
+    for (const QString& face :
+         {classic, QStringLiteral("Liberation Sans"), QStringLiteral("Arial")}) {
+        if (QFontDatabase::hasFamily(face))
+            return face;
+    }
+    return classic;
 }
 
 QString controlName(const QString& name, int index)

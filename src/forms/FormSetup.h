@@ -29,6 +29,11 @@ enum class FormBorder {
 void setupForm(QWidget* form, const QString& name, const QString& caption, FormBorder border,
                int widthTwips, int heightTwips);
 
+// The face of the windows' 8-point dialog font: the classic one, else its metric twins (Liberation
+// Sans, Arial), whichever is installed first; the classic name when none is. Naming a face that
+// is there spares the font database a search of every font for a stand-in.
+QString dialogFace();
+
 // The object name of element index of the control array name: "cmdFind_2". A control that is
 // no array element has its own name, the same as its member.
 QString controlName(const QString& name, int index);

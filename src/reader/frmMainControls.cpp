@@ -134,16 +134,11 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 // stands in where it is missing, so that captions fit the places the twips give them.
 QFont controlFont()
 {
-    // Asked for by a face that is there: asking for one that is not searches every font for a
-    // stand-in, some 2 ms of the start.
-    for (const QString& family : {QStringLiteral("MS Sans Serif"),
-                                  QStringLiteral("Liberation Sans"), QStringLiteral("Arial")}) {
-        if (QFontDatabase::hasFamily(family))
-            return QFont(family, 8);
-    }
-    // None of them: whatever stands in for the first, settled on as style sheets keep only a
-    // single family.
-    return QFont(QFontInfo(QFont(QStringLiteral("MS Sans Serif"), 8)).family(), 8);
+    const QString face = dialogFace();
+    if (QFontDatabase::hasFamily(face))
+        return QFont(face, 8);
+    // None of them: whatever stands in, settled on as style sheets keep only a single family.
+    return QFont(QFontInfo(QFont(face, 8)).family(), 8);
 }
 } // namespace
 
