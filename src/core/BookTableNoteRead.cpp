@@ -309,10 +309,11 @@ bool NoteStream::skipTo(int index)
     // Stepping costs a note read per row passed over, starting again costs one seek: a long
     // jump starts the statement again at the row's ID.
     constexpr int kLongJump = 16;
-    if (m_index >= index)
-        return true;
+    // A stream let go of holds no row any more, not even the one it stopped on.
     if (!m_done && !m_options.backward && (m_released || index > m_index + kLongJump))
         restartAt(index);
+    if (m_index >= index)
+        return true;
     while (m_index < index) {
         if (!next())
             return false;

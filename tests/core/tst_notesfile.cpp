@@ -74,6 +74,7 @@ private Q_SLOTS:
     void writeNotesComparesWithThePlannedNote();
     void cancelledWorkChangesNothing();
     void fileWrittenInStretchesIsTheWholeExport();
+    void releasedStreamReadsItsRowAgain();
 };
 
 void tst_NotesFile::exportedBytes_data()
@@ -502,6 +503,32 @@ void tst_NotesFile::fileWrittenInStretchesIsTheWholeExport()
                      : notesToMarkdown(all, QStringLiteral("Book"), QDate(2026, 3, 21)));
         QCOMPARE(progress.done.load(), progress.total.load());
     }
+}
+
+// A stream that stepped past the row asked for, to the next note, and then let go of the file:
+// asked for that note again, it reads it afresh, not from the statement it let go of.
+void tst_NotesFile::releasedStreamReadsItsRowAgain()
+{
+    std::vector<BookRow> rows;
+    for (int i = 1; i <= 8; ++i)
+        rows.push_back(test::row(i, 3, QStringLiteral("Paragraph %1.").arg(i), std::nullopt,
+                                 i == 2 || i == 6
+                                     ? std::optional<QString>(QStringLiteral("note %1").arg(i))
+                                     : std::nullopt));
+    Book book(rows);
+    QVERIFY(book.table);
+    NoteStream stream(*book.table, {.ownConnection = true});
+    QVERIFY(stream.skipTo(2)); // no note on rows 3 to 5: the stream stops at row 6
+    QCOMPARE(stream.index(), 5);
+    stream.release();
+    std::optional<QString> stored;
+    QString error;
+    QCOMPARE(
+        book.table->writeNoteIfUnchanged(5, QStringLiteral("changed meanwhile"), &stored, &error),
+        BookTable::NoteWrite::Written);
+    QVERIFY(stream.skipTo(5));
+    QCOMPARE(stream.index(), 5);
+    QCOMPARE(stream.note(), std::optional<QString>(QStringLiteral("changed meanwhile")));
 }
 
 QTEST_GUILESS_MAIN(tst_NotesFile)
