@@ -93,7 +93,7 @@ void CenterForm(QWidget* window)
 
 QString dialogFace()
 {
-    const QString classic = QStringLiteral("MS Sans Serif");
+    QString classic = QStringLiteral("MS Sans Serif");
     for (const QString& face :
          {classic, QStringLiteral("Liberation Sans"), QStringLiteral("Arial")}) {
         if (QFontDatabase::hasFamily(face))
