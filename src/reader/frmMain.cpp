@@ -168,10 +168,19 @@ void frmMain::datMain_WholeSetRead(const QString& error)
 {
     if (!error.isEmpty()) {
         // The first page came, the rest of the book could not be read: as a book that cannot be
-        // read at all, the program ends.
+        // read at all, the program ends, or the window goes back to the book it had open. That
+        // waits for the move or the wait that heard it to end.
         messages().critical(error);
-        close();
+        if (m_bookBefore)
+            QMetaObject::invokeMethod(this, &frmMain::backToBookBefore, Qt::QueuedConnection);
+        else
+            close();
         return;
+    }
+    if (m_bookBefore) {
+        m_bookBefore.reset();
+        if (m_bookOpened)
+            m_bookOpened(m_datMain->DatabaseName());
     }
     m_book = withPageRange(m_book, m_datMain->table()->pageRange());
     placeBookRange();

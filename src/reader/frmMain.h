@@ -228,6 +228,8 @@ private:
     static std::optional<QString> droppedBook(const QMimeData* data);
     bool bookDragEvent(QEvent* event);
     void placeBookRange();
+    // The rest of a book opened in the window could not be read: the one before comes back.
+    void backToBookBefore();
     void run(Command command, int index = 0);
 
     // Handlers of the window's own controls.
@@ -267,6 +269,15 @@ private:
     bool m_bookFoundBySearch = true;
     std::unique_ptr<SingleInstance> m_instance;
     std::function<void(const QString&)> m_bookOpened;
+    // The book open before openBookFile, kept until the new one is read whole, and the answer to
+    // later starts on it (it is still this window's until then).
+    struct BookBefore {
+        QString path;
+        BookDetails details;
+        bool foundBySearch = true;
+        std::unique_ptr<SingleInstance> instance;
+    };
+    std::optional<BookBefore> m_bookBefore;
     QMap<Command, std::function<void(int)>> m_commands;
     // The page shown: its first row and how many paragraphs it holds.
     RowBookmark m_pageFirst;

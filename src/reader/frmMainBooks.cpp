@@ -83,6 +83,9 @@ void frmMain::placeBookRange()
 
 bool frmMain::openBookFile(const QString& path)
 {
+    // A book opened just before is settled first: read whole, or left for the one before it.
+    m_datMain->waitUntilRead();
+    backToBookBefore();
     const QString wanted = QFileInfo(path).absoluteFilePath();
     const QString current = m_datMain->DatabaseName();
     if (bookKey(wanted) == bookKey(current)) {
@@ -136,29 +139,39 @@ bool frmMain::openBookFile(const QString& path)
     m_pageLength = 0;
     m_txtNote->setReadOnly(false);
 
-    const BookDetails before = m_book;
-    const bool wasSearched = m_bookFoundBySearch;
+    // The book before stays this window's until the new one is read whole.
+    m_bookBefore = BookBefore{current, m_book, m_bookFoundBySearch, nullptr};
+    if (next) {
+        next->listen();
+        m_bookBefore->instance = std::move(m_instance);
+        keepOnePerBook(std::move(next));
+    }
     m_datMain->setDatabaseName(*checked);
     m_book = readBookDetails(*checked);
     m_bookFoundBySearch = false;
     placeBookRange();
-    // Read whole before it replaces the book open, so that one that cannot be read leaves it.
-    if (!openBook(false)) {
-        // The book checked but could not be read: the one before comes back.
-        m_datMain->setDatabaseName(current);
-        m_book = before;
-        m_bookFoundBySearch = wasSearched;
-        placeBookRange();
-        openBook(false);
+    // Its first page shows at once, as at a start; datMain_WholeSetRead hears how the rest went.
+    if (!openBook(true)) {
+        backToBookBefore();
         return false;
     }
-    if (next) {
-        next->listen();
-        keepOnePerBook(std::move(next));
-    }
-    if (m_bookOpened)
-        m_bookOpened(*checked);
     return true;
+}
+
+void frmMain::backToBookBefore()
+{
+    if (!m_bookBefore)
+        return;
+    BookBefore before = std::move(*m_bookBefore);
+    m_bookBefore.reset();
+    if (before.instance)
+        keepOnePerBook(std::move(before.instance));
+    m_datMain->setDatabaseName(before.path);
+    m_book = before.details;
+    m_bookFoundBySearch = before.foundBySearch;
+    m_txtNote->setReadOnly(false);
+    placeBookRange();
+    openBook(false);
 }
 
 void frmMain::buildBookMenus(QMenu* file)

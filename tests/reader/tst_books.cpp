@@ -85,8 +85,10 @@ void openBy(MainWindowFixture& r, const QString& way, const QString& path)
         r.fakes.dialogs.openName = path;
         control<QAction>(r.w.get(), "mnuFileOpenBook")->trigger();
     } else if (way == "recent") {
-        addRecentBook(r.settings, path);
+        // The book open goes into the list by the time it is shown, ahead of the one added.
         auto* menu = control<QMenu>(r.w.get(), "mnuFileRecent");
+        Q_EMIT menu->aboutToShow();
+        addRecentBook(r.settings, path);
         Q_EMIT menu->aboutToShow();
         QAction* entry = control<QAction>(r.w.get(), "mnuRecentBook", 0);
         QCOMPARE(entry->statusTip(), bookKey(path));
@@ -125,6 +127,8 @@ private Q_SLOTS:
     void pageRangeOfTheBook();
     void opensAnotherBook_data();
     void opensAnotherBook();
+    void anotherBookShowsAtOnce_data();
+    void anotherBookShowsAtOnce();
     void notABookIsRefused_data();
     void notABookIsRefused();
     void noteWrittenBeforeTheSwitch_data();
@@ -213,8 +217,9 @@ void tst_Books::opensAnotherBook()
     QVERIFY(r.page().startsWith(QStringLiteral("Other book, paragraph 1.")));
     QCOMPARE(r.w->caption(), QStringLiteral("Velmora - Section: Top  pp.10-13"));
     QCOMPARE(r.w->book().title, QStringLiteral("The Other Book"));
+    // The page range is the book's once the rest of it is read.
+    QTRY_COMPARE(scrollBar(r)->maximum(), 15);
     QCOMPARE(scrollBar(r)->minimum(), 10);
-    QCOMPARE(scrollBar(r)->maximum(), 15);
     QCOMPARE(scrollBar(r)->value(), 10);
     QVERIFY2(r.fakes.messages.shown.isEmpty(), qPrintable(r.fakes.messages.texts().join('|')));
     // The list holds both books, the one open checked.
@@ -226,6 +231,82 @@ void tst_Books::opensAnotherBook()
     // The scroll bar moves in the new book.
     scrollBar(r)->setValue(13);
     QCOMPARE(r.currentId(), 4);
+}
+
+void tst_Books::anotherBookShowsAtOnce_data()
+{
+    QTest::addColumn<bool>("readable"); // false: another program locks it after the first page
+    QTest::newRow("the rest is read: the book is this window's") << true;
+    QTest::newRow("the rest cannot be read: the book before comes back") << false;
+}
+
+// A book opened in the window shows its first page before the rest of it is read, as at a start;
+// one whose rest then cannot be read gives the window back to the book it had, at its place.
+void tst_Books::anotherBookShowsAtOnce()
+{
+    QFETCH(bool, readable);
+    MainWindowFixture r(longBook());
+    QVERIFY(r.opened);
+    const QString first = r.book;
+    const QString other = r.path(QStringLiteral("other.velmora"));
+    makeBook(other, otherBook());
+    scrollBar(r)->setValue(150);
+    auto mine = std::make_unique<SingleInstance>(first);
+    QVERIFY(mine->listen());
+    r.w->keepOnePerBook(std::move(mine));
+    QStringList opened;
+    r.w->setBookOpened([&opened](const QString& book) { opened << book; });
+    const int timeout = BookTable::busyTimeout();
+    QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "locker");
+    const auto restore = qScopeGuard([&locker, timeout] {
+        BookTable::holdReads(false);
+        BookTable::setBusyTimeout(timeout);
+        if (locker.isOpen()) {
+            locker.rollback();
+            locker.close();
+        }
+        locker = QSqlDatabase();
+        QSqlDatabase::removeDatabase("locker");
+    });
+    BookTable::setBusyTimeout(20);
+    BookTable::holdReads(true);
+
+    openBy(r, "menu", other);
+
+    const std::shared_ptr<BookTable> table = BookTable::openReading(other, nullptr);
+    QVERIFY(table && !table->isRead());
+    QCOMPARE(r.dat().DatabaseName(), other);
+    QVERIFY(r.page().startsWith(QStringLiteral("Other book, paragraph 1.")));
+    QVERIFY(opened.isEmpty());
+    if (!readable) {
+        locker.setDatabaseName(other);
+        QVERIFY(locker.open());
+        QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    BookTable::holdReads(false);
+    if (readable) {
+        QTRY_COMPARE(opened, QStringList{other});
+        QCOMPARE(scrollBar(r)->maximum(), 15);
+        QVERIFY(r.fakes.messages.shown.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(r.dat().DatabaseName(), first);
+    QCOMPARE(r.fakes.messages.shown.size(), 1);
+    QVERIFY2(r.fakes.messages.texts().first().startsWith(
+                 QStringLiteral("The book file %1 cannot be read: ").arg(other)),
+             qPrintable(r.fakes.messages.texts().first()));
+    QCOMPARE(r.fakes.messages.shown[0].icon, Messages::Icon::Critical);
+    QCOMPARE(r.currentId(), 150);
+    QVERIFY(r.page().startsWith(QStringLiteral("Long book, page 150.")));
+    QCOMPARE(scrollBar(r)->maximum(), 300);
+    QVERIFY(opened.isEmpty());
+    QVERIFY(r.w->isVisible());
+    // The book it went back to stayed this window's all along.
+    std::atomic<int> answer = -1;
+    std::thread client([&] { answer = SingleInstance(first).bringRunningForward(2000); });
+    QTRY_VERIFY(answer >= 0);
+    client.join();
+    QCOMPARE(answer.load(), 1);
 }
 
 void tst_Books::notABookIsRefused_data()
@@ -543,6 +624,7 @@ void tst_Books::onePerBook()
     // Opened here, a book is this window's: a later start on it brings this window forward,
     // and the book it left is free.
     QVERIFY(r.w->openBookFile(third));
+    r.dat().waitUntilRead(); // the book it left is let go once this one is read whole
     // Asked from a thread of its own, as this one must answer.
     auto askFrom = [](const QString& book) -> bool {
         std::atomic<int> answer = -1;
