@@ -2234,6 +2234,10 @@ Free software under the GNU General Public License, version 3 or later (%2)
         <source>&amp;All Notes and Highlights...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Your note could not be saved in the book file %1. It is on the clipboard.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>velmora::frmNoteSearch</name>

@@ -1,6 +1,7 @@
 // Opening a book: the one named at start, File > Open Book, File > Recent Books and a drop.
 #include "BookTable.h"
 #include "FormSetup.h"
+#include "NoteText.h"
 #include "RecentBooks.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
 #include <limits>
@@ -164,6 +166,18 @@ void frmMain::backToBookBefore()
         return;
     BookBefore before = std::move(*m_bookBefore);
     m_bookBefore.reset();
+    // A note typed into the book that could not be read has no paragraph left to go with: it
+    // goes to the reader, never into the book that comes back.
+    QTextDocument* note = m_txtNote->document();
+    if (note->isModified() && !isBlankNote(m_txtNote->toPlainText())) {
+        if (m_context.services.clipboard)
+            m_context.services.clipboard->setText(
+                m_txtNote->toPlainText().replace(QLatin1Char('\n'), kCrLf));
+        messages().exclamation(
+            tr("Your note could not be saved in the book file %1. It is on the clipboard.")
+                .arg(m_datMain->DatabaseName()));
+    }
+    note->setModified(false);
     if (before.instance)
         keepOnePerBook(std::move(before.instance));
     m_datMain->setDatabaseName(before.path);

@@ -236,8 +236,11 @@ void tst_Books::opensAnotherBook()
 void tst_Books::anotherBookShowsAtOnce_data()
 {
     QTest::addColumn<bool>("readable"); // false: another program locks it after the first page
-    QTest::newRow("the rest is read: the book is this window's") << true;
-    QTest::newRow("the rest cannot be read: the book before comes back") << false;
+    QTest::addColumn<QString>("typed"); // into the note box meanwhile
+    QTest::newRow("the rest is read: the book is this window's") << true << "";
+    QTest::newRow("the rest cannot be read: the book before comes back") << false << "";
+    QTest::newRow("a note typed meanwhile goes to the clipboard, not into the book before")
+        << false << "typed \"meanwhile\"\n100%";
 }
 
 // A book opened in the window shows its first page before the rest of it is read, as at a start;
@@ -245,6 +248,7 @@ void tst_Books::anotherBookShowsAtOnce_data()
 void tst_Books::anotherBookShowsAtOnce()
 {
     QFETCH(bool, readable);
+    QFETCH(QString, typed);
     MainWindowFixture r(longBook());
     QVERIFY(r.opened);
     const QString first = r.book;
@@ -278,6 +282,11 @@ void tst_Books::anotherBookShowsAtOnce()
     QCOMPARE(r.dat().DatabaseName(), other);
     QVERIFY(r.page().startsWith(QStringLiteral("Other book, paragraph 1.")));
     QVERIFY(opened.isEmpty());
+    QPlainTextEdit* note = r.w->txtNote();
+    if (!typed.isEmpty()) {
+        note->setPlainText(typed);
+        note->document()->setModified(true);
+    }
     if (!readable) {
         locker.setDatabaseName(other);
         QVERIFY(locker.open());
@@ -291,11 +300,21 @@ void tst_Books::anotherBookShowsAtOnce()
         return;
     }
     QTRY_COMPARE(r.dat().DatabaseName(), first);
-    QCOMPARE(r.fakes.messages.shown.size(), 1);
-    QVERIFY2(r.fakes.messages.texts().first().startsWith(
-                 QStringLiteral("The book file %1 cannot be read: ").arg(other)),
-             qPrintable(r.fakes.messages.texts().first()));
+    const QStringList texts = r.fakes.messages.texts();
+    QVERIFY2(texts.size() == (typed.isEmpty() ? 1 : 2) &&
+                 texts.first().startsWith(
+                     QStringLiteral("The book file %1 cannot be read: ").arg(other)),
+             qPrintable(texts.join('|')));
     QCOMPARE(r.fakes.messages.shown[0].icon, Messages::Icon::Critical);
+    if (!typed.isEmpty()) {
+        QCOMPARE(texts.last(),
+                 QStringLiteral("Your note could not be saved in the book file %1. It is on the "
+                                "clipboard.")
+                     .arg(other));
+        QCOMPARE(r.fakes.clipboard.value, QString(typed).replace('\n', "\r\n"));
+    }
+    QVERIFY(!note->document()->isModified());
+    QCOMPARE(storedNote(first, 150), std::nullopt);
     QCOMPARE(r.currentId(), 150);
     QVERIFY(r.page().startsWith(QStringLiteral("Long book, page 150.")));
     QCOMPARE(scrollBar(r)->maximum(), 300);
