@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QWidget>
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace velmora
 {
@@ -91,15 +93,31 @@ void CenterForm(QWidget* window)
                    std::max(free.top(), free.bottom() + 1 - size.height())));
 }
 
+QString installedFace(const QString& family)
+{
+    static const std::pair<QLatin1StringView, std::array<QLatin1StringView, 2>> twins[] = {
+        {QLatin1StringView("MS Sans Serif"),
+         {QLatin1StringView("Liberation Sans"), QLatin1StringView("Arial")}},
+        {QLatin1StringView("Times New Roman"), {QLatin1StringView("Liberation Serif")}},
+        {QLatin1StringView("Arial"), {QLatin1StringView("Liberation Sans")}},
+        {QLatin1StringView("Courier New"), {QLatin1StringView("Liberation Mono")}},
+    };
+    if (QFontDatabase::hasFamily(family))
+        return family;
+    for (const auto& [classic, standIns] : twins) {
+        if (family.compare(classic, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QLatin1StringView face : standIns) {
+            if (!face.isEmpty() && QFontDatabase::hasFamily(face))
+                return face;
+        }
+    }
+    return family;
+}
+
 QString dialogFace()
 {
-    QString classic = QStringLiteral("MS Sans Serif");
-    for (const QString& face :
-         {classic, QStringLiteral("Liberation Sans"), QStringLiteral("Arial")}) {
-        if (QFontDatabase::hasFamily(face))
-            return face;
-    }
-    return classic;
+    return installedFace(QStringLiteral("MS Sans Serif"));
 }
 
 QString controlName(const QString& name, int index)

@@ -29,9 +29,12 @@ enum class FormBorder {
 void setupForm(QWidget* form, const QString& name, const QString& caption, FormBorder border,
                int widthTwips, int heightTwips);
 
-// The face of the windows' 8-point dialog font: the classic one, else its metric twins (Liberation
-// Sans, Arial), whichever is installed first; the classic name when none is. Naming a face that
-// is there spares the font database a search of every font for a stand-in.
+// The face to show for family: itself when it is installed, else the first installed of its
+// metric twins (the Liberation faces, and Arial, stand in for the classic faces), else family.
+// Naming a face that is there spares the font database a search of every font for a stand-in,
+// which for a missing face finds the same twin.
+QString installedFace(const QString& family);
+// The face of the windows' 8-point dialog font, "MS Sans Serif" or its twin.
 QString dialogFace();
 
 // The object name of element index of the control array name: "cmdFind_2". A control that is

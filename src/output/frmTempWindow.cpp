@@ -59,7 +59,7 @@ void frmTempWindow::FillTempWindow()
 {
     CenterForm(this);
     // The display font, not its colours: the box keeps the default ones.
-    QFont font(m_main.state().gDisplay.FontName);
+    QFont font(installedFace(m_main.state().gDisplay.FontName));
     font.setBold(m_main.state().gDisplay.FontBold);
     font.setPointSize(m_main.state().gDisplay.FontSize);
     font.setItalic(m_main.state().gDisplay.FontItalic);

@@ -134,7 +134,7 @@ bool frmMain::Form_Load()
     }
     m_chosenFontSize = m_appliedFontSize = m_state.gDisplay.FontSize;
     for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
-        QFont font(m_state.gDisplay.FontName, m_state.gDisplay.FontSize);
+        QFont font(installedFace(m_state.gDisplay.FontName), m_state.gDisplay.FontSize);
         font.setBold(m_state.gDisplay.FontBold);
         font.setItalic(m_state.gDisplay.FontItalic);
         box->setFont(font);

@@ -1,5 +1,6 @@
 // Page display: the Reposition hub, page composition and the caption.
 #include "DataControlBar.h"
+#include "FormSetup.h"
 #include "HitList.h"
 #include "LongRunWrap.h"
 #include "ReaderState.h"
@@ -159,7 +160,7 @@ void frmMain::ApplyDisplaySettings()
         QFont font = box->font();
         font.setBold(m_state.gDisplay.FontBold);
         font.setPointSize(m_state.gDisplay.FontSize);
-        font.setFamily(m_state.gDisplay.FontName);
+        font.setFamily(installedFace(m_state.gDisplay.FontName));
         font.setItalic(m_state.gDisplay.FontItalic);
         box->setFont(font);
         setBoxColors(box, m_state.gDisplay.ForeColor, m_state.gDisplay.BackColor);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -256,7 +257,9 @@ void TestPage::defaultDisplay()
     open(pagedRows());
     for (QPlainTextEdit* box : {control<QPlainTextEdit>(m_f->w.get(), "txtMain"),
                                 control<QPlainTextEdit>(m_f->w.get(), "txtNote")}) {
-        QCOMPARE(box->font().family(), QStringLiteral("Times New Roman"));
+        // Where the face is missing, the one shown is the stand-in the font database finds.
+        QCOMPARE(QFontInfo(box->font()).family(),
+                 QFontInfo(QFont(QStringLiteral("Times New Roman"))).family());
         QCOMPARE(box->font().pointSize(), 12);
         QVERIFY(!box->font().bold());
         QVERIFY(!box->font().italic());
