@@ -14,6 +14,7 @@
 #include "OutputInstall.h"
 #include "QtServices.h"
 #include "ReaderState.h"
+#include "RecentBooks.h"
 #include "SearchInstall.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -33,6 +34,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -182,6 +184,21 @@ std::optional<int> takeTheBook(velmora::frmMain& main)
     return std::nullopt;
 }
 
+// The book the window is to open (the one named, or the first of the usual places) is checked
+// and its first page read on a thread of their own while the window is built; the window takes
+// those answers if it opens that same file, unchanged.
+void readBookAhead(const QString& named, const velmora::SettingsStore& settings,
+                   const velmora::ReaderState& state)
+{
+    using namespace velmora;
+    const std::optional<QString> book =
+        named.isEmpty() ? findDatabase(databaseCandidates()) : std::optional(named);
+    if (!book || !FileExists(*book))
+        return;
+    const int rows = std::max(1, state.gDisplay.ParagraphsPerPage) + 1;
+    BookTable::readAhead(*book, loadBookPlace(settings, *book, named.isEmpty()), rows);
+}
+
 // Every area puts its commands into the main window's menus and buttons.
 void installAreas(velmora::frmMain& main)
 {
@@ -265,7 +282,7 @@ int main(int argc, char* argv[])
     ReaderState state;
     BuildFixedTables(state);
     LoadSettings(state, settings);
-
+    readBookAhead(bookArgument, settings, state);
     splash.step();
 
     frmMain main(state, context);

@@ -23,7 +23,7 @@ namespace velmora
 
 namespace
 {
-int busyTimeoutMs = 1000;
+std::atomic<int> busyTimeoutMs = 1000; // read by the workers that open the file
 
 // What SQLite's quick check finds wrong with a book file, or an empty text.
 QString quickCheck(const QByteArray& path, int timeoutMs)
@@ -59,7 +59,7 @@ QString quickCheck(const QByteArray& path, int timeoutMs)
 
 QString busyTimeoutOption()
 {
-    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs.load());
 }
 
 std::map<QString, std::weak_ptr<BookTable>>& openTables()
@@ -159,6 +159,13 @@ QString checkColumns(const QSqlDatabase& db, const QString& path)
 
 QString BookTable::validate(const QString& path)
 {
+    if (std::optional<QString> answer = takeAheadCheck(path))
+        return *answer;
+    return checkFile(path);
+}
+
+QString BookTable::checkFile(const QString& path)
+{
     if (QString problem = checkHead(path); !problem.isEmpty())
         return problem;
     const QString connection = QUuid::createUuid().toString();
@@ -225,7 +232,7 @@ void BookTable::readAndCheck()
     // further. The check (about 10 ms a 5 MB book) runs beside the reading of the rows, and
     // nothing is written before both are done.
     std::future<QString> check =
-        std::async(std::launch::async, quickCheck, QFile::encodeName(m_path), busyTimeoutMs);
+        std::async(std::launch::async, quickCheck, QFile::encodeName(m_path), busyTimeoutMs.load());
     const bool read = readRows(&m_readError);
     m_damage = check.get();
     // Folding the whole text takes longer than reading it, so it is done after, for the finds.
@@ -242,7 +249,7 @@ void BookTable::setBusyTimeout(int milliseconds)
 
 int BookTable::busyTimeout()
 {
-    return busyTimeoutMs;
+    return busyTimeoutMs.load();
 }
 
 std::optional<std::pair<qint64, qint64>> BookTable::pageRange() const

@@ -98,6 +98,11 @@ public:
     // own: the first page, shown while the rest of the book is read. nullopt when unreadable.
     static std::optional<std::vector<BookRow>>
     readFirstRows(const QString& path, std::optional<qint64> fromId, int count, QString* error);
+    // Reads ahead, on a thread of its own, what opening the book at path asks first: validate()
+    // and readFirstRows(path, place, rows). Those take the answers when they are asked the same
+    // of the same file, unchanged since it was read; the start reads its book ahead so while it
+    // builds the window.
+    static void readAhead(const QString& path, std::optional<qint64> place, int rows);
     // Tests hold the reading of the books opened by openReading() back until something waits
     // for it (or holdReads(false)), so that they can act before the rest of a book is read.
     static void holdReads(bool hold);
@@ -201,6 +206,13 @@ public:
 
 private:
     friend class NoteStream;
+    // validate() and readFirstRows() as they read the file, and the answers read ahead.
+    static QString checkFile(const QString& path);
+    static std::optional<std::vector<BookRow>>
+    queryFirstRows(const QString& path, std::optional<qint64> fromId, int count, QString* error);
+    static std::optional<QString> takeAheadCheck(const QString& path);
+    static std::optional<std::vector<BookRow>>
+    takeAheadRows(const QString& path, std::optional<qint64> fromId, int count);
     static constexpr std::uint8_t kNoteNotNull = 1;
     static constexpr std::uint8_t kNoteText = 2;
     BookTable() = default;

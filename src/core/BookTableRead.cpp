@@ -263,6 +263,15 @@ std::optional<std::vector<BookRow>> BookTable::readFirstRows(const QString& path
                                                              std::optional<qint64> fromId,
                                                              int count, QString* error)
 {
+    if (std::optional<std::vector<BookRow>> rows = takeAheadRows(path, fromId, count))
+        return rows;
+    return queryFirstRows(path, fromId, count, error);
+}
+
+std::optional<std::vector<BookRow>> BookTable::queryFirstRows(const QString& path,
+                                                              std::optional<qint64> fromId,
+                                                              int count, QString* error)
+{
     QString why;
     sqlite3* db = openForReading(QFile::encodeName(path), &why);
     sqlite3_stmt* statement = nullptr;

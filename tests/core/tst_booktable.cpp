@@ -3,11 +3,15 @@
 #include "BookTable.h"
 #include "TextScan.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 using namespace velmora;
@@ -25,6 +29,8 @@ private Q_SLOTS:
     void rowsComeBackAsStored_data();
     void rowsComeBackAsStored();
     void findsWaitForThePreparation();
+    void readAheadServesOnlyTheSameFile_data();
+    void readAheadServesOnlyTheSameFile();
 };
 
 // Bodies are held as UTF-8 and notes apart from the rows, and a large book is read in stretches
@@ -342,6 +348,64 @@ void tst_BookTable::wholeWord()
     QCOMPARE(matcher.nextCandidate(0), found ? 1 : 3);
     QCOMPARE(matcher.previousCandidate(3), found ? 1 : -1);
     QCOMPARE(scan::indexOfWord(body, word) >= 0, found);
+}
+
+void tst_BookTable::readAheadServesOnlyTheSameFile_data()
+{
+    QTest::addColumn<QString>("change"); // made to the file, or to what is asked, after the read
+    QTest::newRow("nothing: the answers read ahead") << "";
+    QTest::newRow("a paragraph written by another program") << "write";
+    QTest::newRow("the file replaced by one that is no book") << "replace";
+    QTest::newRow("another place asked for") << "place";
+}
+
+// What was read ahead is taken only for the file as it still is, and for the same question; the
+// answers are always those of the file at the time of asking.
+void tst_BookTable::readAheadServesOnlyTheSameFile()
+{
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmor.mdb"));
+    test::makeBook(path, test::numberedRows(6));
+    BookTable::readAhead(path, 2, 3);
+    QThread::msleep(100); // read by now, as a start reads it while it builds the window
+    std::optional<qint64> place = 2;
+    if (change == "write") {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(
+                QStringLiteral("UPDATE tblMain SET Body = 'Written since.' WHERE ID = 3")));
+        }
+        QSqlDatabase::removeDatabase("writer");
+    } else if (change == "replace") {
+        const QString other = dir.filePath(QStringLiteral("other"));
+        QFile text(other);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("Not a book.\n");
+        text.close();
+        QVERIFY(std::rename(QFile::encodeName(other), QFile::encodeName(path)) == 0);
+    } else if (change == "place") {
+        place = 4;
+    }
+    const QString problem = BookTable::validate(path);
+    QCOMPARE(problem.isEmpty(), change != "replace");
+    if (!problem.isEmpty())
+        return;
+    QString error;
+    const std::optional<std::vector<BookRow>> rows =
+        BookTable::readFirstRows(path, place, 3, &error);
+    QVERIFY2(rows, qPrintable(error));
+    QStringList bodies;
+    for (const BookRow& row : *rows)
+        bodies << row.body;
+    const qint64 first = *place;
+    QCOMPARE(bodies,
+             QStringList({QStringLiteral("Paragraph %1.").arg(first),
+                          change == "write" ? QStringLiteral("Written since.")
+                                            : QStringLiteral("Paragraph %1.").arg(first + 1),
+                          QStringLiteral("Paragraph %1.").arg(first + 2)}));
 }
 
 QTEST_GUILESS_MAIN(tst_BookTable)
