@@ -8,10 +8,10 @@
 #include "FeastInstall.h"
 #include "FirstPageReport.h"
 #include "FormSetup.h"
-#include "LazyIconStyle.h"
 #include "NotesInstall.h"
 #include "OptionsInstall.h"
 #include "OutputInstall.h"
+#include "ProgramStyle.h"
 #include "QtServices.h"
 #include "ReaderState.h"
 #include "RecentBooks.h"
@@ -144,8 +144,8 @@ void setUpLook()
     // Its thread is started now, beside the building of the window, not by the first paint.
     QThreadPool::globalInstance()->start([] {});
     // The style asked for, less the image plugins that its menu bar would load before the first
-    // page.
-    QApplication::setStyle(new velmora::LazyIconStyle);
+    // page, and with its tall scroll bars drawn on this thread.
+    QApplication::setStyle(new velmora::ProgramStyle);
     // Before any window exists, so that every control is read with the program's own names.
     velmora::installAccessibility();
     QApplication::setQuitOnLastWindowClosed(false);
