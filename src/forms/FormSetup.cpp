@@ -93,6 +93,17 @@ void CenterForm(QWidget* window)
                    std::max(free.top(), free.bottom() + 1 - size.height())));
 }
 
+namespace
+{
+// The installed families, read once: the database asked for a missing one first asks fontconfig
+// for an alias, which takes close to a millisecond each time.
+bool isInstalled(const QString& face)
+{
+    static const QStringList families = QFontDatabase::families();
+    return families.contains(face, Qt::CaseInsensitive);
+}
+} // namespace
+
 QString installedFace(const QString& family)
 {
     static const std::pair<QLatin1StringView, std::array<QLatin1StringView, 2>> twins[] = {
@@ -102,13 +113,13 @@ QString installedFace(const QString& family)
         {QLatin1StringView("Arial"), {QLatin1StringView("Liberation Sans")}},
         {QLatin1StringView("Courier New"), {QLatin1StringView("Liberation Mono")}},
     };
-    if (QFontDatabase::hasFamily(family))
+    if (isInstalled(family))
         return family;
     for (const auto& [classic, standIns] : twins) {
         if (family.compare(classic, Qt::CaseInsensitive) != 0)
             continue;
         for (const QLatin1StringView face : standIns) {
-            if (!face.isEmpty() && QFontDatabase::hasFamily(face))
+            if (!face.isEmpty() && isInstalled(QString(face)))
                 return face;
         }
     }
