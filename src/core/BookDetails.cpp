@@ -1,5 +1,7 @@
 #include "BookDetails.h"
 
+#include "BookTable.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -9,6 +11,13 @@ namespace velmora
 {
 
 BookDetails readBookDetails(const QString& path)
+{
+    if (std::optional<BookDetails> ahead = BookTable::takeAheadDetails(path))
+        return *ahead;
+    return readBookDetailsFromFile(path);
+}
+
+BookDetails readBookDetailsFromFile(const QString& path)
 {
     BookDetails details;
     const QString connection = QUuid::createUuid().toString();

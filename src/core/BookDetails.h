@@ -18,7 +18,10 @@ struct BookDetails {
 // The title of tblInfo (key 'title'), read from the file; a book without tblInfo keeps the
 // default. The pages keep theirs: with no index on page, finding the lowest and highest would
 // scan the whole file, so they are taken from the rows once these are read (withPageRange).
+// What the start read ahead (BookTable::readAhead) serves when the file is unchanged since.
 BookDetails readBookDetails(const QString& path);
+// The same, always read from the file.
+BookDetails readBookDetailsFromFile(const QString& path);
 // The details with the lowest and highest page of the rows read; a book without rows keeps the
 // pages it had.
 BookDetails withPageRange(BookDetails details, std::optional<std::pair<qint64, qint64>> range);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BookDetails.h"
 #include "Criterion.h"
 #include "LikePattern.h"
 #include "RowMatcher.h"
@@ -98,11 +99,13 @@ public:
     // own: the first page, shown while the rest of the book is read. nullopt when unreadable.
     static std::optional<std::vector<BookRow>>
     readFirstRows(const QString& path, std::optional<qint64> fromId, int count, QString* error);
-    // Reads ahead, on a thread of its own, what opening the book at path asks first: validate()
-    // and readFirstRows(path, place, rows). Those take the answers when they are asked the same
-    // of the same file, unchanged since it was read; the start reads its book ahead so while it
-    // builds the window.
+    // Reads ahead, on a thread of its own, what opening the book at path asks first: validate(),
+    // its details and readFirstRows(path, place, rows). Those take the answers when they are asked
+    // the same of the same file, unchanged since it was read; the start reads its book ahead so
+    // while it builds the window.
     static void readAhead(const QString& path, std::optional<qint64> place, int rows);
+    // The book's details read ahead with them, for readBookDetails().
+    static std::optional<BookDetails> takeAheadDetails(const QString& path);
     // Tests hold the reading of the books opened by openReading() back until something waits
     // for it (or holdReads(false)), so that they can act before the rest of a book is read.
     static void holdReads(bool hold);

@@ -43,6 +43,7 @@ struct Answers {
     std::optional<FileState> before; // the file as the reading began, and as it ended
     std::optional<FileState> after;
     QString problem;
+    BookDetails details;
     std::optional<std::vector<BookRow>> rows;
 };
 
@@ -54,6 +55,7 @@ struct Ahead {
     std::future<Answers> work;
     std::optional<Answers> answers;
     bool checkTaken = false;
+    bool detailsTaken = false;
     bool rowsTaken = false;
 };
 
@@ -80,7 +82,7 @@ const Answers* answersFor(Ahead& a, const QString& path)
 // Each answer is taken once; later opens of the book read it afresh.
 void forgetWhenTaken(Ahead& a)
 {
-    if (a.checkTaken && a.rowsTaken) {
+    if (a.checkTaken && a.detailsTaken && a.rowsTaken) {
         a.path.clear();
         a.answers.reset();
     }
@@ -97,13 +99,15 @@ void BookTable::readAhead(const QString& path, std::optional<qint64> place, int 
     a.place = place;
     a.rows = rows;
     a.answers.reset();
-    a.checkTaken = a.rowsTaken = false;
+    a.checkTaken = a.detailsTaken = a.rowsTaken = false;
     a.work = std::async(std::launch::async, [file = a.path, place, rows] {
         Answers answers;
         answers.before = stateOf(file);
         answers.problem = checkFile(file);
-        if (answers.problem.isEmpty())
+        if (answers.problem.isEmpty()) {
+            answers.details = readBookDetailsFromFile(file);
             answers.rows = queryFirstRows(file, place, rows, nullptr);
+        }
         answers.after = stateOf(file);
         return answers;
     });
@@ -120,6 +124,19 @@ std::optional<QString> BookTable::takeAheadCheck(const QString& path)
     std::optional<QString> problem = answers->problem;
     forgetWhenTaken(a);
     return problem;
+}
+
+std::optional<BookDetails> BookTable::takeAheadDetails(const QString& path)
+{
+    Ahead& a = ahead();
+    const std::lock_guard guard(a.lock);
+    const Answers* answers = a.detailsTaken ? nullptr : answersFor(a, path);
+    if (!answers || !answers->problem.isEmpty())
+        return std::nullopt;
+    a.detailsTaken = true;
+    std::optional<BookDetails> details = answers->details;
+    forgetWhenTaken(a);
+    return details;
 }
 
 std::optional<std::vector<BookRow>>

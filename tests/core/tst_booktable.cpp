@@ -367,6 +367,7 @@ void tst_BookTable::readAheadServesOnlyTheSameFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("velmor.mdb"));
     test::makeBook(path, test::numberedRows(6));
+    test::addBookInfo(path, {{QStringLiteral("title"), QStringLiteral("As made")}});
     BookTable::readAhead(path, 2, 3);
     QThread::msleep(100); // read by now, as a start reads it while it builds the window
     std::optional<qint64> place = 2;
@@ -377,6 +378,8 @@ void tst_BookTable::readAheadServesOnlyTheSameFile()
             QVERIFY(db.open());
             QVERIFY(QSqlQuery(db).exec(
                 QStringLiteral("UPDATE tblMain SET Body = 'Written since.' WHERE ID = 3")));
+            QVERIFY(QSqlQuery(db).exec(
+                QStringLiteral("UPDATE tblInfo SET value = 'Retitled' WHERE key = 'title'")));
         }
         QSqlDatabase::removeDatabase("writer");
     } else if (change == "replace") {
@@ -393,6 +396,7 @@ void tst_BookTable::readAheadServesOnlyTheSameFile()
     QCOMPARE(problem.isEmpty(), change != "replace");
     if (!problem.isEmpty())
         return;
+    QCOMPARE(readBookDetails(path).title, change == "write" ? "Retitled" : "As made");
     QString error;
     const std::optional<std::vector<BookRow>> rows =
         BookTable::readFirstRows(path, place, 3, &error);
