@@ -11,7 +11,14 @@ first=$app
 wait_for_window
 main=$window
 xdotool windowminimize --sync "$main"
-[ "$(xdotool getactivewindow 2>/dev/null)" != "$main" ] || fail "still active after minimizing"
+# The window manager names the next active window a moment after the window is unmapped.
+active=$main
+for _ in $(seq 50); do
+    active=$(xdotool getactivewindow 2>/dev/null)
+    [ "$active" != "$main" ] && break
+    sleep 0.1
+done
+[ "$active" != "$main" ] || fail "still active after minimizing"
 
 timeout 20 "$velmora" >"$work/second.log" 2>&1
 status=$?
