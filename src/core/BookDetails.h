@@ -17,8 +17,8 @@ struct BookDetails {
 
 // The title of tblInfo (key 'title'), read from the file; a book without tblInfo keeps the
 // default. The pages keep theirs: with no index on page, finding the lowest and highest would
-// scan the whole file, so they are taken from the rows once these are read (withPageRange).
-// What the start read ahead (BookTable::readAhead) serves when the file is unchanged since.
+// scan the whole file, so they are taken from the rows once these are read (withPageRange). What
+// the start read ahead (BookTable::readAhead) serves them while the file is unchanged since.
 BookDetails readBookDetails(const QString& path);
 // The same, always read from the file.
 BookDetails readBookDetailsFromFile(const QString& path);

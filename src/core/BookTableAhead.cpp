@@ -1,5 +1,5 @@
-// Reading ahead: the check and the first page of the book a start opens, read on a thread of
-// their own while the window is built, and taken only for the same file unchanged since.
+// Reading ahead: the check, the details and the first page of the book a start opens, read on a
+// thread of their own while the window is built, and taken only for the same file unchanged since.
 #include "BookTable.h"
 
 #include <QFile>

@@ -79,10 +79,12 @@ void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOption
     constexpr int kBand = 64;
     const QRect area = option->rect;
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    // Fusion alone was checked to give the same pixels in bands; a fractional scale would seam.
+    // Fusion alone was checked to look the same in bands (within 4 of 255, from composing each
+    // band over the page); a fractional scale or a scaled painter would seam.
     const bool banded =
         control == CC_ScrollBar && !(option->state & State_Horizontal) && area.height() > kBand &&
         ratio == std::floor(ratio) &&
+        painter->deviceTransform().type() <= QTransform::TxTranslate &&
         baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
     if (!banded) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
