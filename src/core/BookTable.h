@@ -28,6 +28,8 @@ struct sqlite3_stmt;
 namespace velmora
 {
 
+struct Highlight;
+
 struct BookRow {
     qint64 id = 0;
     qint64 page = 0;
@@ -100,12 +102,14 @@ public:
     static std::optional<std::vector<BookRow>>
     readFirstRows(const QString& path, std::optional<qint64> fromId, int count, QString* error);
     // Reads ahead, on a thread of its own, what opening the book at path asks first: validate(),
-    // its details and readFirstRows(path, place, rows). Those take the answers when they are asked
-    // the same of the same file, unchanged since it was read; the start reads its book ahead so
-    // while it builds the window.
+    // its details, readFirstRows(path, place, rows) and the highlights. Those take the answers when
+    // they are asked the same of the same file, unchanged since it was read; the start reads its
+    // book ahead so while it builds the window.
     static void readAhead(const QString& path, std::optional<qint64> place, int rows);
-    // The book's details read ahead with them, for readBookDetails().
+    // The book's details and highlights read ahead with them, for readBookDetails() and
+    // HighlightStore::load().
     static std::optional<BookDetails> takeAheadDetails(const QString& path);
+    static std::optional<std::vector<Highlight>> takeAheadHighlights(const QString& path);
     // Tests hold the reading of the books opened by openReading() back until something waits
     // for it (or holdReads(false)), so that they can act before the rest of a book is read.
     static void holdReads(bool hold);

@@ -1,6 +1,8 @@
-// Reading ahead: the check, the details and the first page of the book a start opens, read on a
-// thread of their own while the window is built, and taken only for the same file unchanged since.
+// Reading ahead: the check, the details, the first page and the highlights of the book a start
+// opens, read on a thread of their own while the window is built, and taken only for the same
+// file unchanged since.
 #include "BookTable.h"
+#include "Highlights.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +47,7 @@ struct Answers {
     QString problem;
     BookDetails details;
     std::optional<std::vector<BookRow>> rows;
+    std::optional<std::vector<Highlight>> highlights;
 };
 
 struct Ahead {
@@ -57,6 +60,7 @@ struct Ahead {
     bool checkTaken = false;
     bool detailsTaken = false;
     bool rowsTaken = false;
+    bool highlightsTaken = false;
 };
 
 Ahead& ahead()
@@ -82,7 +86,7 @@ const Answers* answersFor(Ahead& a, const QString& path)
 // Each answer is taken once; later opens of the book read it afresh.
 void forgetWhenTaken(Ahead& a)
 {
-    if (a.checkTaken && a.detailsTaken && a.rowsTaken) {
+    if (a.checkTaken && a.detailsTaken && a.rowsTaken && a.highlightsTaken) {
         a.path.clear();
         a.answers.reset();
     }
@@ -99,7 +103,7 @@ void BookTable::readAhead(const QString& path, std::optional<qint64> place, int 
     a.place = place;
     a.rows = rows;
     a.answers.reset();
-    a.checkTaken = a.detailsTaken = a.rowsTaken = false;
+    a.checkTaken = a.detailsTaken = a.rowsTaken = a.highlightsTaken = false;
     a.work = std::async(std::launch::async, [file = a.path, place, rows] {
         Answers answers;
         answers.before = stateOf(file);
@@ -107,6 +111,9 @@ void BookTable::readAhead(const QString& path, std::optional<qint64> place, int 
         if (answers.problem.isEmpty()) {
             answers.details = readBookDetailsFromFile(file);
             answers.rows = queryFirstRows(file, place, rows, nullptr);
+            HighlightStore store(file);
+            if (store.loadFromFile(nullptr))
+                answers.highlights = store.all();
         }
         answers.after = stateOf(file);
         return answers;
@@ -137,6 +144,19 @@ std::optional<BookDetails> BookTable::takeAheadDetails(const QString& path)
     std::optional<BookDetails> details = answers->details;
     forgetWhenTaken(a);
     return details;
+}
+
+std::optional<std::vector<Highlight>> BookTable::takeAheadHighlights(const QString& path)
+{
+    Ahead& a = ahead();
+    const std::lock_guard guard(a.lock);
+    const Answers* answers = a.highlightsTaken ? nullptr : answersFor(a, path);
+    if (!answers || !answers->highlights)
+        return std::nullopt;
+    a.highlightsTaken = true;
+    std::optional<std::vector<Highlight>> highlights = answers->highlights;
+    forgetWhenTaken(a);
+    return highlights;
 }
 
 std::optional<std::vector<BookRow>>

@@ -149,6 +149,15 @@ bool HighlightStore::hasTable(const QString& path)
 
 bool HighlightStore::load(QString* error)
 {
+    if (std::optional<std::vector<Highlight>> ahead = BookTable::takeAheadHighlights(m_path)) {
+        m_all = std::move(*ahead); // the connection opens with the first write
+        return true;
+    }
+    return loadFromFile(error);
+}
+
+bool HighlightStore::loadFromFile(QString* error)
+{
     m_all.clear();
     // QSQLITE would create a missing file; a book that is not there simply has no highlights.
     if (!QFileInfo(m_path).isFile())
@@ -312,7 +321,7 @@ bool HighlightStore::write(const std::vector<qint64>& gone, const std::vector<Hi
 
 bool HighlightStore::reload(QString* error)
 {
-    const bool ok = load(error);
+    const bool ok = loadFromFile(error);
     Q_EMIT m_events->written();
     return ok;
 }

@@ -64,8 +64,11 @@ public:
     // Nothing is written while a reason is set (a damaged book); the writes fail with it.
     void setRefusal(const QString& reason) { m_refusal = reason; }
 
-    // Reads the table again; a book without one has no highlights.
+    // Reads the table again; a book without one has no highlights. The first load of the book a
+    // start opens takes what it read ahead (BookTable::readAhead) while the file is unchanged.
     bool load(QString* error);
+    // The same, always from the file.
+    bool loadFromFile(QString* error);
     // The same after another connection wrote the table (a restore, an import): told as a write.
     bool reload(QString* error);
     // written() follows every change, after the store holds it.

@@ -1,6 +1,7 @@
 // The in-memory scan that finds and queries use, checked against a plain search.
 #include "BookFixtures.h"
 #include "BookTable.h"
+#include "Highlights.h"
 #include "TextScan.h"
 
 #include <QFile>
@@ -368,6 +369,13 @@ void tst_BookTable::readAheadServesOnlyTheSameFile()
     const QString path = dir.filePath(QStringLiteral("velmor.mdb"));
     test::makeBook(path, test::numberedRows(6));
     test::addBookInfo(path, {{QStringLiteral("title"), QStringLiteral("As made")}});
+    auto highlight = [](qint64 id) {
+        return Highlight{0, id, 0, 4, HighlightColour::Yellow, QDateTime::currentDateTime()};
+    };
+    {
+        HighlightStore store(path);
+        QVERIFY(store.loadFromFile(nullptr) && store.add({highlight(2)}, nullptr));
+    }
     BookTable::readAhead(path, 2, 3);
     QThread::msleep(100); // read by now, as a start reads it while it builds the window
     std::optional<qint64> place = 2;
@@ -382,6 +390,8 @@ void tst_BookTable::readAheadServesOnlyTheSameFile()
                 QStringLiteral("UPDATE tblInfo SET value = 'Retitled' WHERE key = 'title'")));
         }
         QSqlDatabase::removeDatabase("writer");
+        HighlightStore store(path);
+        QVERIFY(store.loadFromFile(nullptr) && store.add({highlight(3)}, nullptr));
     } else if (change == "replace") {
         const QString other = dir.filePath(QStringLiteral("other"));
         QFile text(other);
@@ -397,6 +407,7 @@ void tst_BookTable::readAheadServesOnlyTheSameFile()
     if (!problem.isEmpty())
         return;
     QCOMPARE(readBookDetails(path).title, change == "write" ? "Retitled" : "As made");
+    QCOMPARE(countHighlights(path), change == "write" ? 2 : 1);
     QString error;
     const std::optional<std::vector<BookRow>> rows =
         BookTable::readFirstRows(path, place, 3, &error);
