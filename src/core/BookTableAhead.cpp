@@ -41,26 +41,33 @@ std::optional<FileState> stateOf(const QString& path)
     return FileState{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
+// One answer read ahead, taken once: later opens of the book read it afresh.
+template <typename T> struct Answer {
+    std::optional<T> value; // none when it could not be read
+    bool taken = false;
+};
+
 struct Answers {
     std::optional<FileState> before; // the file as the reading began, and as it ended
     std::optional<FileState> after;
-    QString problem;
-    BookDetails details;
-    std::optional<std::vector<BookRow>> rows;
-    std::optional<std::vector<Highlight>> highlights;
+    std::optional<qint64> place; // what the first page was read for
+    int count = 0;
+    Answer<QString> problem;
+    Answer<BookDetails> details;
+    Answer<std::vector<BookRow>> rows;
+    Answer<std::vector<Highlight>> highlights;
+
+    bool allTaken() const
+    {
+        return problem.taken && details.taken && rows.taken && highlights.taken;
+    }
 };
 
 struct Ahead {
     std::mutex lock;
     QString path; // absolute; empty when nothing is read ahead
-    std::optional<qint64> place;
-    int rows = 0;
     std::future<Answers> work;
     std::optional<Answers> answers;
-    bool checkTaken = false;
-    bool detailsTaken = false;
-    bool rowsTaken = false;
-    bool highlightsTaken = false;
 };
 
 Ahead& ahead()
@@ -71,7 +78,7 @@ Ahead& ahead()
 
 // The answers for path, waited for; none when nothing was read ahead for it, or the file has
 // changed since. Called with the lock held.
-const Answers* answersFor(Ahead& a, const QString& path)
+Answers* answersFor(Ahead& a, const QString& path)
 {
     if (a.path.isEmpty() || QFileInfo(path).absoluteFilePath() != a.path)
         return nullptr;
@@ -83,13 +90,31 @@ const Answers* answersFor(Ahead& a, const QString& path)
     return &*a.answers;
 }
 
-// Each answer is taken once; later opens of the book read it afresh.
-void forgetWhenTaken(Ahead& a)
+// The answer in slot for path when it was read ahead for the same question (fits), the file is
+// unchanged and the answer not taken yet; once every answer is taken, the rest is forgotten.
+template <typename T, typename Fits>
+std::optional<T> take(const QString& path, Answer<T> Answers::*slot, Fits fits)
 {
-    if (a.checkTaken && a.detailsTaken && a.rowsTaken && a.highlightsTaken) {
+    Ahead& a = ahead();
+    const std::lock_guard guard(a.lock);
+    Answers* answers = answersFor(a, path);
+    if (!answers || !fits(*answers))
+        return std::nullopt;
+    Answer<T>& answer = answers->*slot;
+    if (answer.taken || !answer.value)
+        return std::nullopt; // a failed read is not taken: the open reads again, and says why
+    answer.taken = true;
+    std::optional<T> value = std::move(answer.value);
+    if (answers->allTaken()) {
         a.path.clear();
         a.answers.reset();
     }
+    return value;
+}
+
+template <typename T> std::optional<T> take(const QString& path, Answer<T> Answers::*slot)
+{
+    return take(path, slot, [](const Answers&) { return true; });
 }
 } // namespace
 
@@ -100,20 +125,19 @@ void BookTable::readAhead(const QString& path, std::optional<qint64> place, int 
     if (a.work.valid())
         a.work.wait();
     a.path = QFileInfo(path).absoluteFilePath();
-    a.place = place;
-    a.rows = rows;
     a.answers.reset();
-    a.checkTaken = a.detailsTaken = a.rowsTaken = a.highlightsTaken = false;
     a.work = std::async(std::launch::async, [file = a.path, place, rows] {
         Answers answers;
+        answers.place = place;
+        answers.count = rows;
         answers.before = stateOf(file);
-        answers.problem = checkFile(file);
-        if (answers.problem.isEmpty()) {
-            answers.details = readBookDetailsFromFile(file);
-            answers.rows = queryFirstRows(file, place, rows, nullptr);
+        answers.problem.value = checkFile(file);
+        if (answers.problem.value->isEmpty()) {
+            answers.details.value = readBookDetailsFromFile(file);
+            answers.rows.value = queryFirstRows(file, place, rows, nullptr);
             HighlightStore store(file);
             if (store.loadFromFile(nullptr))
-                answers.highlights = store.all();
+                answers.highlights.value = store.all();
         }
         answers.after = stateOf(file);
         return answers;
@@ -122,57 +146,25 @@ void BookTable::readAhead(const QString& path, std::optional<qint64> place, int 
 
 std::optional<QString> BookTable::takeAheadCheck(const QString& path)
 {
-    Ahead& a = ahead();
-    const std::lock_guard guard(a.lock);
-    const Answers* answers = a.checkTaken ? nullptr : answersFor(a, path);
-    if (!answers)
-        return std::nullopt;
-    a.checkTaken = true;
-    std::optional<QString> problem = answers->problem;
-    forgetWhenTaken(a);
-    return problem;
+    return take(path, &Answers::problem);
 }
 
 std::optional<BookDetails> BookTable::takeAheadDetails(const QString& path)
 {
-    Ahead& a = ahead();
-    const std::lock_guard guard(a.lock);
-    const Answers* answers = a.detailsTaken ? nullptr : answersFor(a, path);
-    if (!answers || !answers->problem.isEmpty())
-        return std::nullopt;
-    a.detailsTaken = true;
-    std::optional<BookDetails> details = answers->details;
-    forgetWhenTaken(a);
-    return details;
+    return take(path, &Answers::details);
 }
 
 std::optional<std::vector<Highlight>> BookTable::takeAheadHighlights(const QString& path)
 {
-    Ahead& a = ahead();
-    const std::lock_guard guard(a.lock);
-    const Answers* answers = a.highlightsTaken ? nullptr : answersFor(a, path);
-    if (!answers || !answers->highlights)
-        return std::nullopt;
-    a.highlightsTaken = true;
-    std::optional<std::vector<Highlight>> highlights = answers->highlights;
-    forgetWhenTaken(a);
-    return highlights;
+    return take(path, &Answers::highlights);
 }
 
 std::optional<std::vector<BookRow>>
 BookTable::takeAheadRows(const QString& path, std::optional<qint64> fromId, int count)
 {
-    Ahead& a = ahead();
-    const std::lock_guard guard(a.lock);
-    // A failed read is not taken: the open reads again, and says why.
-    const Answers* answers =
-        a.rowsTaken || a.place != fromId || a.rows != count ? nullptr : answersFor(a, path);
-    if (!answers || !answers->rows)
-        return std::nullopt;
-    a.rowsTaken = true;
-    std::optional<std::vector<BookRow>> rows = answers->rows;
-    forgetWhenTaken(a);
-    return rows;
+    return take(path, &Answers::rows, [&](const Answers& answers) {
+        return answers.place == fromId && answers.count == count;
+    });
 }
 
 } // namespace velmora
