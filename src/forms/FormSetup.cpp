@@ -93,16 +93,13 @@ void CenterForm(QWidget* window)
                    std::max(free.top(), free.bottom() + 1 - size.height())));
 }
 
-namespace
-{
-// The installed families, read once: the database asked for a missing one first asks fontconfig
-// for an alias, which takes close to a millisecond each time.
 bool isInstalled(const QString& face)
 {
+    // Read once: QFontDatabase::hasFamily first asks fontconfig for an alias of the face, which
+    // takes close to a millisecond each time, and longer for a missing one.
     static const QStringList families = QFontDatabase::families();
     return families.contains(face, Qt::CaseInsensitive);
 }
-} // namespace
 
 QString installedFace(const QString& family)
 {

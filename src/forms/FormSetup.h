@@ -34,6 +34,8 @@ void setupForm(QWidget* form, const QString& name, const QString& caption, FormB
 // Naming a face that is there spares the font database a search of every font for a stand-in,
 // which for a missing face finds the same twin.
 QString installedFace(const QString& family);
+// Whether face is an installed family (as QFontDatabase::hasFamily, without its alias lookup).
+bool isInstalled(const QString& face);
 // The face of the windows' 8-point dialog font, "MS Sans Serif" or its twin.
 QString dialogFace();
 

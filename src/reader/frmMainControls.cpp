@@ -12,7 +12,6 @@
 #include "frmMain.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -135,7 +134,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 QFont controlFont()
 {
     const QString face = dialogFace();
-    if (QFontDatabase::hasFamily(face))
+    if (isInstalled(face))
         return QFont(face, 8);
     // None of them: whatever stands in, settled on as style sheets keep only a single family.
     return QFont(QFontInfo(QFont(face, 8)).family(), 8);
