@@ -1,5 +1,6 @@
 #include "Backups.h"
 
+#include "BookTable.h"
 #include "Highlights.h"
 #include "NoteText.h"
 #include "SafeFile.h"
@@ -147,6 +148,13 @@ QString fileDamage(const QString& path)
 }
 
 QString bookIdentity(const QString& book)
+{
+    if (std::optional<QString> ahead = BookTable::takeAheadIdentity(book))
+        return *ahead;
+    return readBookIdentity(book);
+}
+
+QString readBookIdentity(const QString& book)
 {
     Connection c(book, true);
     if (!c.isOpen())

@@ -102,14 +102,15 @@ public:
     static std::optional<std::vector<BookRow>>
     readFirstRows(const QString& path, std::optional<qint64> fromId, int count, QString* error);
     // Reads ahead, on a thread of its own, what opening the book at path asks first: validate(),
-    // its details, readFirstRows(path, place, rows) and the highlights. Those take the answers when
-    // they are asked the same of the same file, unchanged since it was read; the start reads its
-    // book ahead so while it builds the window.
+    // its details, readFirstRows(path, place, rows), the highlights and bookIdentity(). Those
+    // take the answers when they are asked the same of the same file, unchanged since it was
+    // read; the start reads its book ahead so while it builds the window.
     static void readAhead(const QString& path, std::optional<qint64> place, int rows);
-    // The book's details and highlights read ahead with them, for readBookDetails() and
-    // HighlightStore::load().
+    // The book's details, highlights and identity read ahead with them, for readBookDetails(),
+    // HighlightStore::load() and bookIdentity().
     static std::optional<BookDetails> takeAheadDetails(const QString& path);
     static std::optional<std::vector<Highlight>> takeAheadHighlights(const QString& path);
+    static std::optional<QString> takeAheadIdentity(const QString& path);
     // Tests hold the reading of the books opened by openReading() back until something waits
     // for it (or holdReads(false)), so that they can act before the rest of a book is read.
     static void holdReads(bool hold);

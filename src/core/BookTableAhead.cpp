@@ -1,6 +1,7 @@
-// Reading ahead: the check, the details, the first page and the highlights of the book a start
-// opens, read on a thread of their own while the window is built, and taken only for the same
-// file unchanged since.
+// Reading ahead: the check, the details, the first page, the highlights and the identity (for the
+// backups' folder) of the book a start opens, read on a thread of their own while the window is
+// built, and taken only for the same file unchanged since.
+#include "Backups.h"
 #include "BookTable.h"
 #include "Highlights.h"
 
@@ -56,10 +57,11 @@ struct Answers {
     Answer<BookDetails> details;
     Answer<std::vector<BookRow>> rows;
     Answer<std::vector<Highlight>> highlights;
+    Answer<QString> identity;
 
     bool allTaken() const
     {
-        return problem.taken && details.taken && rows.taken && highlights.taken;
+        return problem.taken && details.taken && rows.taken && highlights.taken && identity.taken;
     }
 };
 
@@ -138,6 +140,9 @@ void BookTable::readAhead(const QString& path, std::optional<qint64> place, int 
             HighlightStore store(file);
             if (store.loadFromFile(nullptr))
                 answers.highlights.value = store.all();
+            // Last: the start backup asks for it only once the first page is shown.
+            if (QString identity = readBookIdentity(file); !identity.isEmpty())
+                answers.identity.value = std::move(identity);
         }
         answers.after = stateOf(file);
         return answers;
@@ -157,6 +162,11 @@ std::optional<BookDetails> BookTable::takeAheadDetails(const QString& path)
 std::optional<std::vector<Highlight>> BookTable::takeAheadHighlights(const QString& path)
 {
     return take(path, &Answers::highlights);
+}
+
+std::optional<QString> BookTable::takeAheadIdentity(const QString& path)
+{
+    return take(path, &Answers::identity);
 }
 
 std::optional<std::vector<BookRow>>

@@ -1,4 +1,5 @@
 // The in-memory scan that finds and queries use, checked against a plain search.
+#include "Backups.h"
 #include "BookFixtures.h"
 #include "BookTable.h"
 #include "Highlights.h"
@@ -408,6 +409,8 @@ void tst_BookTable::readAheadServesOnlyTheSameFile()
         return;
     QCOMPARE(readBookDetails(path).title, change == "write" ? "Retitled" : "As made");
     QCOMPARE(countHighlights(path), change == "write" ? 2 : 1);
+    const QString identity = bookIdentity(path); // a digest of the first paragraphs
+    QCOMPARE(identity, readBookIdentity(path));
     QString error;
     const std::optional<std::vector<BookRow>> rows =
         BookTable::readFirstRows(path, place, 3, &error);
