@@ -546,6 +546,14 @@
         <source>two rows of %1 have the ID %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the library that reads such files (%1) could not be loaded: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the library that reads such files (%1) lacks its function %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>velmora::LegacyBook</name>

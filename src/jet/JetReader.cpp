@@ -1,9 +1,5 @@
 #include "JetReader.h"
-
-// libmdb's header uses glib types without including it first under C++.
-#include <glib.h>
-
-#include <mdbtools.h>
+#include "MdbLibrary.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,6 +26,12 @@ constexpr int kOffsetMask = 0x1fff;
 // iconv_open's own value for a converter it could not make.
 const iconv_t kNoConverter = iconv_t(-1); // NOLINT(performance-no-int-to-ptr)
 
+// libmdb, once readJetBook has loaded it.
+const MdbLibrary& lib()
+{
+    return *mdbLibrary(nullptr);
+}
+
 JetType typeOf(int mdbType)
 {
     switch (mdbType) {
@@ -51,9 +53,9 @@ struct Handle {
     ~Handle()
     {
         if (table)
-            mdb_free_tabledef(table);
+            lib().freeTabledef(table);
         if (mdb)
-            mdb_close(mdb);
+            lib().close(mdb);
     }
 };
 
@@ -62,7 +64,7 @@ struct Handle {
 // are replaced by ours, the same whatever the environment says.
 bool useOwnDecoding(MdbHandle* mdb)
 {
-    mdb_iconv_close(mdb);
+    lib().iconvClose(mdb);
     mdb->iconv_in = mdb->iconv_out = kNoConverter;
     if (IS_JET3(mdb)) {
         const QByteArray page = mdb->f->code_page
@@ -71,7 +73,7 @@ bool useOwnDecoding(MdbHandle* mdb)
         mdb->iconv_in = iconv_open("UTF-8", page.constData());
         mdb->iconv_out = iconv_open(page.constData(), "UTF-8");
         if (mdb->iconv_in == kNoConverter || mdb->iconv_out == kNoConverter) {
-            mdb_iconv_close(mdb);
+            lib().iconvClose(mdb);
             mdb->iconv_in = iconv_open("UTF-8", "CP1252");
             mdb->iconv_out = iconv_open("CP1252", "UTF-8");
         }
@@ -89,10 +91,10 @@ bool currentFields(MdbTableDef* table, std::vector<MdbField>* byColumn)
     MdbHandle* mdb = table->entry->mdb;
     int start = 0;
     size_t length = 0;
-    if (table->cur_row == 0 || mdb_find_row(mdb, int(table->cur_row) - 1, &start, &length) != 0)
+    if (table->cur_row == 0 || lib().findRow(mdb, int(table->cur_row) - 1, &start, &length) != 0)
         return false;
     std::vector<MdbField> fields(table->num_cols);
-    if (mdb_crack_row(table, start & kOffsetMask, length, fields.data()) < 0)
+    if (lib().crackRow(table, start & kOffsetMask, length, fields.data()) < 0)
         return false;
     byColumn->assign(table->num_cols, MdbField{});
     for (const MdbField& field : fields) {
@@ -112,11 +114,11 @@ qint64 memoStoredLength(MdbHandle* mdb, const MdbField& field, qint64 pageCount)
         return 0;
     if (field.siz < MDB_MEMO_OVERHEAD)
         return -1;
-    const quint32 header = quint32(mdb_get_int32(mdb->pg_buf, field.start));
+    const quint32 header = quint32(lib().getInt32(mdb->pg_buf, field.start));
     const qint64 expected = header & 0x3fffffff;
     if (header & 0x80000000)
         return field.siz - MDB_MEMO_OVERHEAD == expected ? expected : -1;
-    qint64 pgRow = quint32(mdb_get_int32(mdb->pg_buf, field.start + 4));
+    qint64 pgRow = quint32(lib().getInt32(mdb->pg_buf, field.start + 4));
     const bool singlePage = header & 0x40000000;
     qint64 total = 0;
     for (qint64 pieces = 0; pieces <= pageCount; ++pieces) {
@@ -125,14 +127,14 @@ qint64 memoStoredLength(MdbHandle* mdb, const MdbField& field, qint64 pageCount)
         void* buffer = nullptr;
         int offset = 0;
         size_t length = 0;
-        if (mdb_find_pg_row(mdb, int(pgRow), &buffer, &offset, &length) != 0)
+        if (lib().findPgRow(mdb, int(pgRow), &buffer, &offset, &length) != 0)
             return -1;
         if (singlePage)
             return qint64(length) == expected ? expected : -1;
         if (length < 4)
             return -1;
         total += qint64(length) - 4;
-        pgRow = quint32(mdb_get_int32(buffer, offset));
+        pgRow = quint32(lib().getInt32(buffer, offset));
         if (pgRow == 0)
             return total == expected ? expected : -1;
     }
@@ -167,10 +169,10 @@ bool catalogSound(MdbHandle* mdb, qint64 pageCount)
     objects.object_type = MDB_TABLE;
     objects.table_pg = 2;
     std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
-    MdbTableDef* table = mdb_read_table(&objects);
+    MdbTableDef* table = lib().readTable(&objects);
     const bool sound = table && usageMapSound(table, pageCount);
     if (table)
-        mdb_free_tabledef(table);
+        lib().freeTabledef(table);
     return sound;
 }
 
@@ -228,7 +230,7 @@ QString openJetFile(const QString& path, JetFile& file)
     if (!hasJetHeader(path))
         return Texts::tr("it is not an Access (Jet) database");
     const qint64 fileSize = QFileInfo(path).size();
-    file.h.mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    file.h.mdb = lib().open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!file.h.mdb)
         return Texts::tr("it cannot be opened as an Access (Jet) database");
     const qint64 pageSize = file.h.mdb->fmt->pg_size;
@@ -246,7 +248,7 @@ QString readMainTable(JetFile& file, JetCatalog& shape)
 {
     MdbHandle* mdb = file.h.mdb;
     GPtrArray* catalog =
-        catalogSound(mdb, file.pageCount) ? mdb_read_catalog(mdb, MDB_TABLE) : nullptr;
+        catalogSound(mdb, file.pageCount) ? lib().readCatalog(mdb, MDB_TABLE) : nullptr;
     if (!catalog)
         return Texts::tr("its list of tables cannot be read; the file is incomplete "
                          "or damaged");
@@ -260,13 +262,13 @@ QString readMainTable(JetFile& file, JetCatalog& shape)
     }
     if (!entry)
         return {};
-    file.h.table = mdb_read_table(entry);
+    file.h.table = lib().readTable(entry);
     if (!file.h.table)
         return Texts::tr("its table %1 cannot be read").arg(kMainTable);
     if (!usageMapSound(file.h.table, file.pageCount))
         return Texts::tr("the list of pages of its table %1 is damaged").arg(kMainTable);
     // A damaged definition leaves the columns unread, or fewer than the count it states.
-    const GPtrArray* columns = mdb_read_columns(file.h.table);
+    const GPtrArray* columns = lib().readColumns(file.h.table);
     if (!columns || columns != file.h.table->columns || file.h.table->num_cols == 0 ||
         file.h.table->num_cols > columns->len)
         return Texts::tr("the definition of its table %1 is damaged").arg(kMainTable);
@@ -297,7 +299,7 @@ QString findColumns(JetFile& file, JetCatalog& shape)
 QString checkDataPages(const JetFile& file)
 {
     const MdbTableDef* table = file.h.table;
-    for (int page = 0; (page = mdb_map_find_next(file.h.mdb, table->usage_map, table->map_sz,
+    for (int page = 0; (page = lib().mapFindNext(file.h.mdb, table->usage_map, table->map_sz,
                                                  guint32(page))) > 0;) {
         if (page >= file.pageCount)
             return Texts::tr("the file is incomplete (page %1 of %2 is missing)")
@@ -313,8 +315,8 @@ QString measureRows(JetFile& file)
 {
     MdbTableDef* table = file.h.table;
     std::vector<MdbField> fields;
-    mdb_rewind_table(table);
-    while (mdb_fetch_row(table)) {
+    lib().rewindTable(table);
+    while (lib().fetchRow(table)) {
         ++file.liveRows;
         if (!currentFields(table, &fields))
             return Texts::tr("row %1 of %2 cannot be read").arg(file.liveRows).arg(kMainTable);
@@ -363,12 +365,12 @@ QString readRows(JetFile& file, std::vector<BookRow>& rows)
     const qint64 bindSize = file.bindSize;
     // Set only now: the catalog reads into buffers of the default size, and a larger bind
     // size while they are bound writes past them.
-    mdb_set_bind_size(file.h.mdb, size_t(bindSize));
+    lib().setBindSize(file.h.mdb, size_t(bindSize));
     std::array<std::vector<char>, kColumns.size()> buffers;
     std::array<int, kColumns.size()> lengths{};
     for (size_t c = 0; c < kColumns.size(); ++c) {
         buffers[c].assign(size_t(bindSize), '\0');
-        mdb_bind_column(table, file.columnOf[c] + 1, buffers[c].data(), &lengths[c]);
+        lib().bindColumn(table, file.columnOf[c] + 1, buffers[c].data(), &lengths[c]);
     }
     std::vector<MdbField> fields;
     auto text = [&](int c) -> std::optional<QString> {
@@ -376,9 +378,9 @@ QString readRows(JetFile& file, std::vector<BookRow>& rows)
             return std::nullopt;
         return QString::fromUtf8(buffers[size_t(c)].data(), lengths[size_t(c)]);
     };
-    mdb_rewind_table(table);
+    lib().rewindTable(table);
     qint64 ordinal = 0;
-    while (mdb_fetch_row(table)) {
+    while (lib().fetchRow(table)) {
         ++ordinal;
         if (!currentFields(table, &fields))
             return Texts::tr("row %1 of %2 cannot be read").arg(ordinal).arg(kMainTable);
@@ -419,7 +421,12 @@ JetBook readJetBook(const QString& path)
     JetBook book;
     JetFile file;
     JetCatalog shape;
-    QString problem = openJetFile(path, file);
+    QString problem;
+    if (!mdbLibrary(&problem)) {
+        book.error = problem;
+        return book;
+    }
+    problem = openJetFile(path, file);
     if (problem.isEmpty())
         problem = readMainTable(file, shape);
     if (problem.isEmpty())
