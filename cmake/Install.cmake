@@ -4,15 +4,18 @@
 
 set(programs velmora velmora-import)
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The print module, where the program looks for it (VELMORA_INSTALLED_MODULES in services/).
+install(TARGETS velmora_print LIBRARY DESTINATION ${VELMORA_MODULE_DIR})
 # A stripped install (as cpack makes) also drops what dh_strip drops: the compiler's notes.
+set(stripped ${CMAKE_INSTALL_BINDIR}/velmora ${CMAKE_INSTALL_BINDIR}/velmora-import
+    ${VELMORA_MODULE_DIR}/velmora-print.so)
 install(CODE "set(velmora_strip \"${CMAKE_STRIP}\")
-set(velmora_programs \"${programs}\")
-set(velmora_bindir \"${CMAKE_INSTALL_BINDIR}\")")
+set(velmora_stripped \"${stripped}\")")
 install(CODE [[
 if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program IN LISTS velmora_programs)
+    foreach(file IN LISTS velmora_stripped)
         execute_process(COMMAND "${velmora_strip}" --remove-section=.comment --remove-section=.note
-                                "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${velmora_bindir}/${program}"
+                                "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${file}"
                         COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
 endif()

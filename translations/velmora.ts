@@ -1046,6 +1046,14 @@ The old file is kept unchanged as %3.</source>
 <context>
     <name>velmora::QtPrinter</name>
     <message>
+        <source>the print module %1 could not be loaded: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Printing is not available: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Zoom</source>
         <translation type="unfinished"></translation>
     </message>

@@ -95,10 +95,9 @@ void ExportPagePdf(MainForm& main)
                                 "velmora::OutputCommands", "File Exists. Overwrite it?")))
         return;
     // The sheets of File > Print on the chosen printer's paper, made whole before any is written.
-    const QByteArray pdf = pdfOfSheets({printedPageText(main)},
-                                       services.printer ? services.printer->pageLayout()
-                                                        : makeSharedPrinter()->pageLayout(),
-                                       citedTitle(main));
+    const QByteArray pdf = pdfOfSheets(
+        {printedPageText(main)},
+        services.printer ? services.printer->pageLayout() : defaultPageLayout(), citedTitle(main));
     QString error =
         QCoreApplication::translate("velmora::OutputCommands", "The PDF could not be made.");
     if (pdf.isEmpty() || !writeFileAtomically(path, pdf, &error))

@@ -10,7 +10,6 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QStandardPaths>
 #include <utility>
 
@@ -37,12 +36,8 @@ public:
     std::optional<int> showPrinter(QWidget* parent) override
     {
         // The dialog works on the shared printer, so its choices stay for the next time.
-        QPrintDialog dialog(&m_printer->printer(), parent);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return std::max(1, m_printer->printer().copyCount());
+        PrintBackend* backend = m_printer->backend();
+        return backend ? backend->showPrintDialog(parent) : std::nullopt;
     }
 
     std::optional<QString> showSave(QWidget* parent, const QString& title) override

@@ -1,88 +1,115 @@
 #include "QtPrinter.h"
 
 #include "Accessibility.h"
-#include "PrintLayout.h"
 #include "QtServices.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QGraphicsView>
-#include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <dlfcn.h>
 #include <utility>
 
 namespace velmora
 {
 
-std::shared_ptr<QPrinter> makeSharedPrinter()
+namespace
 {
-    return std::make_shared<QPrinter>(QPrinter::ScreenResolution);
+constexpr char kModuleFile[] = "velmora-print.so";
+
+void nameForReader(QWidget* control, const QString& name)
+{
+    setAccessibleCaption(control, name);
 }
 
-QPrinter& SharedPrinter::printer() const
+// The module beside the program (a build tree), else where it is installed beside the program.
+QString moduleFile()
 {
-    if (!m_printer)
-        m_printer = makeSharedPrinter();
-    return *m_printer;
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    QString beside = programDir.filePath(QLatin1String(kModuleFile));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(programDir.filePath(QStringLiteral(VELMORA_INSTALLED_MODULES "/") +
+                                               QLatin1String(kModuleFile)));
 }
 
-void SetUpPrinter(QPrinter& printer, int copies)
+std::unique_ptr<PrintBackend> loadModule(const PrintHooks& hooks, QString* error)
 {
-    // The font and the scale are the layout's own (PrintSheets); these are the printer's.
-    printer.setCopyCount(std::max(1, copies));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setFullPage(false);
+    using Make = PrintBackend* (*)(const PrintHooks*);
+    const QString file = moduleFile();
+    // Never closed: the backend's code and Qt's print support stay for the rest of the run.
+    void* handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    const auto make = handle ? reinterpret_cast<Make>( // NOLINT(*-reinterpret-cast)
+                                   dlsym(handle, "velmora_make_print_backend"))
+                             : nullptr;
+    if (!make) {
+        *error = QCoreApplication::translate("velmora::QtPrinter",
+                                             "the print module %1 could not be loaded: %2")
+                     .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(dlerror()));
+        return nullptr;
+    }
+    return std::unique_ptr<PrintBackend>(make(&hooks));
+}
+
+PrintBackendMaker& maker()
+{
+    static PrintBackendMaker current = &loadModule;
+    return current;
+}
+
+std::unique_ptr<PrintBackend> makeBackend(QString* error)
+{
+    static const PrintHooks hooks{&nameForReader};
+    return maker()(hooks, error);
+}
+} // namespace
+
+void setPrintBackendMaker(PrintBackendMaker make)
+{
+    maker() = make;
+}
+
+QPageLayout defaultPageLayout()
+{
+    QString error;
+    if (const std::unique_ptr<PrintBackend> backend = makeBackend(&error))
+        return backend->pageLayout();
+    return {QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
+}
+
+PrintBackend* SharedPrinter::backend() const
+{
+    if (!m_tried) {
+        m_tried = true;
+        QString error;
+        m_backend = makeBackend(&error);
+        if (!m_backend)
+            messages().exclamation(
+                QCoreApplication::translate("velmora::QtPrinter", "Printing is not available: %1.")
+                    .arg(error));
+    }
+    return m_backend.get();
 }
 
 QtPrinter::QtPrinter(std::shared_ptr<SharedPrinter> printer) : m_printer(std::move(printer)) {}
 
-namespace
-{
-// A PDF file cannot carry a copy count: there each copy is sheets of its own.
-int repeatFor(QPrinter& printer)
-{
-    return printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
-}
-} // namespace
-
 bool QtPrinter::printTexts(const QStringList& texts, int copies)
 {
-    QPrinter& target = m_printer->printer();
-    if (!target.isValid())
-        return false;
-    SetUpPrinter(target, copies);
-    PrintSheets sheets(texts, target);
-    return sheets.paint(repeatFor(target)) && target.printerState() != QPrinter::Error;
+    PrintBackend* backend = m_printer->backend();
+    return backend && backend->printTexts(texts, copies);
 }
 
 void QtPrinter::previewTexts(QWidget* parent, const QStringList& texts)
 {
-    SetUpPrinter(m_printer->printer(), 1);
-    QPrintPreviewDialog dialog(&m_printer->printer(), parent);
-    dialog.setObjectName(QStringLiteral("cdlPrintPreview"));
-    // Painted afresh for the preview and for a print started from it, with its copies then.
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&texts](QPrinter* printer) {
-                         PrintSheets sheets(texts, *printer);
-                         sheets.paint(repeatFor(*printer));
-                     });
-    // Qt's own preview leaves its page box, zoom box and sheet view unnamed for a screen reader.
-    for (QComboBox* zoom : dialog.findChildren<QComboBox*>())
-        setAccessibleCaption(zoom, QCoreApplication::translate("velmora::QtPrinter", "Zoom"));
-    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
-        if (!qobject_cast<QComboBox*>(edit->parentWidget()))
-            setAccessibleCaption(edit, QCoreApplication::translate("velmora::QtPrinter", "Page"));
-    }
-    for (QGraphicsView* view : dialog.findChildren<QGraphicsView*>()) {
-        setAccessibleCaption(view, QCoreApplication::translate("velmora::QtPrinter", "Sheets"));
-        view->viewport()->setAccessibleName(
-            QCoreApplication::translate("velmora::QtPrinter", "Sheets"));
-        if (view->parentWidget())
-            setAccessibleCaption(view->parentWidget(),
-                                 QCoreApplication::translate("velmora::QtPrinter", "Sheets"));
-    }
-    dialog.exec();
+    if (PrintBackend* backend = m_printer->backend())
+        backend->previewTexts(parent, texts);
+}
+
+QPageLayout QtPrinter::pageLayout() const
+{
+    if (PrintBackend* backend = m_printer->backend())
+        return backend->pageLayout();
+    return defaultPageLayout();
 }
 
 std::unique_ptr<Printer> makeQtPrinter(std::shared_ptr<SharedPrinter> printer)

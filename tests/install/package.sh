@@ -32,6 +32,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 expected=(
     ./usr/bin/velmora
     ./usr/bin/velmora-import
+    ./usr/lib/velmora/modules/velmora-print.so
     ./usr/share/applications/velmora.desktop
     ./usr/share/mime/packages/velmora.xml
     ./usr/share/metainfo/org.velmora.velmora.metainfo.xml
@@ -54,7 +55,7 @@ extra=$(grep -vxF -f <(printf '%s\n' "${expected[@]}") <<<"$files" || true)
 
 # Each dependency is a package name, perhaps with a version: "libqt6core6 (>= 6.4.0)".
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 \
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6printsupport6 \
     libqt6sql6-sqlite fonts-liberation libmdb3; do
     grep -qxF "$package" <<<"$depends" || fail "$package is not among the dependencies: $(dpkg-deb -f "$deb" Depends)"
 done

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 #include "PrintText.h"
-#include "QtPrinter.h"
+#include "QtPrintBackend.h"
 #include "QtServices.h"
 
 #include <QApplication>
@@ -30,6 +30,12 @@ QString run(const QString& program, const QStringList& args)
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QString();
     return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The print system's printer under the program's printer.
+QPrinter& qprinter(QtPrinter& printer)
+{
+    return static_cast<QtPrintBackend*>(printer.backend())->printer();
 }
 
 int pdfPages(const QString& pdf)
@@ -92,7 +98,12 @@ class tst_qtservices : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { temporaryHome(); }
+    void initTestCase()
+    {
+        temporaryHome();
+        // The printing library linked in, not the module the program loads.
+        setPrintBackendMaker(&makeQtPrintBackend);
+    }
     void printToPdfFile();
     void printFlowsOverSheets_data();
     void printFlowsOverSheets();
@@ -110,13 +121,13 @@ void tst_qtservices::printToPdfFile()
     QtPrinter printer;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
-    printer.printer().setOutputFormat(QPrinter::PdfFormat);
-    printer.printer().setOutputFileName(pdf);
+    qprinter(printer).setOutputFormat(QPrinter::PdfFormat);
+    qprinter(printer).setOutputFileName(pdf);
 
     QVERIFY(PrintText(
         &printer, QStringLiteral("Alice was beginning to get very tired\r\n\r\nVelmora p.12"), 3));
-    QCOMPARE(printer.printer().copyCount(), 3);
-    QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
+    QCOMPARE(qprinter(printer).copyCount(), 3);
+    QCOMPARE(qprinter(printer).pageLayout().orientation(), QPageLayout::Portrait);
     // The file keeps no copy count, so the three copies are three pages.
     QCOMPARE(pdfPages(pdf), 3);
     const QString text = pdfText(pdf);
@@ -187,8 +198,8 @@ void tst_qtservices::printFlowsOverSheets()
     QtPrinter printer;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheets.pdf"));
-    printer.printer().setOutputFormat(QPrinter::PdfFormat);
-    printer.printer().setOutputFileName(pdf);
+    qprinter(printer).setOutputFormat(QPrinter::PdfFormat);
+    qprinter(printer).setOutputFileName(pdf);
 
     QVERIFY(PrintText(&printer, texts, copies));
 
@@ -222,8 +233,8 @@ void tst_qtservices::previewShowsThePrintedSheets()
     QtPrinter printer;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheets.pdf"));
-    printer.printer().setOutputFormat(QPrinter::PdfFormat);
-    printer.printer().setOutputFileName(pdf);
+    qprinter(printer).setOutputFormat(QPrinter::PdfFormat);
+    qprinter(printer).setOutputFileName(pdf);
     const QStringList texts = {longPage(14), QStringLiteral("Another writing")};
     int shown = -1;
     onDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
@@ -249,8 +260,8 @@ void tst_qtservices::printFailureIsFalse()
     QFile plain(dir.filePath(QStringLiteral("plain")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
-    printer.printer().setOutputFormat(QPrinter::PdfFormat);
-    printer.printer().setOutputFileName(dir.filePath(QStringLiteral("plain/page.pdf")));
+    qprinter(printer).setOutputFormat(QPrinter::PdfFormat);
+    qprinter(printer).setOutputFileName(dir.filePath(QStringLiteral("plain/page.pdf")));
     QVERIFY(!PrintText(&printer, QStringLiteral("Nowhere to go"), 1));
 }
 
@@ -270,10 +281,10 @@ void tst_qtservices::printThroughCupsQueue()
 
     QtPrinter printer;
     const QString job = QStringLiteral("velmora-test-%1").arg(QCoreApplication::applicationPid());
-    printer.printer().setOutputFormat(QPrinter::NativeFormat);
-    printer.printer().setPrinterName(QStringLiteral("PDF"));
-    printer.printer().setDocName(job);
-    QVERIFY(printer.printer().isValid());
+    qprinter(printer).setOutputFormat(QPrinter::NativeFormat);
+    qprinter(printer).setPrinterName(QStringLiteral("PDF"));
+    qprinter(printer).setDocName(job);
+    QVERIFY(qprinter(printer).isValid());
     QVERIFY(PrintText(&printer, QStringLiteral("Down the Rabbit-Hole\r\n\r\nVelmora p.3"), 2));
 
     QString pdf;

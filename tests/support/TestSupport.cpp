@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "QtPrinter.h"
+#include "QtPrintBackend.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -165,7 +165,7 @@ void FakeClock::advance(int milliseconds)
 
 QPageLayout FakePrinter::pageLayout() const
 {
-    return makeSharedPrinter()->pageLayout();
+    return QtPrintBackend().pageLayout();
 }
 
 FakeServices::FakeServices()
