@@ -36,7 +36,7 @@ public:
     std::optional<int> showPrinter(QWidget* parent) override
     {
         // The dialog works on the shared printer, so its choices stay for the next time.
-        PrintBackend* backend = m_printer->backend();
+        PrintBackend* backend = m_printer->backendOrSayWhy();
         return backend ? backend->showPrintDialog(parent) : std::nullopt;
     }
 

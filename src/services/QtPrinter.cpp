@@ -81,14 +81,19 @@ PrintBackend* SharedPrinter::backend() const
 {
     if (!m_tried) {
         m_tried = true;
-        QString error;
-        m_backend = makeBackend(&error);
-        if (!m_backend)
-            messages().exclamation(
-                QCoreApplication::translate("velmora::QtPrinter", "Printing is not available: %1.")
-                    .arg(error));
+        m_backend = makeBackend(&m_error);
     }
     return m_backend.get();
+}
+
+PrintBackend* SharedPrinter::backendOrSayWhy() const
+{
+    PrintBackend* made = backend();
+    if (!made)
+        messages().exclamation(
+            QCoreApplication::translate("velmora::QtPrinter", "Printing is not available: %1.")
+                .arg(m_error));
+    return made;
 }
 
 QtPrinter::QtPrinter(std::shared_ptr<SharedPrinter> printer) : m_printer(std::move(printer)) {}
@@ -101,10 +106,11 @@ bool QtPrinter::printTexts(const QStringList& texts, int copies)
 
 void QtPrinter::previewTexts(QWidget* parent, const QStringList& texts)
 {
-    if (PrintBackend* backend = m_printer->backend())
+    if (PrintBackend* backend = m_printer->backendOrSayWhy())
         backend->previewTexts(parent, texts);
 }
 
+// A page that goes to a file needs no printer: without one it takes the default sheet.
 QPageLayout QtPrinter::pageLayout() const
 {
     if (PrintBackend* backend = m_printer->backend())

@@ -50,11 +50,14 @@ QPageLayout defaultPageLayout();
 class SharedPrinter
 {
 public:
-    // The backend; nullptr, once the reader has been told why, when printing is not available.
+    // The backend; nullptr when printing is not available.
     PrintBackend* backend() const;
+    // The same, having told the reader why when it is not: for what the reader asked to print.
+    PrintBackend* backendOrSayWhy() const;
 
 private:
     mutable std::unique_ptr<PrintBackend> m_backend;
+    mutable QString m_error; // why there is none
     mutable bool m_tried = false;
 };
 

@@ -109,6 +109,7 @@ private slots:
     void printFlowsOverSheets();
     void previewShowsThePrintedSheets();
     void printFailureIsFalse();
+    void withoutThePrintModule();
     void printThroughCupsQueue();
     void saveDialog();
     void saveDialogWithTypes();
@@ -263,6 +264,30 @@ void tst_qtservices::printFailureIsFalse()
     qprinter(printer).setOutputFormat(QPrinter::PdfFormat);
     qprinter(printer).setOutputFileName(dir.filePath(QStringLiteral("plain/page.pdf")));
     QVERIFY(!PrintText(&printer, QStringLiteral("Nowhere to go"), 1));
+}
+
+// Without the print module, the print dialog and the preview tell why and show nothing, printing
+// fails, and a page that goes to a file still gets a sheet, without a word.
+void tst_qtservices::withoutThePrintModule()
+{
+    FakeMessages fake;
+    setMessages(&fake);
+    setPrintBackendMaker([](const PrintHooks&, QString* error) -> std::unique_ptr<PrintBackend> {
+        *error = QStringLiteral("it is missing");
+        return nullptr;
+    });
+    const auto shared = std::make_shared<SharedPrinter>();
+    const std::unique_ptr<Dialogs> dialogs = makeQtDialogs(shared);
+    const std::unique_ptr<Printer> printer = makeQtPrinter(shared);
+    QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::A4);
+    QVERIFY(fake.texts().isEmpty());
+    QVERIFY(!dialogs->showPrinter(nullptr));
+    printer->previewTexts(nullptr, {QStringLiteral("A page")});
+    QCOMPARE(fake.texts(),
+             QStringList(2, QStringLiteral("Printing is not available: it is missing.")));
+    QVERIFY(!printer->printTexts({QStringLiteral("A page")}, 1));
+    setPrintBackendMaker(&makeQtPrintBackend);
+    setMessages(nullptr);
 }
 
 void tst_qtservices::printThroughCupsQueue()
