@@ -2,7 +2,8 @@
 # Times Velmora's start, from exec to its first composed page, against a bare Qt main window with
 # a text box, interleaved over ROUNDS rounds (7 unless given), each start in a fresh home; prints
 # the medians, each as a ratio to the bare window's, the median of the ratios round by round
-# (steadier where the machine's load comes and goes), and resident memory at that moment.
+# (steadier where the machine's load comes and goes; so for the tenfold book against King James
+# too), and resident memory at that moment.
 # BOOKS holds alice.mdb, kjv.mdb and kjv10.mdb (scripts/bench makes them); the tenfold book with
 # a note on every paragraph is made from kjv10.mdb in a scratch folder.
 # Usage: bench/start-ratio.sh BUILD BOOKS [ROUNDS]
@@ -69,5 +70,7 @@ for name in "${names[@]}"; do
 done
 awk -v a="$(median "${times[kjv10]}")" -v b="$(median "${times[kjv]}")" \
     -v c="$(median "${times[kjv10notes]}")" \
-    'BEGIN {printf "tenfold / King James %.2fx; with notes / King James %.2fx\n", a / b, c / b}'
+    -v ra="$(median "$(per_round "${times[kjv10]}" "${times[kjv]}")")" \
+    -v rc="$(median "$(per_round "${times[kjv10notes]}" "${times[kjv]}")")" \
+    'BEGIN {printf "tenfold / King James %.2fx (%.2fx by round); with notes / King James %.2fx (%.2fx by round)\n", a / b, ra, c / b, rc}'
 echo "($rounds interleaved rounds)"
