@@ -151,10 +151,10 @@ QString bookIdentity(const QString& book)
 {
     if (std::optional<QString> ahead = BookTable::takeAheadIdentity(book))
         return *ahead;
-    return readBookIdentity(book);
+    return bookIdentityFromFile(book);
 }
 
-QString readBookIdentity(const QString& book)
+QString bookIdentityFromFile(const QString& book)
 {
     Connection c(book, true);
     if (!c.isOpen())

@@ -45,7 +45,7 @@ QString fileDamage(const QString& path);
 // every copy of it; empty when the book cannot be read.
 QString bookIdentity(const QString& book);
 // bookIdentity() as read from the file, never from what was read ahead.
-QString readBookIdentity(const QString& book);
+QString bookIdentityFromFile(const QString& book);
 // The folder under root for the backups of this book, named from its identity (root itself
 // when the book cannot be read).
 QString bookBackupFolder(const QString& root, const QString& book);

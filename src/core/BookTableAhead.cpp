@@ -141,7 +141,7 @@ void BookTable::readAhead(const QString& path, std::optional<qint64> place, int 
             if (store.loadFromFile(nullptr))
                 answers.highlights.value = store.all();
             // Last: the start backup asks for it only once the first page is shown.
-            if (QString identity = readBookIdentity(file); !identity.isEmpty())
+            if (QString identity = bookIdentityFromFile(file); !identity.isEmpty())
                 answers.identity.value = std::move(identity);
         }
         answers.after = stateOf(file);

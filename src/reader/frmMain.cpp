@@ -133,13 +133,7 @@ bool frmMain::Form_Load()
         }
     }
     m_chosenFontSize = m_appliedFontSize = m_state.gDisplay.FontSize;
-    for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
-        QFont font(installedFace(m_state.gDisplay.FontName), m_state.gDisplay.FontSize);
-        font.setBold(m_state.gDisplay.FontBold);
-        font.setItalic(m_state.gDisplay.FontItalic);
-        box->setFont(font);
-        setBoxColors(box, m_state.gDisplay.ForeColor, m_state.gDisplay.BackColor);
-    }
+    applyBoxLook();
     m_noteKeeper->bind(m_context.services.clock);
     return true;
 }

@@ -228,6 +228,8 @@ private:
     static std::optional<QString> droppedBook(const QMimeData* data);
     bool bookDragEvent(QEvent* event);
     void placeBookRange();
+    // The page and note boxes in the display's font (its installed face) and colours.
+    void applyBoxLook();
     // The rest of a book opened in the window could not be read: the one before comes back.
     void backToBookBefore();
     void run(Command command, int index = 0);

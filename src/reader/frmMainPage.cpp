@@ -156,6 +156,12 @@ void frmMain::ApplyDisplaySettings()
     if (!m_fontStepping && m_state.gDisplay.FontSize != m_appliedFontSize)
         m_chosenFontSize = m_state.gDisplay.FontSize;
     m_appliedFontSize = m_state.gDisplay.FontSize;
+    applyBoxLook();
+    DisplayPage();
+}
+
+void frmMain::applyBoxLook()
+{
     for (QPlainTextEdit* box : {m_txtMain, m_txtNote}) {
         QFont font = box->font();
         font.setBold(m_state.gDisplay.FontBold);
@@ -165,7 +171,6 @@ void frmMain::ApplyDisplaySettings()
         box->setFont(font);
         setBoxColors(box, m_state.gDisplay.ForeColor, m_state.gDisplay.BackColor);
     }
-    DisplayPage();
 }
 
 } // namespace velmora

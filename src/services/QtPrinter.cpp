@@ -62,6 +62,12 @@ std::unique_ptr<PrintBackend> makeBackend(QString* error)
     static const PrintHooks hooks{&nameForReader};
     return maker()(hooks, error);
 }
+
+// The sheet of a page for a file where printing is not available.
+QPageLayout withoutPrinting()
+{
+    return {QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
+}
 } // namespace
 
 void setPrintBackendMaker(PrintBackendMaker make)
@@ -74,7 +80,7 @@ QPageLayout defaultPageLayout()
     QString error;
     if (const std::unique_ptr<PrintBackend> backend = makeBackend(&error))
         return backend->pageLayout();
-    return {QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
+    return withoutPrinting();
 }
 
 PrintBackend* SharedPrinter::backend() const
@@ -110,12 +116,12 @@ void QtPrinter::previewTexts(QWidget* parent, const QStringList& texts)
         backend->previewTexts(parent, texts);
 }
 
-// A page that goes to a file needs no printer: without one it takes the default sheet.
+// A page that goes to a file needs no printer: without one it takes A4.
 QPageLayout QtPrinter::pageLayout() const
 {
     if (PrintBackend* backend = m_printer->backend())
         return backend->pageLayout();
-    return defaultPageLayout();
+    return withoutPrinting();
 }
 
 std::unique_ptr<Printer> makeQtPrinter(std::shared_ptr<SharedPrinter> printer)

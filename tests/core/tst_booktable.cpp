@@ -410,7 +410,7 @@ void tst_BookTable::readAheadServesOnlyTheSameFile()
     QCOMPARE(readBookDetails(path).title, change == "write" ? "Retitled" : "As made");
     QCOMPARE(countHighlights(path), change == "write" ? 2 : 1);
     const QString identity = bookIdentity(path); // a digest of the first paragraphs
-    QCOMPARE(identity, readBookIdentity(path));
+    QCOMPARE(identity, bookIdentityFromFile(path));
     QString error;
     const std::optional<std::vector<BookRow>> rows =
         BookTable::readFirstRows(path, place, 3, &error);
